@@ -1,0 +1,1 @@
+#error "SDL headers are included only in engine/backends/sdl"

@@ -1,0 +1,14 @@
+#include "engine/backends/headless/HeadlessRunner.h"
+
+namespace engine {
+
+std::int64_t HeadlessRunner::Run(Engine& engine, std::int64_t frames) {
+    std::int64_t n = 0;
+    while ((frames < 0 || n < frames) && !engine.quitRequested()) {
+        engine.RunFrame(kDt);
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace engine

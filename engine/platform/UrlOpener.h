@@ -1,0 +1,33 @@
+// Opening links (store pages, mail). The desktop opener starts the desktop's opener program
+// directly, never through a shell; the recording one is for tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    // Returns false when the link could not be handed to the system.
+    virtual bool Open(const std::string& url) = 0;
+};
+
+class RecordingUrlOpener : public UrlOpener {
+public:
+    bool Open(const std::string& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+// Runs `xdg-open URL` as a child process (argument vector, no shell). Only http, https and
+// mailto links are passed on.
+class DesktopUrlOpener : public UrlOpener {
+public:
+    bool Open(const std::string& url) override;
+};
+
+}  // namespace engine
