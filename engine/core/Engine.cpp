@@ -476,7 +476,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
     if (realDeltaSeconds < 0) realDeltaSeconds = 0;
     time_.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
     time_.deltaTime = static_cast<float>(realDeltaSeconds * time_.timeScale);
-    time_.time += time_.deltaTime;
+    time_.time += realDeltaSeconds * time_.timeScale;
     time_.realtime += realDeltaSeconds;
     ++time_.frameCount;
 

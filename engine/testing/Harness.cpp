@@ -2,7 +2,7 @@
 
 #include "engine/core/Random.h"
 
-namespace engine::testing {
+namespace engine::test {
 
 Harness::Harness(std::uint32_t seed) {
     Log::SetConsoleLevel(LogLevel::Warning);
@@ -47,4 +47,4 @@ bool Harness::StepUntil(const std::function<bool()>& pred, int maxFrames) {
 
 void Harness::Seed(std::uint32_t seed) { Random::Seed(seed); }
 
-}  // namespace engine::testing
+}  // namespace engine::test

@@ -1,7 +1,7 @@
 // The headless application every test runs in: one engine with in-memory platform services,
 // a fixed 1/60 s step, a seeded random generator and a captured log.
 //
-//   engine::testing::Harness h;
+//   engine::test::Harness h;
 //   h.BuildScene("T", [](engine::Scene& s) { s.root()->AddChild("A")->AddComponent<Foo>(); });
 //   h.Step(3);  h.Advance(0.5);
 //   EXPECT_TRUE(h.log().Contains("..."));
@@ -19,7 +19,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"
 
-namespace engine::testing {
+namespace engine::test {
 
 class Harness {
 public:
@@ -60,4 +60,4 @@ private:
     std::unique_ptr<Engine> engine_;
 };
 
-}  // namespace engine::testing
+}  // namespace engine::test
