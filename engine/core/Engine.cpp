@@ -125,13 +125,20 @@ bool Engine::IsPersistent(const Node* node) const { return node && node->scene()
 Engine::BuildScope::BuildScope(Engine& e) : engine_(e) { ++engine_.buildDepth_; }
 
 Engine::BuildScope::~BuildScope() {
-    if (--engine_.buildDepth_ > 0) return;
-    // Wake in creation order. Waking may build more (Instantiate in Awake): those join the list.
-    for (size_t i = 0; i < engine_.pendingWake_.size(); ++i) {
-        Component* c = engine_.pendingWake_[i].get();
-        if (c && c->node()->activeInHierarchy() && !c->life.destroyPending) engine_.ActivateComponent(c);
+    if (engine_.buildDepth_ > 1) {
+        --engine_.buildDepth_;
+        return;
     }
-    engine_.pendingWake_.clear();
+    {
+        // Wake in creation order. Waking may build more (Instantiate in Awake): those join the list.
+        HookGuard guard(engine_);
+        --engine_.buildDepth_;
+        for (size_t i = 0; i < engine_.pendingWake_.size(); ++i) {
+            Component* c = engine_.pendingWake_[i].get();
+            if (c && c->node()->activeInHierarchy() && !c->life.destroyPending) engine_.ActivateComponent(c);
+        }
+        engine_.pendingWake_.clear();
+    }
 }
 
 Node* Engine::Instantiate(const NodeTemplate& tmpl, Node* parent) {
@@ -142,6 +149,16 @@ Node* Engine::Instantiate(const NodeTemplate& tmpl, Node* parent) {
     return n;
 }
 
+bool Engine::CanDestroyNow() const { return !inFrame_ && buildDepth_ == 0 && hookDepth_ == 0; }
+
+Engine::HookGuard::HookGuard(Engine& e) : engine_(e) { ++engine_.hookDepth_; }
+
+Engine::HookGuard::~HookGuard() {
+    // Destruction asked for inside a hook outside a frame happens once the outermost hook is done,
+    // never under the feet of the component that asked.
+    if (--engine_.hookDepth_ == 0 && engine_.CanDestroyNow()) engine_.RunDestroys();
+}
+
 void Engine::Destroy(Node* node) {
     if (!node || node->destroyPending) return;
     if (!node->parent()) {
@@ -149,21 +166,15 @@ void Engine::Destroy(Node* node) {
         return;
     }
     node->destroyPending = true;
-    if (!inFrame_) {
-        DestroyNodeNow(node);
-        return;
-    }
     destroyNodes_.push_back(node);
+    if (CanDestroyNow()) RunDestroys();
 }
 
 void Engine::Destroy(Component* c) {
     if (!c || c->life.destroyPending) return;
     c->life.destroyPending = true;
-    if (!inFrame_) {
-        DestroyComponentNow(c);
-        return;
-    }
     destroyComponents_.push_back(c);
+    if (CanDestroyNow()) RunDestroys();
 }
 
 void Engine::ForEachComponent(Node* node, const std::function<void(Component*)>& f) {
@@ -187,6 +198,7 @@ void Engine::ForgetComponent(Component* c) {
 }
 
 void Engine::DestroyComponentNow(Component* c) {
+    HookGuard guard(*this);
     DeactivateComponent(c);
     if (c->life.awoken) {
         try {
@@ -200,6 +212,7 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroyNodeNow(Node* node) {
+    HookGuard guard(*this);
     node->destroyPending = true;
     // Disable everything in the subtree first, then tell each component it is going.
     std::vector<Component*> all;
@@ -229,6 +242,8 @@ void Engine::DestroyNodeNow(Node* node) {
 }
 
 void Engine::RunDestroys() {
+    if (runningDestroys_) return;  // the running pass below picks up what is asked meanwhile
+    runningDestroys_ = true;
     // Destroy hooks may ask for more destruction; keep going until the lists are empty. Handles
     // skip what already went with a node destroyed earlier in the same pass.
     while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
@@ -241,6 +256,7 @@ void Engine::RunDestroys() {
         for (auto& h : nodes)
             if (Node* n = h.get()) DestroyNodeNow(n);
     }
+    runningDestroys_ = false;
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -255,6 +271,7 @@ void Engine::OnComponentAttached(Component* c) {
 
 void Engine::ActivateComponent(Component* c) {
     if (c->life.destroyPending) return;
+    HookGuard guard(*this);
     if (buildDepth_ > 0 && !c->life.awoken) {
         // Still being built: the build scope wakes it when it closes.
         if (std::find_if(pendingWake_.begin(), pendingWake_.end(), [&](auto& h) { return h.get() == c; }) ==
@@ -294,6 +311,7 @@ void Engine::EnableComponent(Component* c) {
 
 void Engine::DeactivateComponent(Component* c) {
     if (!c->life.enabledCalled) return;
+    HookGuard guard(*this);
     c->life.enabledCalled = false;
     if (c->life.updateSlot >= 0) {
         updateList_[static_cast<size_t>(c->life.updateSlot)] = nullptr;
@@ -311,6 +329,7 @@ void Engine::DeactivateComponent(Component* c) {
 
 void Engine::OnComponentEnabledChanged(Component* c) {
     if (!c->life.awoken) return;  // its first activation will look at the flag
+    HookGuard guard(*this);
     if (c->enabled()) {
         if (c->node()->activeInHierarchy() && !c->life.enabledCalled) EnableComponent(c);
     } else {
@@ -495,6 +514,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
 }
 
 void Engine::SendApplicationPause(bool paused) {
+    HookGuard guard(*this);
     for (Component* c : FindObjectsOfType<Component>(true)) {
         try {
             c->OnApplicationPause(paused);
@@ -505,6 +525,7 @@ void Engine::SendApplicationPause(bool paused) {
 }
 
 void Engine::SendApplicationQuit() {
+    HookGuard guard(*this);
     for (Component* c : FindObjectsOfType<Component>(true)) {
         try {
             c->OnApplicationQuit();

@@ -78,7 +78,8 @@ public:
     }
 
     // ---- objects ----
-    // Destruction takes effect at the end of the frame (at once outside a frame).
+    // Destruction takes effect at the end of the frame; outside a frame, at once, or when the
+    // hook or build scope that asked for it has returned.
     void Destroy(Node* node);
     void Destroy(Component* component);
     // Builds a template's subtree under `parent`; components wake once the whole subtree is built.
@@ -138,6 +139,19 @@ public:
     void StopRoutinesOf(Component* owner);
 
 private:
+    // Counts hook calls in progress; destruction outside a frame waits for the outermost one.
+    class HookGuard {
+    public:
+        explicit HookGuard(Engine& e);
+        ~HookGuard();
+        HookGuard(const HookGuard&) = delete;
+        HookGuard& operator=(const HookGuard&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+    [[nodiscard]] bool CanDestroyNow() const;
+
     struct RoutineEntry {
         RoutineId id;
         Component* owner;
@@ -169,6 +183,8 @@ private:
     bool quitRequested_ = false;
 
     int buildDepth_ = 0;
+    int hookDepth_ = 0;
+    bool runningDestroys_ = false;
     std::vector<Handle<Component>> pendingWake_;
 
     std::vector<Component*> updateList_;
