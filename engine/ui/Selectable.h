@@ -1,0 +1,54 @@
+// Base of the controls the player presses (Button, Toggle, Slider, InputField): the interactable
+// switch (also off when an enclosing CanvasGroup is not interactable) and the normal, pressed and
+// disabled looks, applied as a tint on the target graphic (the Image on the same node by default).
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+struct ColorBlock {
+    Color normalColor = Color::White();
+    Color highlightedColor = Color::Rgba8(245, 245, 245);
+    Color pressedColor = Color::Rgba8(200, 200, 200);
+    Color disabledColor = Color::Rgba8(200, 200, 200, 128);
+};
+
+class Selectable : public Component,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler {
+public:
+    bool interactable = true;
+    Handle<Graphic> targetGraphic;  // empty: the Graphic on this node, if any
+    ColorBlock colors;
+
+    void SetInteractable(bool on);
+    // Interactable itself and inside interactable groups, enabled, on an active node.
+    [[nodiscard]] bool IsInteractable() const;
+    [[nodiscard]] bool isPressed() const { return pressed_; }
+    [[nodiscard]] bool isHovered() const { return hovered_; }
+
+    void OnPointerEnter(PointerEventData& e) override;
+    void OnPointerExit(PointerEventData& e) override;
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    // Keeps the look in step with interactable, which groups change from outside.
+    void Update() override;
+
+protected:
+    [[nodiscard]] Graphic* graphic() const;
+    void RefreshLook();
+
+private:
+    bool pressed_ = false;
+    bool hovered_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+// A sprite: a picture the renderer draws, either loaded from a PNG asset (cached by path) or made
+// at run time from a Picture. Sprites are cheap shared handles; two copies are the same sprite.
+//
+//   image->sprite = Sprite::Load("Assets/Sprites/tile_01.png");
+//   image->sprite = Sprite::FromPicture(std::make_shared<Picture>(std::move(pic)), "preview");
+//
+// A file that is missing or cannot be decoded gives a placeholder sprite (a magenta and black
+// checker the size of nothing in particular) and one error line naming the file; the game goes on.
+// A run-time picture that is changed in place must be followed by NotifyPictureChanged() so the
+// backends upload it again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/picture/Picture.h"
+
+namespace engine {
+
+class Sprite {
+public:
+    Sprite() = default;  // empty: an Image without a sprite draws a plain rectangle of its colour
+
+    // Through the running UI system's sprite library (cached); without one, loads uncached.
+    [[nodiscard]] static Sprite Load(const std::string& assetPath);
+    [[nodiscard]] static Sprite FromPicture(std::shared_ptr<const Picture> picture, std::string name = "");
+    // The magenta checker shown for pictures that could not be loaded.
+    [[nodiscard]] static Sprite Placeholder(std::string name);
+
+    [[nodiscard]] bool empty() const { return !data_ || !data_->picture; }
+    [[nodiscard]] const Picture* picture() const { return data_ ? data_->picture.get() : nullptr; }
+    [[nodiscard]] const std::string& name() const;
+    [[nodiscard]] bool isPlaceholder() const { return data_ && data_->placeholder; }
+    // Pixel size of the picture (0, 0 when empty).
+    [[nodiscard]] Vec2 size() const;
+    // Identity and revision, for the backends' texture caches.
+    [[nodiscard]] std::uint64_t id() const { return data_ ? data_->id : 0; }
+    [[nodiscard]] std::uint32_t revision() const { return data_ ? data_->revision : 0; }
+    void NotifyPictureChanged() {
+        if (data_) ++data_->revision;
+    }
+
+    bool operator==(const Sprite& o) const { return data_ == o.data_; }
+
+private:
+    struct Data {
+        std::uint64_t id = 0;
+        std::uint32_t revision = 0;
+        std::shared_ptr<const Picture> picture;
+        std::string name;
+        bool placeholder = false;
+    };
+    std::shared_ptr<Data> data_;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// Text label: a string drawn in the node's rect with a font, size, colour and alignment.
+// Rich text (on by default) understands <color=#rrggbb> / <color=#rrggbbaa> … </color> and
+// <b> … </b>, nested; anything else in angle brackets is shown as written. Lines break at '\n'
+// and, with wrapping on, between words that no longer fit the rect's width.
+// Sizes are design pixels; the backend's font draws them at the screen's scale.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextAnchor.h"
+
+namespace engine {
+
+class FontProvider;
+
+class Text : public Graphic {
+public:
+    Text() { color = Color::Rgba8(50, 50, 50); }
+
+    std::string text;
+    // Font file (an asset path or an absolute path); empty = the default sans-serif font.
+    std::string font;
+    float fontSize = 40;
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool richText = true;
+    // Break lines at the rect's width; otherwise lines run past its sides.
+    bool wrap = true;
+    float lineSpacing = 1;
+
+    void SetText(std::string t) { text = std::move(t); }
+
+    // Size the text needs with no width limit (wrapping ignored), in design pixels.
+    [[nodiscard]] float preferredWidth() const;
+    [[nodiscard]] float preferredHeight() const;
+
+    // One piece of text with one look, and where it sits (design pixels, relative to the rect's
+    // top-left corner; y grows downward within a line layout).
+    struct Run {
+        std::string text;
+        Color color;
+        bool bold = false;
+        float x = 0;
+        float width = 0;
+        int line = 0;
+    };
+    struct Layout {
+        std::vector<Run> runs;
+        std::vector<float> lineWidths;
+        float lineHeight = 0;
+        [[nodiscard]] float height() const { return lineHeight * static_cast<float>(lineWidths.size()); }
+    };
+    // Lays the text out for a rect `maxWidth` wide (<= 0: no limit) with the given font metrics.
+    [[nodiscard]] Layout BuildLayout(const FontProvider& fonts, float maxWidth) const;
+
+    void Draw(RenderContext& ctx) const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// Walks the active tree and sends it to a RenderDevice: children after their parent, later
+// siblings on top, top-level subtrees in Canvas order; honouring active flags, CanvasGroup alpha
+// (a subtree at alpha 0 is skipped), scale, rotation, pivot and RectMask2D clips. The same walk,
+// in the same order, answers hit tests (the last hit is the top-most).
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Affine.h"
+
+namespace engine {
+
+class Camera;
+class Engine;
+class FontProvider;
+class Graphic;
+class Node;
+class RenderDevice;
+
+class UiRenderer {
+public:
+    static void Render(const Engine& engine, const Camera& camera, const FontProvider& fonts, RenderDevice& device,
+                       Color clear);
+
+    // Calls `visit` for every hittable graphic in drawing order with the transform from its
+    // node's local space to design space.
+    using HitVisitor = std::function<void(const Graphic& graphic, const Affine& toDesign)>;
+    static void ForEachHittable(const Engine& engine, const HitVisitor& visit);
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+// The UI system of a running engine: input, the event system, the main camera, the sprite
+// library, the font metrics and the layout pass, installed as engine services and wired into the
+// frame (Input phase: apply input and deliver pointer events; PreRender: lay out). The program
+// and the test harness each own one for the engine's lifetime.
+//
+//   engine::UiSystem ui(engine, assetRoot);   // services: UiSystem, InputState, EventSystem, Camera
+//   ...  engine.RunFrame(dt);  ui.Render(device);
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class BitmapFont;
+class Camera;
+class Engine;
+class EventSystem;
+class FontProvider;
+class InputState;
+class LayoutGroup;
+class ContentSizeFitter;
+class RenderDevice;
+class SpriteLibrary;
+
+class UiSystem {
+public:
+    explicit UiSystem(Engine& engine, std::filesystem::path assetRoot = ".");
+    ~UiSystem();
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    [[nodiscard]] static UiSystem* Current();
+
+    [[nodiscard]] Engine& engine() { return engine_; }
+    [[nodiscard]] InputState& input() { return *input_; }
+    [[nodiscard]] Camera& camera() { return *camera_; }
+    [[nodiscard]] EventSystem& events() { return *events_; }
+    [[nodiscard]] SpriteLibrary& sprites() { return *sprites_; }
+    [[nodiscard]] const FontProvider& fonts() const { return *fonts_; }
+    // The backend's font metrics (not owned); null goes back to the built-in bitmap font.
+    void SetFonts(const FontProvider* fonts);
+
+    // Lays out every enabled layout group and content size fitter now.
+    void RunLayout();
+    // Draws the scene and the persistent objects into `device` at the camera's screen size.
+    void Render(RenderDevice& device, Color clear = Color::Black());
+
+    // Driven by the layout components.
+    void Register(LayoutGroup* group);
+    void Unregister(LayoutGroup* group);
+    void Register(ContentSizeFitter* fitter);
+    void Unregister(ContentSizeFitter* fitter);
+
+private:
+    Engine& engine_;
+    std::unique_ptr<InputState> input_;
+    std::unique_ptr<Camera> camera_;
+    std::unique_ptr<EventSystem> events_;
+    std::unique_ptr<SpriteLibrary> sprites_;
+    std::unique_ptr<BitmapFont> bitmapFont_;
+    const FontProvider* fonts_ = nullptr;
+    std::vector<LayoutGroup*> groups_;
+    std::vector<ContentSizeFitter*> fitters_;
+    int inputHook_ = 0;
+    int layoutHook_ = 0;
+};
+
+}  // namespace engine
