@@ -1,0 +1,295 @@
+// The player data in a running engine: first start, loading what is stored, the progress
+// repair, chapters added after the first start, the 999 cap, saving, reset, and a stored
+// document that cannot be read.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/GameInformation.h"
+#include "data/DataDocument.h"
+#include "data/DataManager.h"
+#include "engine/testing/Harness.h"
+
+namespace kestrune {
+namespace {
+
+constexpr const char* kFreshDocument =
+    R"({"firstTime":true,"currentLanguageCode":null,"chapterDatas":null,"chapterPlaying":0,"levelPlaying":0,)"
+    R"("playCount":0,"musicOn":false,"sfxOn":false,"showedTutorial1":false,"showedTutorial2":false,)"
+    R"("finishTutorialMap2":false,"undoCount":0,"hintCount":0,"shuffleCount":0,)"
+    R"("lastDayShowAddTilePrompt":"01/01/0001 00:00:00","showAddTilePromptCount":0,)"
+    R"("lastDayShowLumadelBanner":"01/01/0001 00:00:00","showLumadelBannerCount":0,"currentTotalScore":0})";
+
+// After the first start, with the three chapters of the fixture's catalogue.
+constexpr const char* kFirstStartDocument =
+    R"({"firstTime":false,"currentLanguageCode":"en","chapterDatas":[)"
+    R"({"id":0,"unlocked":true,"unlockedLevel":0,"clearLevel":-1},)"
+    R"({"id":1,"unlocked":false,"unlockedLevel":-1,"clearLevel":-1},)"
+    R"({"id":2,"unlocked":false,"unlockedLevel":-1,"clearLevel":-1}],)"
+    R"("chapterPlaying":0,"levelPlaying":0,"playCount":0,"musicOn":true,"sfxOn":true,)"
+    R"("showedTutorial1":false,"showedTutorial2":false,"finishTutorialMap2":false,)"
+    R"("undoCount":4,"hintCount":4,"shuffleCount":4,)"
+    R"("lastDayShowAddTilePrompt":"01/01/0001 00:00:00","showAddTilePromptCount":0,)"
+    R"("lastDayShowLumadelBanner":"01/01/0001 00:00:00","showLumadelBannerCount":0,"currentTotalScore":0})";
+
+ChapterData Chapter(std::int32_t id, bool unlocked, std::int32_t unlockedLevel, std::int32_t clearLevel) {
+    ChapterData c(id);
+    c.unlocked = unlocked;
+    c.unlockedLevel = unlockedLevel;
+    c.clearLevel = clearLevel;
+    return c;
+}
+
+class DataManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { Restart(); }
+    void TearDown() override { DataManager::Unload(); }
+
+    // A new run: new engine, empty store, nothing loaded.
+    void Restart() {
+        DataManager::Unload();
+        harness.reset();
+        harness = std::make_unique<engine::test::Harness>();
+    }
+
+    // A catalogue with chapters of these level counts (chapter i has chapterID i).
+    GameInformation& Catalogue(std::vector<int> levelCounts = {40, 30, 20}) {
+        GameInformation* info = nullptr;
+        harness->BuildScene("Catalogue", [&](engine::Scene& s) {
+            info = s.root()->AddChild("GameInformation")->AddComponent<GameInformation>();
+        });
+        for (size_t i = 0; i < levelCounts.size(); ++i) {
+            ChapterInfo chapter;
+            chapter.chapterID = static_cast<std::int32_t>(i);
+            for (int n = 0; n < levelCounts[i]; ++n) chapter.levelInfos.push_back(std::make_shared<LevelInfo>());
+            info->chapterInfos.push_back(std::move(chapter));
+        }
+        return *info;
+    }
+
+    void Store(const std::string& document) { harness->settings().SetString(DataManager::dataKey, document); }
+    [[nodiscard]] std::string Stored() { return harness->settings().GetString(DataManager::dataKey, "<nothing>"); }
+    [[nodiscard]] std::string StoredUnder(const std::string& key) { return harness->settings().GetString(key, "<nothing>"); }
+
+    std::unique_ptr<engine::test::Harness> harness;
+};
+
+TEST_F(DataManagerTest, FirstStartStoresAFreshRecordAndKeepsTheFirstStartValuesInMemory) {
+    Catalogue();
+    DataManager& data = DataManager::Instance();
+
+    EXPECT_EQ(Stored(), kFreshDocument);
+    EXPECT_EQ(harness->settings().saveCount(), 1);
+    EXPECT_EQ(DataDocument::Write(data), kFirstStartDocument);
+
+    ASSERT_TRUE(DataManager::Save());
+    EXPECT_EQ(Stored(), kFirstStartDocument);
+    EXPECT_EQ(harness->settings().saveCount(), 2);
+}
+
+TEST_F(DataManagerTest, TheFirstStartTakesTheLanguageOfTheLocalization) {
+    Catalogue();
+    ASSERT_TRUE(harness->localization().LoadFromText("Key,English,Deutsch\n,en,de\nMenu/Play,Play,Spielen\n"));
+    ASSERT_TRUE(harness->localization().SetLanguage("de"));
+    EXPECT_EQ(DataManager::Instance().currentLanguageCode, "de");
+}
+
+TEST_F(DataManagerTest, InstanceLoadsOnceAndIsTheSameRecordAfterwards) {
+    Catalogue();
+    Store(R"({"firstTime":false,"chapterDatas":[],"playCount":7})");
+    DataManager& data = DataManager::Instance();
+    EXPECT_EQ(data.playCount, 7);
+    Store(R"({"firstTime":false,"playCount":99})");
+    EXPECT_EQ(&DataManager::Instance(), &data);
+    EXPECT_EQ(DataManager::Instance().playCount, 7);
+}
+
+TEST_F(DataManagerTest, AnEmptyDocumentCountsAsNotYetStartedAndIsNotRewrittenUntilSaved) {
+    Catalogue();
+    Store("{}");
+    DataManager& data = DataManager::Instance();
+    EXPECT_EQ(DataDocument::Write(data), kFirstStartDocument);
+    EXPECT_EQ(Stored(), "{}");
+    EXPECT_EQ(harness->settings().saveCount(), 0);
+}
+
+TEST_F(DataManagerTest, AStoredRecordIsLoadedAsItStands) {
+    Catalogue();
+    DataManager stored;
+    stored.firstTime = false;
+    stored.currentLanguageCode = "fr";
+    stored.chapterDatas = std::vector<ChapterData>{ChapterData(0), ChapterData(1), ChapterData(2)};
+    (*stored.chapterDatas)[0] = Chapter(0, true, 39, 38);
+    (*stored.chapterDatas)[1] = Chapter(1, true, 4, 3);
+    stored.chapterPlaying = 1;
+    stored.levelPlaying = 4;
+    stored.undoCount = 17;
+    stored.lastDayShowAddTilePrompt = DateTime::Today();
+    Store(DataDocument::Write(stored));
+
+    EXPECT_EQ(DataManager::Instance(), stored);
+    ASSERT_TRUE(DataManager::Save());
+    EXPECT_EQ(Stored(), DataDocument::Write(stored));
+    EXPECT_TRUE(DataManager::Instance().lastDayShowAddTilePrompt.IsToday());
+}
+
+TEST_F(DataManagerTest, ProgressIsRepairedOnLoad) {
+    struct Case {
+        bool unlocked;
+        int unlockedLevel, clearLevel;
+        int expectedUnlockedLevel;
+    };
+    // Chapter 1 has 30 levels.
+    const Case cases[] = {
+        {true, 3, 5, 6},     // won beyond the open level: the next one opens
+        {true, 3, 3, 4},     // the open level itself won
+        {true, 3, 29, 29},   // last level won: stays on the last level
+        {true, 3, 40, 29},   // clear level beyond the chapter: capped
+        {true, 6, 5, 6},     // nothing to repair
+        {true, 0, -1, 0},    // nothing won yet
+        {false, -1, 5, -1},  // locked records are left alone
+        {false, 3, 5, 3},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        Catalogue();
+        DataManager stored;
+        stored.firstTime = false;
+        stored.chapterDatas = std::vector<ChapterData>{Chapter(0, true, 0, -1),
+                                                       Chapter(1, c.unlocked, c.unlockedLevel, c.clearLevel)};
+        Store(DataDocument::Write(stored));
+        const ChapterData& record = (*DataManager::Instance().chapterDatas)[1];
+        EXPECT_EQ(record.unlockedLevel, c.expectedUnlockedLevel)
+            << "unlocked " << c.unlocked << ", unlockedLevel " << c.unlockedLevel << ", clearLevel " << c.clearLevel;
+        EXPECT_EQ(record.clearLevel, c.clearLevel);
+        EXPECT_EQ(record.unlocked, c.unlocked);
+    }
+}
+
+TEST_F(DataManagerTest, ChaptersAddedAfterTheFirstStartGetRecords) {
+    Catalogue({40, 30, 20, 10});
+    // Stored when the game had two chapters, the second one finished.
+    Store(R"({"firstTime":false,"chapterDatas":[)"
+          R"({"id":0,"unlocked":true,"unlockedLevel":39,"clearLevel":39},)"
+          R"({"id":1,"unlocked":true,"unlockedLevel":29,"clearLevel":29}]})");
+    const std::vector<ChapterData>& list = *DataManager::Instance().chapterDatas;
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[2], Chapter(2, true, 0, -1));  // opened: the last level before it is won
+    EXPECT_EQ(list[3], Chapter(3, false, -1, -1));
+    EXPECT_NE(DataManager::Instance().GetChapterData(3), nullptr);
+}
+
+TEST_F(DataManagerTest, AStartedRecordWithoutChapterListGetsOne) {
+    Catalogue();
+    Store(R"({"firstTime":false,"chapterDatas":null,"undoCount":9})");
+    const DataManager& data = DataManager::Instance();
+    ASSERT_TRUE(data.chapterDatas);
+    ASSERT_EQ(data.chapterDatas->size(), 3u);
+    EXPECT_EQ((*data.chapterDatas)[0], Chapter(0, true, 0, -1));
+    EXPECT_EQ((*data.chapterDatas)[1], Chapter(1, false, -1, -1));
+    EXPECT_EQ(data.undoCount, 9);
+}
+
+TEST_F(DataManagerTest, StocksAreCappedAt999) {
+    Catalogue();
+    DataManager& data = DataManager::Instance();
+    data.undoCount = 1200;
+    data.hintCount = 5;
+    data.shuffleCount = 999;
+    data.CheckPowerUpItemLimit999();
+    EXPECT_EQ(data.undoCount, 999);
+    EXPECT_EQ(data.hintCount, 5);
+    EXPECT_EQ(data.shuffleCount, 999);
+}
+
+TEST_F(DataManagerTest, ResetToDefaultStoresAFreshRecordAndTheGameGoesOnAsAfterAFirstStart) {
+    Catalogue();
+    DataManager::Instance().playCount = 50;
+    DataManager::Instance().undoCount = 0;
+    ASSERT_TRUE(DataManager::Save());
+
+    harness->settings().DeleteAll();  // as the clear-save command does first
+    DataManager::ResetToDefault();
+    EXPECT_EQ(Stored(), kFreshDocument);
+    EXPECT_EQ(DataDocument::Write(DataManager::Instance()), kFirstStartDocument);
+}
+
+TEST_F(DataManagerTest, ChapterDataInfoFindsTheCatalogueChapterById) {
+    GameInformation& catalogue = Catalogue({40, 30});
+    EXPECT_EQ(ChapterData(1).info(), &catalogue.chapterInfos[1]);
+    EXPECT_EQ(ChapterData(0).info(), &catalogue.chapterInfos[0]);
+    EXPECT_EQ(ChapterData(2).info(), nullptr);
+    EXPECT_EQ(ChapterData(-1).info(), nullptr);
+    EXPECT_EQ(ChapterData().id, 0);
+    EXPECT_EQ(ChapterData(5).unlockedLevel, -1);
+    EXPECT_EQ(ChapterData(5).clearLevel, -1);
+}
+
+TEST_F(DataManagerTest, WithoutACatalogueTheFirstChapterStillHasARecord) {
+    DataManager& data = DataManager::Instance();
+    EXPECT_EQ(ChapterData(0).info(), nullptr);
+    ASSERT_TRUE(data.chapterDatas);
+    ASSERT_EQ(data.chapterDatas->size(), 1u);
+    EXPECT_EQ((*data.chapterDatas)[0], Chapter(0, true, 0, -1));
+}
+
+TEST_F(DataManagerTest, ACatalogueThatArrivesAfterTheFirstUseStillGetsARecordPerChapter) {
+    ASSERT_EQ(DataManager::Instance().chapterDatas->size(), 1u);
+    DataManager::Instance().chapterDatas->at(0).clearLevel = 39;
+    Catalogue({40, 30, 20});
+    const std::vector<ChapterData>& list = *DataManager::Instance().chapterDatas;
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], Chapter(0, true, 0, 39));
+    EXPECT_EQ(list[1], Chapter(1, true, 0, -1));
+    EXPECT_EQ(list[2], Chapter(2, false, -1, -1));
+}
+
+// ---- a stored document that cannot be read ----
+
+TEST_F(DataManagerTest, AnUnreadableDocumentIsKeptAsideAndTheGameStartsAfresh) {
+    const std::string broken = R"({"firstTime":false,"chapterDatas":[{"id":0,"unlocked":true,"unlockedLev)";
+    const std::string cases[] = {
+        broken,
+        "[1,2,3]",
+        R"({"firstTime":false,"undoCount":"lots"})",
+        R"({"firstTime":false,"lastDayShowLumadelBanner":"yesterday"})",
+    };
+    for (const std::string& text : cases) {
+        Restart();
+        Catalogue();
+        Store(text);
+
+        DataManager& data = DataManager::Instance();
+        EXPECT_EQ(StoredUnder(DataManager::corruptKey), text);
+        EXPECT_EQ(Stored(), kFreshDocument) << text;
+        EXPECT_GE(harness->settings().saveCount(), 1);  // the kept text is committed at once
+        EXPECT_EQ(DataDocument::Write(data), kFirstStartDocument) << text;
+        EXPECT_EQ(harness->log().Count("\"Data.corrupt\"", engine::LogLevel::Error), 1) << text;
+    }
+}
+
+TEST_F(DataManagerTest, AnEarlierKeptDocumentIsNeverCovered) {
+    Catalogue();
+    harness->settings().SetString("Data.corrupt", "first broken");
+    harness->settings().SetString("Data.corrupt.2", "second broken");
+    Store("third broken");
+    (void)DataManager::Instance();
+    EXPECT_EQ(StoredUnder("Data.corrupt"), "first broken");
+    EXPECT_EQ(StoredUnder("Data.corrupt.2"), "second broken");
+    EXPECT_EQ(StoredUnder("Data.corrupt.3"), "third broken");
+    EXPECT_TRUE(harness->log().Contains("\"Data.corrupt.3\"", engine::LogLevel::Error));
+}
+
+TEST_F(DataManagerTest, ANumberUnderTheKeyIsKeptAsideToo) {
+    Catalogue();
+    harness->settings().SetInt(DataManager::dataKey, 17);
+    (void)DataManager::Instance();
+    EXPECT_EQ(StoredUnder(DataManager::corruptKey), "17");
+    EXPECT_EQ(Stored(), kFreshDocument);
+    EXPECT_TRUE(harness->log().Contains("cannot be read", engine::LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace kestrune
