@@ -28,7 +28,7 @@ bool ContentFiles::ReadText(const fs::path& file, std::string& out, std::string*
 
 bool ContentFiles::WriteAtomically(const fs::path& file, std::string_view data, std::string* error) {
     auto fail = [&](const std::string& what) {
-        if (error) *error = file.string() + ": " + what;
+        if (error) *error = what;
         return false;
     };
     std::error_code ec;

@@ -18,7 +18,7 @@ struct ContentFiles {
     [[nodiscard]] static bool ReadText(const std::filesystem::path& file, std::string& out, std::string* error,
                                        std::size_t maxBytes = kMaxTextBytes);
     // Writes `data` to `file` through "<file>.tmp" and a rename; on failure the target is left
-    // as it was and the temporary file removed.
+    // as it was, the temporary file removed and `error` says what went wrong.
     [[nodiscard]] static bool WriteAtomically(const std::filesystem::path& file, std::string_view data,
                                               std::string* error);
 };

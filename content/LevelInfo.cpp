@@ -42,6 +42,18 @@ void LevelInfo::MakeMatrixs() {
     }
 }
 
+engine::Picture LevelInfo::MakeLevelImageFromMatrixs() const {
+    const int layers = static_cast<int>(layerMatrixList.size());
+    engine::Picture image(LAYER_MAX_SIZE * layers, LAYER_MAX_SIZE, engine::Rgba8{255, 255, 255, 255});
+    for (int i = 0; i < layers; ++i) {
+        const LayerMatrix& grid = layerMatrixList[static_cast<size_t>(i)];
+        for (int y = 0; y < std::min(grid.rows(), LAYER_MAX_SIZE); ++y)
+            for (int x = 0; x < std::min(grid.columns(), LAYER_MAX_SIZE); ++x)
+                if (grid(y, x) == 1) image.SetPixel(LAYER_MAX_SIZE * i + x, y, engine::Rgba8{0, 0, 0, 255});
+    }
+    return image;
+}
+
 Vec2Int LevelInfo::GetLayerSizeBaseOnAlternateType(AlternateType alternateType, bool isEven) {
     if (isEven) return {9, 9};
     switch (alternateType) {

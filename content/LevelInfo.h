@@ -59,6 +59,9 @@ public:
     // Side of the smallest centred square window holding every tile: 9, 7, 5, 3, 1, or 0.
     [[nodiscard]] std::int32_t getActualSize() const;
     [[nodiscard]] bool borderAllEmpty(int border) const;
+    // The grids drawn back as a level image: 9 x layerCount by 9 pixels, black tiles on white
+    // (cells an odd layer does not have stay white).
+    [[nodiscard]] engine::Picture MakeLevelImageFromMatrixs() const;
     // The one pixel rule of the format: grey value 0.5 or less is a tile (alpha is not read).
     [[nodiscard]] static bool IsTilePixel(const engine::Rgba8& pixel);
 
@@ -94,6 +97,9 @@ public:
     [[nodiscard]] std::string ToAssetJson() const;
     // Writes the record atomically (temporary file + rename). Returns false with `error` set.
     bool SaveAsset(const std::filesystem::path& file, std::string* error = nullptr) const;
+    // Writes a level image as an 8-bit RGB PNG (no alpha), atomically.
+    static bool SaveLevelImagePng(const engine::Picture& image, const std::filesystem::path& file,
+                                  std::string* error = nullptr);
     // A level standing in for one that could not be loaded (see loadError).
     [[nodiscard]] static std::shared_ptr<LevelInfo> MakeUnreadable(const std::string& assetFile, const std::string& error);
 };

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
+#include <stb/stb_image_write.h>
 
 #include "content/ContentFiles.h"
 #include "content/JsonFields.h"
@@ -111,7 +112,43 @@ std::string LevelInfo::ToAssetJson() const {
 }
 
 bool LevelInfo::SaveAsset(const fs::path& file, std::string* error) const {
-    return ContentFiles::WriteAtomically(file, ToAssetJson(), error);
+    std::string what;
+    if (ContentFiles::WriteAtomically(file, ToAssetJson(), &what)) return true;
+    if (error) *error = file.string() + ": " + what;
+    return false;
+}
+
+namespace {
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::string*>(context);
+    out->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+}  // namespace
+
+bool LevelInfo::SaveLevelImagePng(const engine::Picture& image, const fs::path& file, std::string* error) {
+    if (image.empty()) {
+        if (error) *error = file.string() + ": cannot save a level image with no pixels";
+        return false;
+    }
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()) * 3);
+    // PNG rows go top first; the picture's row 0 is the bottom.
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = 0; x < image.width(); ++x) {
+            const engine::Rgba8 p = image.GetPixel(x, y);
+            rgb.insert(rgb.end(), {p.r, p.g, p.b});
+        }
+    std::string png;
+    if (!stbi_write_png_to_func(AppendBytes, &png, image.width(), image.height(), 3, rgb.data(), image.width() * 3)) {
+        if (error) *error = file.string() + ": PNG encoding failed";
+        return false;
+    }
+    std::string what;
+    if (!ContentFiles::WriteAtomically(file, png, &what)) {
+        if (error) *error = file.string() + ": " + what;
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<LevelInfo> LevelInfo::MakeUnreadable(const std::string& assetFile, const std::string& error) {

@@ -1,0 +1,34 @@
+// kestrune-tools: the designers' command line. Each command group registers itself on the app
+// (RegisterLevelCommands, RegisterContentCommands, ...); add a group by writing its Register
+// function and calling it below. Exit status: 0 done, 1 bad input file, 2 bad arguments.
+#include <CLI/CLI.hpp>
+
+#include "engine/core/Log.h"
+#include "tools/ContentCommands.h"
+#include "tools/LevelCommands.h"
+#include "tools/ToolContext.h"
+
+int main(int argc, char** argv) {
+    using namespace kestrune::tools;
+    // The content code logs through the engine's log; a tool shows warnings and errors only.
+    engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+
+    CLI::App app{"Kestrune Tiles designers' tools: level images, metrics, picture import, content generation"};
+    app.name("kestrune-tools");
+    app.require_subcommand(1);
+    ToolContext context;
+    RegisterLevelCommands(app, context);
+    RegisterContentCommands(app, context);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        (void)app.exit(e);  // prints the message (and usage) to stderr
+        return kExitBadArguments;
+    }
+    return context.exitCode;
+}
