@@ -3,12 +3,14 @@
 // their alphas and AND their switches, unless a group ignores its parents.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/ui/UiBehaviour.h"
 
 namespace engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup : public UiBehaviour {
 public:
+    CanvasGroup() : UiBehaviour(Kind::CanvasGroup) {}
+
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -4,15 +4,17 @@
 // hit.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/ui/UiBehaviour.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 
 class RenderContext;
 
-class Graphic : public Component {
+class Graphic : public UiBehaviour {
 public:
+    Graphic() : UiBehaviour(Kind::Graphic) {}
+
     Color color = Color::White();
     bool raycastTarget = true;
     // Multiplied into `color` when drawn; set by Selectable for its state looks.
@@ -25,7 +27,7 @@ public:
     // Draws the graphic into `ctx`, whose transform maps the node's local space to the screen.
     virtual void Draw(RenderContext& ctx) const = 0;
     // Whether a point in the node's local space hits the graphic (default: inside its rect).
-    [[nodiscard]] virtual bool HitsLocalPoint(Vec2 local) const;
+    [[nodiscard]] virtual bool HitsLocalPoint(Vec2 local, const Rect& localRect) const;
 };
 
 }  // namespace engine

@@ -28,6 +28,7 @@ struct InputEvent {
     Vec2 wheel;  // notches
     Key key = Key::None;
     std::string text;  // UTF-8, for Text
+    bool repeat = false;  // a held key repeating: edits hear it, GetKeyDown does not
 };
 
 struct Touch {

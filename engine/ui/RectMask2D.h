@@ -1,10 +1,13 @@
 // RectMask2D: children are drawn and hit only inside this node's rect (axis-aligned on screen).
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/ui/UiBehaviour.h"
 
 namespace engine {
 
-class RectMask2D : public Component {};
+class RectMask2D : public UiBehaviour {
+public:
+    RectMask2D() : UiBehaviour(Kind::RectMask) {}
+};
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 // Base of the controls the player presses (Button, Toggle, Slider, InputField): the interactable
 // switch (also off when an enclosing CanvasGroup is not interactable) and the normal, pressed and
 // disabled looks, applied as a tint on the target graphic (the Image on the same node by default).
+// Subclasses are free to use Update; the look needs none.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/ui/UiBehaviour.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 
@@ -16,12 +17,14 @@ struct ColorBlock {
     Color disabledColor = Color::Rgba8(200, 200, 200, 128);
 };
 
-class Selectable : public Component,
+class Selectable : public UiBehaviour,
                    public IPointerEnterHandler,
                    public IPointerExitHandler,
                    public IPointerDownHandler,
                    public IPointerUpHandler {
 public:
+    Selectable() : UiBehaviour(Kind::Selectable) {}
+
     bool interactable = true;
     Handle<Graphic> targetGraphic;  // empty: the Graphic on this node, if any
     ColorBlock colors;
@@ -39,8 +42,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    // Keeps the look in step with interactable, which groups change from outside.
-    void Update() override;
+
+    // Sets the target graphic's tint for the current state. The renderer calls it every frame
+    // with what the enclosing groups allow, so group changes show without an event.
+    void RefreshLook(bool groupsAllow);
 
 protected:
     [[nodiscard]] Graphic* graphic() const;

@@ -4,8 +4,6 @@
 // in the same order, answers hit tests (the last hit is the top-most).
 #pragma once
 
-#include <functional>
-
 #include "engine/core/Math.h"
 #include "engine/ui/Affine.h"
 
@@ -23,10 +21,8 @@ public:
     static void Render(const Engine& engine, const Camera& camera, const FontProvider& fonts, RenderDevice& device,
                        Color clear);
 
-    // Calls `visit` for every hittable graphic in drawing order with the transform from its
-    // node's local space to design space.
-    using HitVisitor = std::function<void(const Graphic& graphic, const Affine& toDesign)>;
-    static void ForEachHittable(const Engine& engine, const HitVisitor& visit);
+    // The top-most graphic that takes pointer events at a design-space point, or null.
+    [[nodiscard]] static Graphic* Raycast(const Engine& engine, Vec2 design);
 };
 
 }  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/core/Node.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+void Selectable::SetInteractable(bool on) {
+    interactable = on;
+    if (!on) pressed_ = false;
+    RefreshLook();
+}
+
+bool Selectable::IsInteractable() const {
+    return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(node());
+}
+
+Graphic* Selectable::graphic() const {
+    if (Graphic* g = targetGraphic.get()) return g;
+    return node()->GetComponent<Graphic>();
+}
+
+void Selectable::RefreshLook() { RefreshLook(CanvasGroup::AllowsInteraction(node())); }
+
+void Selectable::RefreshLook(bool groupsAllow) {
+    Graphic* g = graphic();
+    if (!g) return;
+    if (!interactable || !groupsAllow) g->tint = colors.disabledColor;
+    else if (pressed_) g->tint = colors.pressedColor;
+    else if (hovered_) g->tint = colors.highlightedColor;
+    else g->tint = colors.normalColor;
+}
+
+void Selectable::OnPointerEnter(PointerEventData&) {
+    hovered_ = true;
+    RefreshLook();
+}
+
+void Selectable::OnPointerExit(PointerEventData&) {
+    hovered_ = false;
+    RefreshLook();
+}
+
+void Selectable::OnPointerDown(PointerEventData& e) {
+    if (e.button != 0 || !IsInteractable()) return;
+    pressed_ = true;
+    RefreshLook();
+}
+
+void Selectable::OnPointerUp(PointerEventData& e) {
+    if (e.button != 0) return;
+    pressed_ = false;
+    RefreshLook();
+}
+
+void Selectable::OnEnable() { RefreshLook(); }
+
+void Selectable::OnDisable() {
+    pressed_ = false;
+    hovered_ = false;
+    RefreshLook();
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#include "engine/ui/SpriteLibrary.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+SpriteLibrary::SpriteLibrary(std::filesystem::path assetRoot) : root_(std::move(assetRoot)) {}
+
+std::filesystem::path SpriteLibrary::Resolve(const std::string& path) const {
+    std::filesystem::path p(path);
+    if (p.is_absolute() || root_.empty()) return p;
+    return root_ / p;
+}
+
+Sprite SpriteLibrary::Load(const std::string& path) {
+    auto it = cache_.find(path);
+    if (it != cache_.end()) return it->second;
+    Sprite s = LoadFile(Resolve(path), path);
+    cache_.emplace(path, s);  // a failed load is cached too: the error is written once
+    return s;
+}
+
+Sprite SpriteLibrary::LoadFile(const std::filesystem::path& file, const std::string& name) {
+    auto result = Picture::LoadPng(file);
+    if (!result.ok()) {
+        Log::Error("Sprite '{}' could not be loaded, drawing a placeholder: {}", file.string(), result.error);
+        return Sprite::Placeholder(name);
+    }
+    return Sprite::FromPicture(std::make_shared<Picture>(std::move(result.picture)), name);
+}
+
+}  // namespace engine
