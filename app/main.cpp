@@ -1,11 +1,15 @@
 // kestrune: the game program. Parses the command line, installs the platform services and runs
-// the main loop (headless for now; the window comes with the SDL backend).
+// the main loop: a window through the SDL backend, or --headless with fixed 1/60 s steps.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <memory>
 
+#include "app/AssetRoot.h"
+#include "app/scenes/PlaceholderScene.h"
 #include "engine/backends/headless/HeadlessRunner.h"
+#include "engine/backends/sdl/SdlAudioManager.h"
+#include "engine/backends/sdl/SdlRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -14,12 +18,24 @@
 #include "engine/platform/Localization.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/SoftwareRenderDevice.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
-void BuildPlaceholder(engine::Scene& scene) {
-    engine::Node* panel = scene.root()->AddChild("Panel");
-    panel->sizeDelta = {600, 300};
+// Headless runs draw their screenshot with the software renderer at the design size.
+int WriteHeadlessScreenshot(engine::UiSystem& ui, const std::string& file) {
+    engine::SoftwareRenderDevice device;
+    ui.RunLayout();
+    ui.Render(device, engine::Color::Rgba8(24, 22, 32));
+    std::string error;
+    if (!device.picture().SavePng(file, &error)) {
+        engine::Log::Error("Screenshot '{}' not written: {}", file, error);
+        return EXIT_FAILURE;
+    }
+    engine::Log::Info("Screenshot written: {}", file);
+    return EXIT_SUCCESS;
 }
 
 }  // namespace
@@ -28,39 +44,59 @@ int main(int argc, char** argv) {
     CLI::App cli{"Kestrune Tiles"};
     bool headless = false;
     long long frames = -1;
-    std::string scene = "Placeholder";
+    std::string scene = app::kPlaceholderScene;
     std::string dataDir;
+    std::string screenshot;
     long long seed = -1;
+    std::vector<float> safeArea;
     cli.add_flag("--headless", headless, "Run without a window (fixed 1/60 s steps)");
     cli.add_option("--frames", frames, "Quit after this many frames");
+    cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this file");
     cli.add_option("--scene", scene, "Scene to open first");
     cli.add_option("--data-dir", dataDir, "Folder for saved data (default: the XDG data folder)");
     cli.add_option("--seed", seed, "Seed of the shared random generator, for reproducible runs");
+    cli.add_option("--safe-area", safeArea, "Safe area in window pixels: x,y,width,height (y from the bottom)")
+        ->delimiter(',')
+        ->expected(4);
     CLI11_PARSE(cli, argc, argv);
 
     if (seed >= 0) engine::Random::Seed(static_cast<std::uint32_t>(seed));
     else engine::Random::SeedFromDevice();
 
+    std::filesystem::path assets = app::FindAssetRoot(argv[0]);
     std::filesystem::path dir = dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(dataDir);
     engine::JsonFileSettingsStore settings(dir / "settings.json");
-    engine::RecordingAudioManager audio;
+    std::unique_ptr<engine::AudioManager> audio;
+    if (headless) audio = std::make_unique<engine::RecordingAudioManager>();
+    else audio = std::make_unique<engine::SdlAudioManager>(assets / "Assets" / "Sounds");
     engine::DesktopUrlOpener urls;
     engine::CsvLocalization localization;
     engine::DeviceInfo device = engine::DeviceInfo::Desktop();
 
     engine::Engine eng;
     eng.SetService<engine::SettingsStore>(&settings);
-    eng.SetService<engine::AudioManager>(&audio);
+    eng.SetService<engine::AudioManager>(audio.get());
     eng.SetService<engine::UrlOpener>(&urls);
     eng.SetService<engine::Localization>(&localization);
     eng.SetService<engine::DeviceInfo>(&device);
-    eng.RegisterScene("Placeholder", BuildPlaceholder);
+    engine::UiSystem ui(eng, assets);
+    if (safeArea.size() == 4) ui.camera().SetSafeArea({safeArea[0], safeArea[1], safeArea[2], safeArea[3]});
+    eng.RegisterScene(app::kPlaceholderScene, app::BuildPlaceholderScene);
     if (!eng.LoadScene(scene)) return 2;
 
-    (void)headless;
-    std::int64_t ran = engine::HeadlessRunner::Run(eng, frames);
-    eng.SendApplicationQuit();
-    settings.Save();
-    engine::Log::Info("Ran {} frames", ran);
-    return EXIT_SUCCESS;
+    int code = EXIT_SUCCESS;
+    if (headless) {
+        std::int64_t ran = engine::HeadlessRunner::Run(eng, frames);
+        eng.SendApplicationQuit();
+        settings.Save();
+        engine::Log::Info("Ran {} frames", ran);
+        if (!screenshot.empty()) code = WriteHeadlessScreenshot(ui, screenshot);
+    } else {
+        engine::SdlRunOptions options;
+        options.frames = frames;
+        options.screenshot = screenshot;
+        options.assetRoot = assets;
+        code = engine::SdlRunner::Run(eng, ui, options);
+    }
+    return code;
 }

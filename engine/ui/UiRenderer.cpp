@@ -119,7 +119,7 @@ struct DrawWalk {
             device.SetClip(&child.clip);
         }
         for (auto& ch : n.children()) Visit(*ch, child);
-        if (mask) device.SetClip(f.clipped ? &f.clip : nullptr);
+        if (mask) device.SetClip(&f.clip);
     }
 };
 
@@ -162,11 +162,14 @@ struct HitWalk {
     }
 };
 
+// Everything is clipped to the canvas: the letterbox bars stay empty.
 template <typename Walk>
-void WalkRoots(const Engine& engine, const Affine& toTarget, Walk& walk) {
+void WalkRoots(const Engine& engine, const Affine& toTarget, const Rect& canvas, Walk& walk) {
     for (Node* top : Canvas::DrawOrder(engine)) {
         const Node* root = top->parent();
         Frame f;
+        f.clipped = true;
+        f.clip = canvas;
         f.toTarget = toTarget * Affine::TRS(root->anchoredPosition, root->localRotation, root->localScale);
         f.parentSize = root->sizeDelta;
         f.parentPivot = root->pivot;
@@ -185,14 +188,16 @@ void UiRenderer::Render(const Engine& engine, const Camera& camera, const FontPr
     DrawWalk walk{device, fonts, {}};
     walk.ctx.device = &device;
     walk.ctx.fonts = &fonts;
-    WalkRoots(engine, designToScreen, walk);
+    device.SetClip(&pr);
+    WalkRoots(engine, designToScreen, pr, walk);
     device.SetClip(nullptr);
     device.EndFrame();
 }
 
 Graphic* UiRenderer::Raycast(const Engine& engine, Vec2 design) {
     HitWalk walk{design};
-    WalkRoots(engine, Affine{}, walk);
+    Vec2 half = Engine::kDesignSize / 2;
+    WalkRoots(engine, Affine{}, {-half.x, -half.y, Engine::kDesignSize.x, Engine::kDesignSize.y}, walk);
     return walk.top;
 }
 

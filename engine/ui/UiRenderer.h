@@ -1,7 +1,8 @@
 // Walks the active tree and sends it to a RenderDevice: children after their parent, later
-// siblings on top, top-level subtrees in Canvas order; honouring active flags, CanvasGroup alpha
-// (a subtree at alpha 0 is skipped), scale, rotation, pivot and RectMask2D clips. The same walk,
-// in the same order, answers hit tests (the last hit is the top-most).
+// siblings on top, top-level subtrees in Canvas order, clipped to the letterboxed canvas;
+// honouring active flags, CanvasGroup alpha (a subtree at alpha 0 is skipped), scale, rotation,
+// pivot and RectMask2D clips. The same walk, in the same order, answers hit tests (the last hit
+// is the top-most).
 #pragma once
 
 #include "engine/core/Math.h"

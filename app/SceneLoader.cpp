@@ -1,0 +1,92 @@
+// The scene change behind the fade (see SceneLoader.h).
+#include "app/SceneLoader.h"
+
+#include <memory>
+
+#include "data/DataManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/PersistentSingleton.h"
+#include "engine/core/Scene.h"
+#include "ui/PressBackKeyController.h"
+
+namespace kestrune {
+
+using Singleton = engine::PersistentSingleton<SceneLoader>;
+
+namespace {
+
+void ClearScreensBackKeyStack() {
+    if (auto* keys = PressBackKeyController::instance()) keys->ClearAllCallback();
+}
+
+}  // namespace
+
+SceneLoader* SceneLoader::Instance() { return Singleton::Instance(); }
+
+bool SceneLoader::isLoading() {
+    const SceneLoader* loader = Instance();
+    return loader && loader->node()->activeSelf();
+}
+
+void SceneLoader::Awake() { (void)Singleton::Claim(this, /*hideObject=*/true); }
+
+void SceneLoader::LoadLevel(const std::string& name, bool showLoader) {
+    engine::Engine& e = engine::Engine::Current();
+    if (!e.HasScene(name)) {
+        engine::Log::Error("Cannot load scene '{}': no such scene", name);
+        return;
+    }
+    if (!showLoader) {
+        (void)e.LoadScene(name);
+        return;
+    }
+    SceneLoader* loader = Instance();
+    if (!loader) {
+        // Without the overlay there is nothing to fade; the change itself must still happen.
+        engine::Log::Warning("SceneLoader not found; loading '{}' without the fade", name);
+        ClearScreensBackKeyStack();
+        (void)e.LoadScene(name);
+        return;
+    }
+    if (loader->node()->activeSelf()) {
+        engine::Log::Info("Scene change to '{}' ignored: another one is running", name);
+        return;
+    }
+    loader->node()->SetActive(true);
+    loader->StartRoutine(loader->LoadRoutine(name));
+}
+
+void SceneLoader::Fade(const char* trigger) {
+    if (engine::Animator* a = anim.get()) a->SetTrigger(trigger);
+}
+
+engine::Routine SceneLoader::LoadRoutine(std::string name) {
+    ClearScreensBackKeyStack();
+    node()->SetActive(true);
+    co_await engine::NextFrame();
+
+    Fade(kFadeIn);
+    co_await engine::WaitSecondsRealtime(kFadeSeconds);
+
+    // The player's progress so far is stored before the old scene goes, so a run killed later
+    // (not every platform pauses the app first) loses at most the current level.
+    if (DataManager::IsLoaded()) (void)DataManager::Save();
+    std::shared_ptr<engine::SceneLoadOperation> load = engine().LoadSceneAsync(name);
+    co_await engine::WaitUntil([load] { return load->isDone; });
+    co_await engine::NextFrame();
+
+    Fade(kFadeOut);
+    co_await engine::WaitSecondsRealtime(kFadeSeconds);
+    co_await engine::NextFrame();
+
+    // A failing listener must not leave the overlay up: it would swallow every touch from then on.
+    try {
+        if (OnSceneLoaded) OnSceneLoaded();
+    } catch (const std::exception& e) {
+        engine::Log::Error("OnSceneLoaded failed after loading '{}': {}", name, e.what());
+    }
+    node()->SetActive(false);
+}
+
+}  // namespace kestrune

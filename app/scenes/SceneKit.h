@@ -1,0 +1,58 @@
+// Small builders the app's scene builders share: rects, images, labels, buttons and the popup
+// frame (backdrop, panel, title), set up the way a scene editor would leave them.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace kestrune::scenekit {
+
+inline engine::Node* AddRect(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size) {
+    engine::Node* n = parent->AddChild(name);
+    n->anchoredPosition = pos;
+    n->sizeDelta = size;
+    return n;
+}
+
+// A node stretched over its parent.
+inline engine::Node* AddFullScreen(engine::Node* parent, const std::string& name) {
+    engine::Node* n = parent->AddChild(name);
+    n->StretchToParent();
+    return n;
+}
+
+inline engine::Image* AddImage(engine::Node* node, engine::Color color, bool raycastTarget = true) {
+    auto* img = node->AddComponent<engine::Image>();
+    img->color = color;
+    img->raycastTarget = raycastTarget;
+    return img;
+}
+
+inline engine::Text* AddLabel(engine::Node* parent, const std::string& name, const std::string& text,
+                              engine::Vec2 pos, engine::Vec2 size, float fontSize,
+                              engine::Color color = engine::Color::White()) {
+    auto* t = AddRect(parent, name, pos, size)->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    t->raycastTarget = false;
+    return t;
+}
+
+// A coloured button with a centred caption; the caller adds the listeners.
+inline engine::Button* AddButton(engine::Node* parent, const std::string& name, const std::string& caption,
+                                 engine::Vec2 pos, engine::Vec2 size = {520, 150},
+                                 engine::Color color = engine::Color::Rgba8(255, 178, 62)) {
+    engine::Node* n = AddRect(parent, name, pos, size);
+    AddImage(n, color);
+    auto* b = n->AddComponent<engine::Button>();
+    AddLabel(n, "Caption", caption, {0, 0}, size, 60, engine::Color::Rgba8(70, 40, 20));
+    return b;
+}
+
+}  // namespace kestrune::scenekit

@@ -1,0 +1,69 @@
+#include "engine/backends/sdl/SdlFonts.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+SdlFonts::SdlFonts(std::filesystem::path assetRoot) : root_(std::move(assetRoot)) {
+    if (TTF_WasInit() || TTF_Init() == 0) ttfReady_ = true;
+    else Log::Error("SDL_ttf could not start ({}): text is drawn with the built-in font", TTF_GetError());
+}
+
+SdlFonts::~SdlFonts() {
+    for (auto& [key, f] : open_)
+        if (f) TTF_CloseFont(f);
+    if (ttfReady_) TTF_Quit();
+}
+
+std::filesystem::path SdlFonts::DefaultFontFile(bool bold) {
+    return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+std::filesystem::path SdlFonts::Resolve(const std::string& font, bool bold) const {
+    if (font.empty()) return DefaultFontFile(bold);
+    std::filesystem::path p(font);
+    return p.is_absolute() ? p : root_ / p;
+}
+
+TTF_Font* SdlFonts::Get(const std::string& font, int size, bool bold) const {
+    if (!ttfReady_ || size <= 0) return nullptr;
+    std::string file = Resolve(font, bold).string();
+    auto key = std::make_tuple(file, size);
+    auto it = open_.find(key);
+    if (it != open_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(file.c_str(), size);
+    if (!f) {
+        if (!reported_[file]) {
+            reported_[file] = true;
+            Log::Error("Font '{}' could not be loaded ({}); using the default font", file, TTF_GetError());
+        }
+        // Fall back to the default face (and it, failing, to the bitmap font).
+        if (!font.empty()) f = Get("", size, bold);
+        else if (bold) f = Get("", size, false);
+    }
+    open_[key] = f;
+    return f;
+}
+
+float SdlFonts::MeasureWidth(const std::string& font, std::string_view utf8, float size, bool bold) const {
+    int px = static_cast<int>(std::lround(size));
+    TTF_Font* f = Get(font, px, bold);
+    if (!f) return bitmap_.MeasureWidth(font, utf8, size, bold);
+    std::string s(utf8);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return bitmap_.MeasureWidth(font, utf8, size, bold);
+    return static_cast<float>(w) * size / static_cast<float>(px);
+}
+
+float SdlFonts::LineHeight(const std::string& font, float size) const {
+    int px = static_cast<int>(std::lround(size));
+    TTF_Font* f = Get(font, px, false);
+    if (!f) return bitmap_.LineHeight(font, size);
+    return static_cast<float>(TTF_FontLineSkip(f)) * size / static_cast<float>(px);
+}
+
+}  // namespace engine

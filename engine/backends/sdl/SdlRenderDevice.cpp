@@ -1,0 +1,205 @@
+#include "engine/backends/sdl/SdlRenderDevice.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cmath>
+
+#include "engine/backends/sdl/SdlFonts.h"
+#include "engine/core/Log.h"
+#include "engine/ui/BitmapFont.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+namespace {
+constexpr std::int64_t kEvictAfterFrames = 600;
+
+Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }
+SDL_Color ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
+}  // namespace
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, const SdlFonts& fonts) : renderer_(renderer), fonts_(fonts) {}
+
+SdlRenderDevice::~SdlRenderDevice() {
+    for (auto& [id, t] : sprites_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+}
+
+void SdlRenderDevice::BeginFrame(int width, int height, Color clear) {
+    width_ = width;
+    height_ = height;
+    ++frame_;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderDevice::SetClip(const Rect* clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    int x0 = static_cast<int>(std::lround(clip->x)), x1 = static_cast<int>(std::lround(clip->xMax()));
+    int y0 = static_cast<int>(std::lround(height_ - clip->yMax())), y1 = static_cast<int>(std::lround(height_ - clip->y));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};  // SDL reads an empty rect as "no clip"
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+SDL_Texture* SdlRenderDevice::SpriteTextureOf(const Sprite& sprite, int& w, int& h) {
+    const Picture* pic = sprite.picture();
+    if (!pic || pic->empty()) return nullptr;
+    SpriteTexture& t = sprites_[sprite.id()];
+    if (t.texture && (t.revision != sprite.revision() || t.width != pic->width() || t.height != pic->height())) {
+        SDL_DestroyTexture(t.texture);
+        t.texture = nullptr;
+    }
+    if (!t.texture) {
+        t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pic->width(), pic->height());
+        if (!t.texture) {
+            Log::Error("Texture for sprite '{}' could not be made: {}", sprite.name(), SDL_GetError());
+            sprites_.erase(sprite.id());
+            return nullptr;
+        }
+        // Picture rows are stored top row first, as SDL wants them.
+        SDL_UpdateTexture(t.texture, nullptr, pic->pixels().data(), pic->width() * 4);
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        t.revision = sprite.revision();
+        t.width = pic->width();
+        t.height = pic->height();
+    }
+    t.lastUsed = frame_;
+    w = t.width;
+    h = t.height;
+    return t.texture;
+}
+
+void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
+    if (d.color.a <= 0) return;
+    SDL_Color c = ToSdl(d.color);
+    const Quad& q = d.quad;
+    int tw = 0, th = 0;
+    SDL_Texture* tex = d.sprite ? SpriteTextureOf(*d.sprite, tw, th) : nullptr;
+    auto flipY = [&](Vec2 p) { return SDL_FPoint{p.x, static_cast<float>(height_) - p.y}; };
+    if (q.axisAligned()) {
+        float x0 = std::min(q.origin.x, q.origin.x + q.axisX.x), x1 = std::max(q.origin.x, q.origin.x + q.axisX.x);
+        float y0 = std::min(q.origin.y, q.origin.y + q.axisY.y), y1 = std::max(q.origin.y, q.origin.y + q.axisY.y);
+        if (x1 < 0 || y1 < 0 || x0 > static_cast<float>(width_) || y0 > static_cast<float>(height_)) return;
+        SDL_FRect dst{x0, static_cast<float>(height_) - y1, x1 - x0, y1 - y0};
+        if (!tex) {
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer_, &dst);
+            return;
+        }
+        SDL_Rect src{static_cast<int>(std::lround(d.uv.x * static_cast<float>(tw))),
+                     static_cast<int>(std::lround((1 - d.uv.y - d.uv.height) * static_cast<float>(th))),
+                     std::max(1, static_cast<int>(std::lround(d.uv.width * static_cast<float>(tw)))),
+                     std::max(1, static_cast<int>(std::lround(d.uv.height * static_cast<float>(th))))};
+        int flip = (q.axisX.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (q.axisY.y < 0 ? SDL_FLIP_VERTICAL : 0);
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Rotated or sheared: two triangles.
+    Vec2 p[4] = {q.origin, q.origin + q.axisX, q.origin + q.axisX + q.axisY, q.origin + q.axisY};
+    float u0 = d.uv.x, u1 = d.uv.x + d.uv.width;
+    float v0 = 1 - d.uv.y, v1 = 1 - d.uv.y - d.uv.height;  // SDL's texture rows run downward
+    SDL_Vertex v[4] = {{flipY(p[0]), c, {u0, v0}}, {flipY(p[1]), c, {u1, v0}}, {flipY(p[2]), c, {u1, v1}},
+                       {flipY(p[3]), c, {u0, v1}}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+}
+
+void SdlRenderDevice::DrawText(const TextDraw& d) {
+    if (d.text.empty() || d.size <= 0 || d.color.a <= 0) return;
+    int px = std::max(1, static_cast<int>(std::lround(d.size)));
+    TTF_Font* font = fonts_.Get(std::string(d.font), px, d.bold);
+    if (!font) {
+        DrawBitmapText(d);
+        return;
+    }
+    auto key = std::make_tuple(std::string(d.font), px, d.bold, std::string(d.text));
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TextTexture t;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, std::get<3>(key).c_str(), SDL_Color{255, 255, 255, 255});
+        if (s) {
+            t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            t.width = s->w;
+            t.height = s->h;
+            SDL_FreeSurface(s);
+        }
+        if (!t.texture) {
+            DrawBitmapText(d);
+            return;
+        }
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        it = texts_.emplace(std::move(key), t).first;
+    }
+    TextTexture& t = it->second;
+    t.lastUsed = frame_;
+    float k = d.size / static_cast<float>(px);
+    float w = d.width > 0 ? d.width : static_cast<float>(t.width) * k;
+    SDL_FRect dst{d.topLeft.x, static_cast<float>(height_) - d.topLeft.y, w, static_cast<float>(t.height) * k};
+    SDL_Color c = ToSdl(d.color);
+    SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t.texture, c.a);
+    SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
+}
+
+void SdlRenderDevice::DrawBitmapText(const TextDraw& d) {
+    SDL_Color c = ToSdl(d.color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    float s = d.size / BitmapFont::kCellHeight;
+    float x = d.topLeft.x;
+    for (size_t i = 0; i < d.text.size();) {
+        const std::uint8_t* g = BitmapFont::Glyph(NextUtf8(d.text, i));
+        for (int gy = 0; gy < BitmapFont::kGlyphHeight; ++gy)
+            for (int gx = 0; gx < BitmapFont::kGlyphWidth; ++gx) {
+                if (!(g[gy] & (0x10 >> gx))) continue;
+                SDL_FRect r{x + s * static_cast<float>(gx), static_cast<float>(height_) - d.topLeft.y + s * static_cast<float>(1 + gy),
+                            s * (d.bold ? 1.6f : 1.f), s};
+                SDL_RenderFillRectF(renderer_, &r);
+            }
+        x += s * BitmapFont::kCellWidth;
+    }
+}
+
+void SdlRenderDevice::EndFrame() {
+    if (frame_ % 120 != 0) return;
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Picture SdlRenderDevice::ReadPixels() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return {};
+    Picture pic(w, h);
+    // Both are top row first.
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pic.pixels().data(), w * 4) != 0) {
+        Log::Error("Reading the frame back failed: {}", SDL_GetError());
+        return {};
+    }
+    for (Rgba8& p : pic.pixels()) p.a = 255;  // the window is opaque whatever the clear alpha was
+    return pic;
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// The renderer interface on an SDL_Renderer: sprites as cached textures (uploaded again when a
+// run-time picture announces a change), plain rectangles, clip rects, and text runs rendered by
+// SDL_ttf into cached textures, tinted per draw. Screen coordinates arrive y-up and are flipped
+// to SDL's y-down here. Textures unused for a while are freed.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "engine/picture/Picture.h"
+#include "engine/ui/RenderDevice.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlFonts;
+
+class SdlRenderDevice : public RenderDevice {
+public:
+    SdlRenderDevice(SDL_Renderer* renderer, const SdlFonts& fonts);
+    ~SdlRenderDevice() override;
+    SdlRenderDevice(const SdlRenderDevice&) = delete;
+    SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
+
+    void BeginFrame(int width, int height, Color clear) override;
+    void SetClip(const Rect* clip) override;
+    void DrawSprite(const SpriteDraw& draw) override;
+    void DrawText(const TextDraw& draw) override;
+    void EndFrame() override;
+
+    // The frame drawn so far (call before presenting), as a Picture.
+    [[nodiscard]] Picture ReadPixels() const;
+    [[nodiscard]] size_t cachedTextures() const { return sprites_.size() + texts_.size(); }
+
+private:
+    struct SpriteTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint32_t revision = 0;
+        int width = 0, height = 0;
+        std::int64_t lastUsed = 0;
+    };
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::int64_t lastUsed = 0;
+    };
+    SDL_Texture* SpriteTextureOf(const Sprite& sprite, int& w, int& h);
+    void DrawBitmapText(const TextDraw& d);
+
+    SDL_Renderer* renderer_;
+    const SdlFonts& fonts_;
+    int width_ = 0, height_ = 0;
+    std::int64_t frame_ = 0;
+    std::map<std::uint64_t, SpriteTexture> sprites_;
+    std::map<std::tuple<std::string, int, bool, std::string>, TextTexture> texts_;
+};
+
+}  // namespace engine

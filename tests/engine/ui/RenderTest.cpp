@@ -1,0 +1,167 @@
+// Off-screen rendering: drawing order, group opacity, scale and pivot, sprites from pictures,
+// masks, letterbox bars, text, and the placeholder for a sprite file that cannot be read.
+#include <gtest/gtest.h>
+
+#include "engine/testing/Harness.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/UiTestScene.h"
+
+namespace engine::test {
+namespace {
+
+// Screen pixel (x, y-up) of a design point on a 540 x 960 frame (scale 0.5).
+Rgba8 At(const Picture& p, Vec2 design) {
+    return p.GetPixel(static_cast<int>(270 + design.x / 2), static_cast<int>(480 + design.y / 2));
+}
+
+void ExpectColor(Rgba8 got, Rgba8 want, int tolerance = 1) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+TEST(Render, SmallTreeMatchesTheExpectedPixels) {
+    Harness h;
+    h.BuildScene("T", [&](Scene& s) {
+        AddImage(s.root(), "Back", {0, 0}, {600, 600}, Color::Rgba8(0, 0, 255));
+        Node* panel = AddRect(s.root(), "Panel", {0, 0}, {600, 600});
+        AddImage(panel, "Red", {-100, 0}, {200, 200}, Color::Rgba8(255, 0, 0));
+        // A later sibling draws over an earlier one.
+        AddImage(panel, "Green", {0, 0}, {100, 100}, Color::Rgba8(0, 255, 0));
+        // Scale 2 around a corner pivot: covers 0 … 100 x 0 … -100 … doubled.
+        Image* scaled = AddImage(panel, "Scaled", {200, -100}, {50, 50}, Color::Rgba8(255, 255, 0));
+        scaled->node()->pivot = {0, 1};
+        scaled->node()->localScale = {2, 2};
+    });
+    Picture p = h.RenderToPicture(540, 960);
+    ExpectColor(At(p, {-150, 50}), {255, 0, 0, 255});
+    ExpectColor(At(p, {20, 20}), {0, 255, 0, 255});
+    ExpectColor(At(p, {-180, -180}), {0, 0, 255, 255});
+    ExpectColor(At(p, {290, -190}), {255, 255, 0, 255});  // inside the doubled rect
+    ExpectColor(At(p, {290, -210}), {0, 0, 255, 255});    // just below it
+    ExpectColor(At(p, {400, 400}), {0, 0, 0, 255});       // background
+}
+
+TEST(Render, GroupAlphaMultipliesDownTheTree) {
+    Harness h;
+    CanvasGroup *outer = nullptr, *inner = nullptr;
+    Image* img = nullptr;
+    h.BuildScene("T", [&](Scene& s) {
+        Node* a = AddRect(s.root(), "Popup", {0, 0}, {400, 400});
+        outer = a->AddComponent<CanvasGroup>();
+        Node* b = AddRect(a, "Panel", {0, 0}, {400, 400});
+        inner = b->AddComponent<CanvasGroup>();
+        img = AddImage(b, "White", {0, 0}, {200, 200});
+    });
+    outer->alpha = 0.5f;
+    inner->alpha = 0.5f;
+    img->color.a = 0.8f;
+    EXPECT_NEAR(CanvasGroup::EffectiveAlpha(img->node()), 0.25f, 1e-6);
+    Picture p = h.RenderToPicture(540, 960);
+    ExpectColor(At(p, {0, 0}), {51, 51, 51, 255}, 2);  // white at 0.2 over black
+    outer->alpha = 0;
+    p = h.RenderToPicture(540, 960);
+    ExpectColor(At(p, {0, 0}), {0, 0, 0, 255});
+    // A group that ignores its parents shows at its own alpha.
+    inner->ignoreParentGroups = true;
+    inner->alpha = 1;
+    img->color.a = 1;
+    outer->alpha = 0.2f;
+    EXPECT_NEAR(CanvasGroup::EffectiveAlpha(img->node()), 1, 1e-6);
+}
+
+TEST(Render, SpritesFromPicturesAreSampledNearestWithTint) {
+    Harness h;
+    auto pic = std::make_shared<Picture>(2, 2);
+    pic->SetPixel(0, 0, {255, 0, 0, 255});    // bottom-left
+    pic->SetPixel(1, 0, {0, 255, 0, 255});    // bottom-right
+    pic->SetPixel(0, 1, {0, 0, 255, 255});    // top-left
+    pic->SetPixel(1, 1, {255, 255, 255, 0});  // top-right: transparent
+    Image* img = nullptr;
+    h.BuildScene("T", [&](Scene& s) {
+        AddImage(s.root(), "Back", {0, 0}, {400, 400}, Color::Rgba8(100, 100, 100));
+        img = AddImage(s.root(), "Pic", {0, 0}, {400, 400});
+        img->sprite = Sprite::FromPicture(pic, "quad");
+    });
+    Picture p = h.RenderToPicture(540, 960);
+    ExpectColor(At(p, {-100, -100}), {255, 0, 0, 255});
+    ExpectColor(At(p, {100, -100}), {0, 255, 0, 255});
+    ExpectColor(At(p, {-100, 100}), {0, 0, 255, 255});
+    ExpectColor(At(p, {100, 100}), {100, 100, 100, 255});
+    // Changed in place and announced: the next frame shows it.
+    pic->SetPixel(0, 0, {0, 0, 0, 255});
+    img->sprite.NotifyPictureChanged();
+    img->color = Color::Rgba8(255, 255, 255, 128);
+    p = h.RenderToPicture(540, 960);
+    ExpectColor(At(p, {-100, -100}), {50, 50, 50, 255}, 2);  // black at half over grey
+}
+
+TEST(Render, MissingSpriteFileLogsOnceAndDrawsThePlaceholder) {
+    Harness h;
+    h.BuildScene("T", [&](Scene& s) {
+        for (int i = 0; i < 3; ++i) {
+            Image* img = AddImage(s.root(), "Tile", {static_cast<float>(i * 200 - 200), 0}, {160, 160});
+            img->sprite = Sprite::Load("Assets/does-not-exist/tile.png");
+        }
+    });
+    EXPECT_EQ(h.log().Count("does-not-exist/tile.png", LogLevel::Error), 1);
+    Picture p = h.RenderToPicture(540, 960);
+    // Magenta and black squares.
+    bool magenta = false, black = false;
+    for (int dx = -40; dx < 40; dx += 2) {
+        Rgba8 c = At(p, {static_cast<float>(dx), 0});
+        magenta = magenta || (c.r == 255 && c.g == 0 && c.b == 255);
+        black = black || (c.r == 0 && c.g == 0 && c.b == 0);
+    }
+    EXPECT_TRUE(magenta);
+    EXPECT_TRUE(black);
+    h.Step(3);  // the game goes on
+}
+
+TEST(Render, MasksClipAndBarsStayClear) {
+    Harness h;
+    h.BuildScene("T", [&](Scene& s) {
+        Node* view = AddRect(s.root(), "View", {0, 0}, {200, 200});
+        view->AddComponent<RectMask2D>();
+        AddImage(view, "Wide", {0, 0}, {1000, 100}, Color::White());
+    });
+    Picture p = h.RenderToPicture(540, 960);
+    ExpectColor(At(p, {90, 0}), {255, 255, 255, 255});
+    ExpectColor(At(p, {110, 0}), {0, 0, 0, 255});
+    // A wide window: the canvas is letterboxed, nothing drawn in the side bars.
+    h.BuildScene("U", [&](Scene& s) { AddImage(s.root(), "All", {0, 0}, {4000, 4000}, Color::White()); });
+    Picture wide = h.RenderToPicture(960, 540, Color::Rgba8(10, 20, 30));
+    ExpectColor(wide.GetPixel(480, 270), {255, 255, 255, 255});
+    ExpectColor(wide.GetPixel(10, 270), {10, 20, 30, 255});
+    ExpectColor(wide.GetPixel(950, 270), {10, 20, 30, 255});
+}
+
+TEST(Render, TextIsDrawnInItsColourAndRichRunsInTheirs) {
+    Harness h;
+    Text* t = nullptr;
+    h.BuildScene("T", [&](Scene& s) {
+        Node* n = AddRect(s.root(), "Label", {0, 0}, {1000, 200});
+        t = n->AddComponent<Text>();
+        t->fontSize = 90;
+        t->color = Color::White();
+        t->alignment = TextAnchor::MiddleLeft;
+        t->text = "III<color=#ff0000>III</color>";
+    });
+    Picture p = h.RenderToPicture(1080, 1920);
+    // Scan the middle line of the label: white pixels on the left part, red on the right.
+    int white = 0, red = 0;
+    for (int x = 0; x < 1080; ++x) {
+        Rgba8 c = p.GetPixel(x, 960);
+        if (c.r > 200 && c.g > 200) ++white;
+        else if (c.r > 200 && c.g < 50) ++red;
+    }
+    EXPECT_GT(white, 20);
+    EXPECT_GT(red, 20);
+    EXPECT_NEAR(white, red, 4);
+}
+
+}  // namespace
+}  // namespace engine::test
