@@ -42,7 +42,7 @@ std::string_view JsonFields::TypeName(const Json& v) {
     if (v.is_null()) return "null";
     if (v.is_boolean()) return "a boolean";
     if (v.is_number_integer()) return "an integer";
-    if (v.is_number()) return "a number with a fraction";
+    if (v.is_number()) return "a decimal number";
     if (v.is_string()) return "a string";
     if (v.is_array()) return "an array";
     return "an object";

@@ -29,7 +29,7 @@ void Picture::SetPixelColor(int x, int y, Color c) {
 
 float Picture::GetGrey(int x, int y) const {
     Rgba8 p = GetPixel(x, y);
-    return (p.r + p.g + p.b) / (3.f * 255.f);
+    return (299.f * p.r + 587.f * p.g + 114.f * p.b) / (1000.f * 255.f);
 }
 
 void Picture::Fill(Rgba8 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
@@ -58,6 +58,23 @@ Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, co
     if (size < 8 || std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) != 0) {
         r.error = name + ": not a PNG file";
         return r;
+    }
+    // The header's own size first: stb refuses very large pictures with a misleading reason.
+    if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        auto be32 = [&](size_t at) {
+            return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
+                   (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
+        };
+        const std::uint32_t hw = be32(16), hh = be32(20);
+        if (hw == 0 || hh == 0) {
+            r.error = name + ": the picture has no pixels (" + std::to_string(hw) + " x " + std::to_string(hh) + ")";
+            return r;
+        }
+        if (static_cast<std::uint64_t>(hw) * hh > static_cast<std::uint64_t>(kMaxPixels)) {
+            r.error = name + ": the picture is too large (" + std::to_string(hw) + " x " + std::to_string(hh) +
+                      "; at most 8192 x 8192)";
+            return r;
+        }
     }
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &comp)) {

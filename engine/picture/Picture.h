@@ -34,7 +34,7 @@ public:
     void SetPixel(int x, int y, Rgba8 c) { pixels_[Index(x, y)] = c; }
     [[nodiscard]] Color GetPixelColor(int x, int y) const;
     void SetPixelColor(int x, int y, Color c);
-    // Grey value 0..1 as the level format reads it (the mean of r, g, b).
+    // Grey value 0..1 as the level format reads it: 0.299 r + 0.587 g + 0.114 b.
     [[nodiscard]] float GetGrey(int x, int y) const;
     void Fill(Rgba8 c);
 
