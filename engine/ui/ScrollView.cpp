@@ -75,8 +75,9 @@ void ScrollView::OnBeginDrag(PointerEventData& e) {
     dragging_ = true;
     velocity_ = {0, 0};
     dragStartContent_ = CurrentOffset(View(), content.get());
-    dragStartPointer_ = View()->WorldToLocal(e.position);
-    lastPointer_ = dragStartPointer_;
+    // From where the press began: the content stays under the finger, drag threshold and all.
+    dragStartPointer_ = View()->WorldToLocal(e.pressPosition);
+    lastPointer_ = View()->WorldToLocal(e.position);
 }
 
 void ScrollView::OnDrag(PointerEventData& e) {

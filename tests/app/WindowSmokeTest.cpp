@@ -1,0 +1,205 @@
+// The real program in a real window: kestrune starts under Xvfb, xdotool clicks a button of the
+// placeholder scene, and the program's own log must show the click; its --screenshot must be a
+// picture of the scene, not a blank frame. Skipped (with the reason) only where Xvfb cannot start.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/picture/Picture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A child process we started; killed (by its own id) if still running when we are done.
+struct Child {
+    pid_t pid = -1;
+    ~Child() { Stop(); }
+    void Stop() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(20ms);
+        if (waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
+    }
+    // Waits for the exit; returns the exit code, or -1 on timeout.
+    int Wait(std::chrono::milliseconds timeout) {
+        auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+};
+
+std::vector<char*> Argv(std::vector<std::string>& args) {
+    std::vector<char*> v;
+    for (auto& a : args) v.push_back(a.data());
+    v.push_back(nullptr);
+    return v;
+}
+
+// Starts Xvfb on a free display; returns its number, or -1 (with the reason in `why`).
+int StartXvfb(Child& xvfb, std::string& why) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        why = "no pipe";
+        return -1;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x1024x24", "-nolisten", "tcp"};
+    auto argv = Argv(args);
+    int rc = posix_spawnp(&xvfb.pid, "Xvfb", &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        xvfb.pid = -1;
+        why = "Xvfb is not installed";
+        return -1;
+    }
+    // Xvfb writes its display number once it accepts clients.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    auto end = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buf[32];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.empty() || number.find('\n') == std::string::npos) {
+        why = "Xvfb did not start";
+        return -1;
+    }
+    return std::stoi(number);
+}
+
+// Runs a command to its end with DISPLAY set; returns its standard output.
+std::string RunWith(const std::string& display, const std::string& command) {
+    std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+    std::string out;
+    if (FILE* f = popen(full.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, f)) out += buf;
+        pclose(f);
+    }
+    return out;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(WindowSmoke, ClickReachesTheButtonAndTheScreenshotShowsTheScene) {
+    Child xvfb;
+    std::string why;
+    int displayNumber = StartXvfb(xvfb, why);
+    if (displayNumber < 0) GTEST_SKIP() << "No X server for the window test: " << why;
+    std::string display = ":" + std::to_string(displayNumber);
+
+    fs::path dir = fs::temp_directory_path() / ("kestrune-smoke-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path log = dir / "log.txt", shot = dir / "shot.png";
+
+    // The program, with its output in a file; a long enough run for the clicks to land.
+    Child game;
+    std::string env = "DISPLAY=" + display;
+    std::vector<std::string> envs = {env};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0) envs.emplace_back(*e);
+    auto envp = Argv(envs);
+    std::vector<std::string> args = {KESTRUNE_EXE, "--frames", "1800", "--screenshot", shot.string(), "--data-dir",
+                                     (dir / "data").string(), "--seed", "1"};
+    auto argv = Argv(args);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    ASSERT_EQ(posix_spawn(&game.pid, KESTRUNE_EXE, &fa, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&fa);
+
+    std::string window;
+    for (int i = 0; i < 150 && window.empty(); ++i) {
+        std::string ids = RunWith(display, "xdotool search --onlyvisible --name 'Kestrune Tiles'");
+        window = ids.substr(0, ids.find('\n'));
+        if (window.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(window.empty()) << "no window appeared; log:\n" << ReadFile(log);
+
+    // The "Play" button's centre, in window pixels of the 540 x 960 window. A click sent while
+    // the window is still settling may be lost, so click until the log has it.
+    bool clicked = false;
+    for (int i = 0; i < 20 && !clicked; ++i) {
+        RunWith(display, "xdotool mousemove --window " + window + " 270 380 click 1");
+        for (int k = 0; k < 10 && !clicked; ++k) {
+            std::this_thread::sleep_for(50ms);
+            clicked = ReadFile(log).find("Button clicked: Play") != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(clicked) << ReadFile(log);
+    // "Quit" ends the run, which writes the screenshot on its way out.
+    for (int i = 0; i < 20 && game.pid > 0; ++i) {
+        RunWith(display, "xdotool mousemove --window " + window + " 270 560 click 1");
+        if (game.Wait(500ms) >= 0) break;
+    }
+    int code = game.pid > 0 ? game.Wait(30s) : 0;
+    std::string text = ReadFile(log);
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_NE(text.find("Button clicked: Quit"), std::string::npos) << text;
+
+    auto loaded = engine::Picture::LoadPng(shot);
+    ASSERT_TRUE(loaded.ok()) << loaded.error << "\n" << text;
+    const engine::Picture& pic = loaded.picture;
+    EXPECT_EQ(pic.width(), 540);
+    EXPECT_EQ(pic.height(), 960);
+    // Not blank: the background, the three button colours and the text all show.
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < pic.height(); y += 4)
+        for (int x = 0; x < pic.width(); x += 4) {
+            engine::Rgba8 c = pic.GetPixel(x, y);
+            colours.insert((c.r << 16) | (c.g << 8) | c.b);
+        }
+    EXPECT_GT(colours.size(), 8u);
+    engine::Rgba8 play = pic.GetPixel(200, 960 - 380);  // on the green Play button, beside its label
+    EXPECT_GT(play.g, play.r + 50);
+    fs::remove_all(dir);
+}
+
+}  // namespace
