@@ -21,8 +21,29 @@ struct CoverGeometry {
     // Candidate cells of `otherLayer` for the cell `tilePos` of `srcLayer`, in the fixed order
     // the metrics use; `oddLayerSize` is the size of the odd one of the two layers (ignored when
     // both have the same parity). The candidates are not bounds-checked.
+    // Inline: the metrics ask this for every cell of every layer.
     [[nodiscard]] static Candidates GetCandidates(engine::Vec2Int tilePos, int srcLayer, int otherLayer,
-                                                  engine::Vec2Int oddLayerSize);
+                                                  engine::Vec2Int oddLayerSize) {
+        Candidates c;
+        auto add = [&](int dx, int dy) {
+            c.cells[static_cast<size_t>(c.count++)] = engine::Vec2Int{tilePos.x + dx, tilePos.y + dy};
+        };
+        add(0, 0);
+        if ((srcLayer + otherLayer) % 2 == 0) return c;
+        // The odd layer's size tells the layout: (8, 8) Both, 9 columns Vertical, else Horizontal.
+        // An odd source looks at the even cells up/right of it; an even source down/left.
+        const int s = (srcLayer % 2 != 0) ? 1 : -1;
+        if (oddLayerSize.x == 8 && oddLayerSize.y == 8) {
+            add(0, s);
+            add(s, 0);
+            add(s, s);
+        } else if (oddLayerSize.x == 9) {
+            add(0, s);
+        } else {
+            add(s, 0);
+        }
+        return c;
+    }
 };
 
 }  // namespace kestrune

@@ -1,6 +1,8 @@
 // Picture import into level images: nearest-neighbour shrinking to the footprint, black-and-white
 // thresholding and stacking into layers (Decreasing, SameSizeUp, SameSizeDown). All on the CPU.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -16,18 +18,44 @@ Picture GameInformation::ResizeTexturePointFilter(const Picture& source, int new
     return source.ResizedNearest(newWidth, newHeight);
 }
 
+namespace {
+
+// White where the grey value is above the threshold or the alpha at most 0.01, else black.
+// Grey is compared in integers scaled by 255 x 1000 (weights 0.299, 0.587, 0.114): a grey of
+// exactly the threshold is not above it, with no rounding in between.
+class BlackWhiteRule {
+public:
+    explicit BlackWhiteRule(float threshold) {
+        const double limit = std::floor(static_cast<double>(threshold) * 255000.0);
+        // Nothing is above NaN; everything is above a negative limit.
+        greyLimit_ = std::isnan(limit) ? 255000 : static_cast<long long>(std::clamp(limit, -1.0, 255000.0));
+    }
+    [[nodiscard]] Rgba8 Apply(Rgba8 p) const {
+        const long long grey = 299LL * p.r + 587LL * p.g + 114LL * p.b;
+        return (grey > greyLimit_ || p.a <= kAlphaLimit) ? Rgba8{255, 255, 255, 255} : Rgba8{0, 0, 0, 255};
+    }
+
+private:
+    static constexpr int kAlphaLimit = 2;  // alpha <= 0.01 x 255
+    long long greyLimit_ = 0;
+};
+
+// For each of `to` destination indices, the source index of a nearest-neighbour resize from
+// `from`: floor((d + 0.5) * from / to).
+std::vector<int> SampleMap(int from, int to) {
+    std::vector<int> map(static_cast<size_t>(std::max(to, 0)));
+    for (int d = 0; d < to; ++d)
+        map[static_cast<size_t>(d)] =
+            static_cast<int>(std::min<long long>((2LL * d + 1) * from / (2LL * to), from - 1));
+    return map;
+}
+
+}  // namespace
+
 Picture GameInformation::TurnBlackAndWhite(const Picture& tex, float blackThreshold) {
     Picture out = tex;
-    // Grey in integers scaled by 255 x 1000 (the weights are 0.299, 0.587, 0.114), so a grey of
-    // exactly the threshold compares as equal, not a rounding error above it.
-    const double greyLimit = static_cast<double>(blackThreshold) * 255000.0;
-    const double alphaLimit = 0.01 * 255.0;
-    constexpr Rgba8 kWhite{255, 255, 255, 255};
-    constexpr Rgba8 kBlack{0, 0, 0, 255};
-    for (Rgba8& p : out.pixels()) {
-        const int grey = 299 * p.r + 587 * p.g + 114 * p.b;
-        p = (grey > greyLimit || p.a <= alphaLimit) ? kWhite : kBlack;
-    }
+    const BlackWhiteRule rule(blackThreshold);
+    for (Rgba8& p : out.pixels()) p = rule.Apply(p);
     return out;
 }
 
@@ -66,16 +94,29 @@ GameInformation::ImportResult GameInformation::ImportImageIntoLevelImage(const I
         return r;
     }
 
+    // The converter resizes and thresholds the picture once per Decreasing layer. A resize only
+    // picks source pixels and the threshold works per pixel, so each layer pixel is one source
+    // pixel thresholded once per resize that led to it: composing the index maps gives the same
+    // image without touching the rest of a large picture.
     Vec2Int f = size;
-    Picture p = TurnBlackAndWhite(ResizeTexturePointFilter(importInfo.img, f.x, f.y), blackThreshold);
+    std::vector<int> columns = SampleMap(importInfo.img.width(), f.x);
+    std::vector<int> rows = SampleMap(importInfo.img.height(), f.y);
+    int passes = 1;
+    const BlackWhiteRule rule(blackThreshold);
     constexpr int kBand = LevelInfo::LAYER_MAX_SIZE;
     // Cells an odd layer does not have (its band's last column and top row) stay white: empty.
     Picture out(kBand * layerCount, kBand, Rgba8{255, 255, 255, 255});
     int s = 0;
     for (int k = 0; k < layerCount; ++k) {
         if (arrange == LayerArrangeType::Decreasing && k >= 1) {
-            f = Vec2Int{f.x - 1, f.y - 1};
-            p = TurnBlackAndWhite(ResizeTexturePointFilter(p, f.x, f.y), blackThreshold);
+            const Vec2Int next{f.x - 1, f.y - 1};
+            std::vector<int> c2, r2;
+            for (int i : SampleMap(f.x, next.x)) c2.push_back(columns[static_cast<size_t>(i)]);
+            for (int i : SampleMap(f.y, next.y)) r2.push_back(rows[static_cast<size_t>(i)]);
+            columns = std::move(c2);
+            rows = std::move(r2);
+            f = next;
+            ++passes;
         }
         const int n = k % 2 == 0 ? 9 : 8;
         const int ox = (9 - f.x) / 2, oy = (9 - f.y) / 2;
@@ -86,9 +127,11 @@ GameInformation::ImportResult GameInformation::ImportImageIntoLevelImage(const I
                 Rgba8 c{255, 255, 255, 255};
                 if (!(row < oy || row >= ey || j < ox || j >= ex)) {
                     const int px = j - ox, py = row - oy;
-                    if (px >= 0 && px < p.width() && py >= 0 && py < p.height()) c = p.GetPixel(px, py);
+                    if (px >= 0 && px < f.x && py >= 0 && py < f.y) {
+                        c = importInfo.img.GetPixel(columns[static_cast<size_t>(px)], rows[static_cast<size_t>(py)]);
+                        for (int p = 0; p < passes; ++p) c = rule.Apply(c);
+                    }
                 }
-                c.a = 255;
                 out.SetPixel(kBand * k + j, i, c);
             }
         }

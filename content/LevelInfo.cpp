@@ -66,8 +66,6 @@ Vec2Int LevelInfo::GetLayerSizeBaseOnAlternateType(AlternateType alternateType, 
 
 Vec2Int LevelInfo::getLayerSize(int layer) const { return GetLayerSizeBaseOnAlternateType(alternateType, layer % 2 == 0); }
 
-bool LevelInfo::posInside(Vec2Int size, Vec2Int pos) { return pos.x >= 0 && pos.x < size.x && pos.y >= 0 && pos.y < size.y; }
-
 std::vector<std::int32_t> LevelInfo::GetLayersTileCount(int maxLayer) const {
     std::vector<std::int32_t> counts;
     counts.reserve(std::max<size_t>(layerMatrixList.size(), maxLayer > 0 ? static_cast<size_t>(maxLayer) : 0));

@@ -53,7 +53,9 @@ public:
     void MakeMatrixs();
     [[nodiscard]] static engine::Vec2Int GetLayerSizeBaseOnAlternateType(AlternateType alternateType, bool isEven);
     [[nodiscard]] engine::Vec2Int getLayerSize(int layer) const;
-    [[nodiscard]] static bool posInside(engine::Vec2Int size, engine::Vec2Int pos);
+    [[nodiscard]] static bool posInside(engine::Vec2Int size, engine::Vec2Int pos) {
+        return pos.x >= 0 && pos.x < size.x && pos.y >= 0 && pos.y < size.y;
+    }
     // Tiles per layer, layer 0 first, padded with zeros up to maxLayer entries (never cut).
     [[nodiscard]] std::vector<std::int32_t> GetLayersTileCount(int maxLayer) const;
     // Side of the smallest centred square window holding every tile: 9, 7, 5, 3, 1, or 0.

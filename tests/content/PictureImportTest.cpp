@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "content/GameInformation.h"
 #include "tests/content/TestImages.h"
@@ -199,6 +200,54 @@ TEST(ImportImageIntoLevelImage, RefusesImpossibleImports) {
     }
     // The largest Decreasing stack a 9 x 3 footprint allows is three layers.
     EXPECT_TRUE(GI::ImportImageIntoLevelImage(Import(Picture(9, 9, kBlack), 9, 3, 3, LayerArrangeType::Decreasing), 0.99f).ok());
+}
+
+// The converter as designers describe it: resize, threshold, and for Decreasing resize and
+// threshold the already reduced picture again for every layer. The real one composes the
+// resizes instead; both must give the same image.
+Picture LiteralImport(const ImportLevelImageInfo& info, float threshold) {
+    engine::Vec2Int f = info.size;
+    Picture p = GI::TurnBlackAndWhite(GI::ResizeTexturePointFilter(info.img, f.x, f.y), threshold);
+    Picture out(9 * info.layerCount, 9, kWhite);
+    int s = 0;
+    for (int k = 0; k < info.layerCount; ++k) {
+        if (info.layerArrangeType == LayerArrangeType::Decreasing && k >= 1) {
+            f = {f.x - 1, f.y - 1};
+            p = GI::TurnBlackAndWhite(GI::ResizeTexturePointFilter(p, f.x, f.y), threshold);
+        }
+        const int n = k % 2 == 0 ? 9 : 8;
+        const int ox = (9 - f.x) / 2, oy = (9 - f.y) / 2, ex = (f.x + 9) / 2, ey = (f.y + 9) / 2;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const int r = i + s;
+                out.SetPixel(9 * k + j, i, (r < oy || r >= ey || j < ox || j >= ex) ? kWhite : p.GetPixel(j - ox, r - oy));
+            }
+        if (info.layerArrangeType == LayerArrangeType::SameSizeUp && k % 2 == 1) --s;
+        if (info.layerArrangeType == LayerArrangeType::SameSizeDown && k % 2 == 0) ++s;
+    }
+    return out;
+}
+
+TEST(ImportImageIntoLevelImage, MatchesTheLiteralResizeAndThresholdChain) {
+    std::mt19937 random(20240601);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const float thresholds[] = {-0.5f, 0.f, 0.3f, 0.5f, 0.99f, 1.f, 2.f};
+    for (int round = 0; round < 400; ++round) {
+        Picture img(pick(1, 40), pick(1, 40));
+        for (auto& px : img.pixels())
+            px = Rgba8{static_cast<std::uint8_t>(pick(0, 255)), static_cast<std::uint8_t>(pick(0, 255)),
+                       static_cast<std::uint8_t>(pick(0, 255)), static_cast<std::uint8_t>(pick(0, 4) == 0 ? pick(0, 3) : 255)};
+        const auto arrange = static_cast<LayerArrangeType>(pick(0, 2));
+        const int w = pick(1, 14), h = pick(1, 14);
+        const int layers = arrange == LayerArrangeType::Decreasing ? pick(1, std::min(w, h)) : pick(1, 6);
+        ImportLevelImageInfo info = Import(img, w, h, layers, arrange);
+        const float threshold = thresholds[pick(0, 6)];
+        GI::ImportResult r = GI::ImportImageIntoLevelImage(info, threshold);
+        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_EQ(r.picture.pixels(), LiteralImport(info, threshold).pixels())
+            << "round " << round << ": " << img.width() << "x" << img.height() << " -> " << w << "x" << h << ", "
+            << layers << " " << LayerArrangeTypeName(arrange) << ", threshold " << threshold;
+    }
 }
 
 TEST(GetTileCountFromImage, ReadsThePictureAsABothLevel) {
