@@ -1,0 +1,115 @@
+// The play scenes as the player meets them: Menu -> Play -> the play scene behind the fade; the
+// back key pausing and resuming; back to the menu; the player's data kept across scene changes
+// and across a restart of the program.
+#include <gtest/gtest.h>
+
+#include "app/LoadingCanvas.h"
+#include "app/SceneLoader.h"
+#include "app/scenes/GameScenes.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Text.h"
+#include "tests/app/AppTestFixture.h"
+#include "ui/PressBackKeyController.h"
+
+namespace kestrune::test {
+namespace {
+
+using engine::Key;
+
+class PlayScenes : public AppTest {
+protected:
+    void SetUp() override {
+        RegisterGameScenes(h.engine());
+        h.LoadScene(SceneLoader::SceneMainMenu);
+        h.Step();
+    }
+    engine::Node* Find(const char* name) { return h.engine().activeScene()->root()->FindDescendant(name); }
+    void TapNamed(const char* name) {
+        engine::Node* n = Find(name);
+        ASSERT_NE(n, nullptr) << name;
+        h.Tap(n);
+    }
+    void FinishChange() { ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 300)); }
+    void Back() {
+        h.TapKey(Key::Escape);
+        h.Advance(0.4);  // past the lock-out and any popup animation
+    }
+};
+
+TEST_F(PlayScenes, MenuToPlayAndBackWithTheBackKeyPausing) {
+    TapNamed("PlayButton");
+    EXPECT_TRUE(SceneLoader::isLoading());
+    FinishChange();
+    ASSERT_EQ(ActiveScene(), SceneLoader::SceneGamePlay);
+    EXPECT_EQ(DataManager::Instance().playCount, 1);
+
+    engine::Node* pause = Find("PopupPause");
+    ASSERT_NE(pause, nullptr);
+    Back();  // nothing open: the pause screen
+    EXPECT_TRUE(pause->activeSelf());
+    Back();  // the pause screen open: it closes
+    EXPECT_FALSE(pause->activeSelf());
+    Back();
+    EXPECT_TRUE(pause->activeSelf());
+    h.Tap(pause->FindDescendant("MenuButton"));
+    FinishChange();
+    EXPECT_EQ(ActiveScene(), SceneLoader::SceneMainMenu);
+
+    // Back in the menu the back key opens no pause screen of a scene that is gone.
+    Back();
+    EXPECT_EQ(ActiveScene(), SceneLoader::SceneMainMenu);
+    auto* status = Find("Status")->GetComponent<engine::Text>();
+    EXPECT_EQ(status->text, "Levels started: 1");
+}
+
+TEST_F(PlayScenes, BackKeyClosesTheMenuPopupUnlessTheBusyOverlayShows) {
+    TapNamed("AboutButton");
+    h.Advance(0.4);
+    engine::Node* about = Find("PopupAbout");
+    ASSERT_TRUE(about->activeSelf());
+    LoadingCanvas::Instance()->Show();
+    Back();
+    EXPECT_TRUE(about->activeSelf());
+    LoadingCanvas::Instance()->Hide();
+    Back();
+    EXPECT_FALSE(about->activeSelf());
+    EXPECT_EQ(PressBackKeyController::instance()->onKeyBackClicked().count(), 0);
+}
+
+TEST_F(PlayScenes, PopupCallbacksAreGoneWhenTheNextSceneStarts) {
+    TapNamed("AboutButton");
+    h.Advance(0.4);
+    SceneLoader::LoadLevel(SceneLoader::SceneGamePlay, true);
+    FinishChange();
+    EXPECT_EQ(PressBackKeyController::instance()->onKeyBackClicked().count(), 0);
+}
+
+TEST(PlayerData, SurvivesARestartOfTheProgram) {
+    // The same settings file, two runs: the first plays a level and quits.
+    DataManager::Unload();
+    engine::MemorySettingsStore disk;
+    {
+        engine::test::Harness run;
+        run.engine().SetService<engine::SettingsStore>(&disk);
+        RegisterGameScenes(run.engine());
+        run.LoadScene(SceneLoader::SceneGamePlay);
+        run.Step();
+        EXPECT_EQ(DataManager::Instance().playCount, 1);
+        run.engine().SendApplicationQuit();
+    }
+    DataManager::Unload();
+    {
+        engine::test::Harness run;
+        run.engine().SetService<engine::SettingsStore>(&disk);
+        RegisterGameScenes(run.engine());
+        run.LoadScene(SceneLoader::SceneMainMenu);
+        run.Step();
+        EXPECT_EQ(DataManager::Instance().playCount, 1);
+        auto* status = run.engine().activeScene()->root()->FindDescendant("Status")->GetComponent<engine::Text>();
+        EXPECT_EQ(status->text, "Levels started: 1");
+    }
+    DataManager::Unload();
+}
+
+}  // namespace
+}  // namespace kestrune::test
