@@ -75,6 +75,7 @@ Tween TweenManager::Create(Object* target, TweenTrack track, float duration) {
     s.state = TweenSlot::State::Alive;
     s.started = false;
     s.paused = false;
+    s.finishing = false;
     s.clock = UpdateTime::Game;
     s.track = std::move(track);
     s.ease = s.IsSequence() ? Ease::Linear : defaultEase_;
@@ -186,14 +187,19 @@ bool TweenManager::StepTo(std::uint32_t index, double elapsed, bool toEnd) {
 
     const double d = s.duration;
     const bool finished = toEnd || (s.loops >= 0 && local + kEpsilon >= d * s.loops);
+    if (finished) s.finishing = true;
     std::int64_t round = 0;
     double fraction = 1;
     if (finished) {
         round = s.loops > 0 ? s.loops - 1 : 0;
     } else if (d > 0) {
-        const double q = local / d;
-        round = static_cast<std::int64_t>(std::floor(q));
-        fraction = std::clamp(q - static_cast<double>(round), 0.0, 1.0);
+        const double q = local / d;  // >= 0
+        if (s.loops == 1) {
+            fraction = std::min(q, 1.0);
+        } else {
+            round = static_cast<std::int64_t>(q);
+            fraction = std::clamp(q - static_cast<double>(round), 0.0, 1.0);
+        }
     }
     float t = static_cast<float>(fraction);
     if (s.loopType == LoopType::Yoyo && round % 2 == 1) t = 1 - t;
@@ -235,6 +241,7 @@ bool TweenManager::StepSequence(std::uint32_t index, double local, bool toEnd) {
     auto& entries = std::get_if<SequenceTrack>(&s.track)->entries;
     const double d = s.duration;
     const bool finished = toEnd || local + kEpsilon >= d;
+    if (finished) s.finishing = true;
     double pos = d;
     if (!finished) pos = s.ease == Ease::Linear ? local : EaseValue(s.ease, static_cast<float>(local / d)) * d;
     // Entries are sorted by start, so a tween placed after another on the same property reads its
@@ -355,6 +362,9 @@ void TweenManager::MarkDead(std::uint32_t index) {
 
 void TweenManager::KillIndex(std::uint32_t index, bool complete) {
     if (complete) {
+        // Asked from the tween's own last step (its OnUpdate, or a nested tween of a finishing
+        // sequence): that step completes it already; stepping again would never end.
+        if (At(index).finishing) return;
         GuardedStep(index, At(index).elapsed, true);
     } else {
         MarkDead(index);

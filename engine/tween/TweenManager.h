@@ -55,6 +55,8 @@ public:
     int KillAll(bool complete = false);
     [[nodiscard]] int CountOf(const Object* target) const;
     [[nodiscard]] int activeCount() const { return aliveCount_; }
+    // Slots handed out so far, free ones included: stays at the peak number of tweens alive.
+    [[nodiscard]] size_t poolSize() const { return slotCount_; }
 
     // The frame step; the engine's Tweens phase calls it.
     void Update();

@@ -73,6 +73,7 @@ struct TweenSlot {
     State state = State::Free;
     bool started = false;  // start values read (after the delay)
     bool paused = false;
+    bool finishing = false;  // taking its last step: a kill with completing asked now has nothing to add
     UpdateTime clock = UpdateTime::Game;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
@@ -84,10 +85,11 @@ struct TweenSlot {
     double elapsed = 0;                // on the tween's own clock, delay included
     std::int64_t createdFrame = -1;    // frame it was made in, when made inside a frame
     std::uint64_t serial = 0;          // creation order, for kills that must skip newer tweens
+    // Fields read every frame come first, so a frame touches as few cache lines as it can.
     Handle<Object> target;
-    Action onComplete;
     Action onUpdate;
     TweenTrack track;
+    Action onComplete;
 
     [[nodiscard]] bool IsSequence() const { return std::holds_alternative<SequenceTrack>(track); }
     [[nodiscard]] bool TargetGone() const { return target.IsSet() && !target; }
