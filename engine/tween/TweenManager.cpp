@@ -291,8 +291,8 @@ bool TweenManager::Nest(const Tween& sequence, const Tween& child, double at) {
         Log::Error("Sequence: the tween has already started on its own; it is not added");
         return false;
     }
-    for (std::uint32_t p = IndexOf(sequence); p != TweenSlot::kNoParent; p = At(p).parent) {
-        if (p == IndexOf(child)) {
+    for (std::uint32_t p = sequence.index_; p != TweenSlot::kNoParent; p = At(p).parent) {
+        if (p == child.index_) {
             Log::Error("Sequence: a sequence cannot contain itself");
             return false;
         }
@@ -301,7 +301,7 @@ bool TweenManager::Nest(const Tween& sequence, const Tween& child, double at) {
         Log::Error("Sequence: a tween that loops forever cannot go into a sequence; it runs once");
         c->loops = 1;
     }
-    c->parent = IndexOf(sequence);
+    c->parent = sequence.index_;
     auto& track = *std::get_if<SequenceTrack>(&seq->track);
     SequenceEntry e;
     e.at = std::max(0.0, at);

@@ -72,7 +72,6 @@ public:
     bool Nest(const Tween& sequence, const Tween& child, double at);
     void AddCallback(const Tween& sequence, Action callback, double at);
     void ApplyFrom(const Tween& tween);
-    [[nodiscard]] std::uint32_t IndexOf(const Tween& t) const { return t.index_; }
 
 private:
     explicit TweenManager(Engine& engine);
