@@ -66,6 +66,10 @@ TEST(PngFormats, EveryColourTypeAndDepthReadsAsTheSameLevel) {
         LevelInfo level = ReadLevel(EncodePng(Spec(c.colorType, c.bitDepth)));
         EXPECT_EQ(level.layerMatrixList, reference.layerMatrixList) << "colour type " << c.colorType << ", depth " << c.bitDepth;
         EXPECT_EQ(level.tileCount, reference.tileCount);
+        PngSpec interlaced = Spec(c.colorType, c.bitDepth);
+        interlaced.interlaced = true;
+        EXPECT_EQ(ReadLevel(EncodePng(interlaced)).layerMatrixList, reference.layerMatrixList)
+            << "interlaced, colour type " << c.colorType << ", depth " << c.bitDepth;
     }
 }
 

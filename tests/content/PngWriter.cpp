@@ -49,7 +49,7 @@ std::string EncodePng(const PngSpec& s) {
     }
     png_set_write_fn(png, &out, Append, Flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), s.bitDepth,
-                 s.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 s.colorType, s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     if (s.colorType == PNG_COLOR_TYPE_PALETTE) {
         for (size_t i = 0; i + 2 < s.paletteRgb.size(); i += 3)
@@ -61,10 +61,13 @@ std::string EncodePng(const PngSpec& s) {
         }
     }
     png_write_info(png, info);
+    // With interlacing libpng takes every row once per pass and picks the pixels itself.
+    const int passes = s.interlaced ? png_set_interlace_handling(png) : 1;
     const int channels = Channels(s.colorType);
     const size_t bitsPerRow = static_cast<size_t>(s.width) * static_cast<size_t>(channels) * static_cast<size_t>(s.bitDepth);
     std::vector<png_byte> row((bitsPerRow + 7) / 8);
-    for (int r = 0; r < s.height; ++r) {
+    for (int i = 0; i < passes * s.height; ++i) {
+        const int r = i % s.height;
         std::fill(row.begin(), row.end(), 0);
         const int y = s.height - 1 - r;  // PNG rows go top first
         size_t bit = 0;

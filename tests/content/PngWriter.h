@@ -18,6 +18,7 @@ struct PngSpec {
     std::function<std::uint16_t(int x, int y, int channel)> sample;
     std::vector<std::uint8_t> paletteRgb;    // 3 bytes an entry
     std::vector<std::uint8_t> paletteAlpha;  // tRNS for palette pictures
+    bool interlaced = false;                 // Adam7
 };
 
 [[nodiscard]] std::string EncodePng(const PngSpec& spec);
