@@ -478,17 +478,34 @@ size_t Engine::runningRoutineCount() const {
 
 int Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     int id = nextHookId_++;
-    hooks_.push_back({id, phase, std::move(hook)});
+    // Never grow the list under a running hook: it would move the function being called.
+    (runningHooks_ > 0 ? addedHooks_ : hooks_).push_back({id, phase, std::move(hook)});
     return id;
 }
 
 void Engine::RemovePhaseHook(int id) {
-    std::erase_if(hooks_, [&](const Hook& h) { return h.id == id; });
+    // Hooks may remove hooks while they run: mark now, compact when no hook list is being walked.
+    for (auto& h : hooks_)
+        if (h.id == id) h.fn = nullptr;
+    std::erase_if(addedHooks_, [&](const Hook& h) { return h.id == id; });
+    if (runningHooks_ == 0) std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
 }
 
 void Engine::RunHooks(FramePhase phase) {
-    for (size_t i = 0; i < hooks_.size(); ++i)
-        if (hooks_[i].phase == phase) hooks_[i].fn();
+    ++runningHooks_;
+    for (size_t i = 0; i < hooks_.size(); ++i) {
+        if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
+        try {
+            hooks_[i].fn();
+        } catch (const std::exception& e) {
+            Log::Error("A frame hook failed: {}", e.what());
+        }
+    }
+    if (--runningHooks_ == 0) {
+        std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+        for (auto& h : addedHooks_) hooks_.push_back(std::move(h));
+        addedHooks_.clear();
+    }
 }
 
 void Engine::RunFrame(double realDeltaSeconds) {

@@ -211,7 +211,9 @@ private:
         std::function<void()> fn;
     };
     std::vector<Hook> hooks_;
+    std::vector<Hook> addedHooks_;
     int nextHookId_ = 1;
+    int runningHooks_ = 0;
 
     MainThreadQueue mainThread_;
     std::map<std::type_index, void*> services_;

@@ -195,3 +195,26 @@ TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhaseHookTest, HooksMayAddAndRemoveHooksAndAFailingHookIsLogged) {
+    engine::test::Harness h;
+    h.BuildScene("S", [](Scene&) {});
+    std::vector<std::string> calls;
+    int second = 0;
+    int first = h.engine().AddPhaseHook(FramePhase::Tweens, [&] {
+        calls.push_back("first");
+        h.engine().RemovePhaseHook(second);
+        h.engine().AddPhaseHook(FramePhase::Tweens, [&] { calls.push_back("added"); });
+    });
+    second = h.engine().AddPhaseHook(FramePhase::Tweens, [&] { calls.push_back("second"); });
+    h.engine().AddPhaseHook(FramePhase::Tweens, [] { throw std::runtime_error("hook broke"); });
+    h.Step();
+    h.engine().RemovePhaseHook(first);
+    h.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+    EXPECT_EQ(h.log().Count("hook broke", LogLevel::Error), 2);
+}
+
+}  // namespace
