@@ -46,10 +46,15 @@ void ApplicationController::OnApplicationQuit() {
     if (IsTheInstance()) (void)DataManager::Save();
 }
 
-void ApplicationController::ClearSave() {
-    engine::Platform::Settings().DeleteAll();
+bool ApplicationController::ClearSave() {
+    engine::SettingsStore& settings = engine::Platform::Settings();
+    settings.DeleteAll();
     DataManager::ResetToDefault();
+    // ResetToDefault stores the fresh record but keeps the store's answer to itself; ask again so
+    // that a failed write is never reported as a cleared save.
+    if (!settings.Save()) return false;
     engine::Log::Info("Saved data cleared");
+    return true;
 }
 
 // ---------------------------------------------------------------- back key

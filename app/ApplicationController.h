@@ -63,8 +63,9 @@ public:
 
     // Deletes every key of the settings store, then stores a fresh player record (which the
     // record in memory becomes). Running objects are left alone. Needs no controller, so the
-    // command line can use it before any scene opens.
-    static void ClearSave();
+    // command line can use it before any scene opens. Returns false (logged by the store) when
+    // the wiped store could not be written.
+    static bool ClearSave();
 
     void LogEvent(const std::string& eventName);
     void LogEvent(const std::string& eventName, const EventParameters* eventParams);
