@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "tools/ContentCommands.h"
+#include "tools/GameplayCommands.h"
 #include "tools/LevelCommands.h"
 #include "tools/ToolContext.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     ToolContext context;
     RegisterLevelCommands(app, context);
     RegisterContentCommands(app, context);
+    RegisterGameplayCommands(app, context);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,45 @@
+// The moving picture of a tile in (or flying to, or from) the slot bar. It flies to its place
+// holder in 0.4 s, then follows it while the bar rearranges, and pops when its triple clears.
+// A question-mark tile shows its mark while flying to the bar and loses it on arrival.
+#pragma once
+
+#include "content/TileTypeInfo.h"
+#include "engine/core/Callback.h"
+#include "engine/core/Component.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "gameplay/AnimatedTileState.h"
+
+namespace kestrune {
+
+class PickedTileController;
+
+class AnimatedPickedTileController : public engine::Component {
+public:
+    static constexpr float kMoveSeconds = 0.4f;
+
+    AnimatedTileState state = AnimatedTileState::None;
+    engine::Handle<PickedTileController> pickedTile;
+    engine::Handle<engine::Node> revealBase;
+    engine::Handle<engine::Node> coverBase;
+    engine::Handle<engine::Image> revealImg;
+    engine::Handle<engine::Image> coverImg;
+    engine::Handle<engine::Image> imgQuestion;
+    bool unknown = false;
+    // Following speed: each frame closes this many times the frame time of the remaining way.
+    float followLerp = 20;
+
+    void SetData(const TileTypeInfo* info, bool isCovered, bool isUnknown);
+    // Flies to `pos` (design space) in 0.4 s; a move still running is stopped first, without
+    // its completion.
+    engine::Tween MoveTo(engine::Vec2 pos, engine::Action onComplete, bool isMoveToCatSlot);
+    // Grows to 1.3, shrinks to 0.2, then destroys the picture.
+    void PlayMatchAnimation();
+
+    void Update() override;
+
+private:
+    engine::Tween move_;
+};
+
+}  // namespace kestrune

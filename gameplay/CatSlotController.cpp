@@ -1,0 +1,247 @@
+// CatSlotController: insertion next to equals, arrival (loss test, triple, prompt), the clear
+// animation, undo and the extra cell.
+#include "gameplay/CatSlotController.h"
+
+#include <algorithm>
+
+#include "content/GameInformation.h"
+#include "data/DataManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/tween/NodeTween.h"
+#include "engine/tween/Sequence.h"
+#include "gameplay/AnimatedPickedTileController.h"
+#include "gameplay/GameController.h"
+#include "gameplay/GameSprite.h"
+#include "gameplay/PickedTileController.h"
+#include "gameplay/TileController.h"
+
+namespace kestrune {
+namespace {
+
+std::int32_t TypeOf(const engine::Handle<PickedTileController>& entry) {
+    const PickedTileController* p = entry.get();
+    const TileController* t = p ? p->tile.get() : nullptr;
+    return t ? t->typeId() : -1;
+}
+
+void Fade(engine::Graphic* graphic, float to) {
+    if (!graphic) return;
+    engine::Tween::To(
+        graphic, [graphic] { return graphic->alpha(); }, [graphic](float a) { graphic->SetAlpha(a); }, to,
+        CatSlotController::kPromptFadeSeconds);
+}
+
+}  // namespace
+
+void CatSlotController::Start() {
+    pickedTiles.clear();
+    pickedTilesHistory.clear();
+    const GameInformation* catalogue = GameInformation::Instance();
+    const DataManager& data = DataManager::Instance();
+    if (catalogue && data.chapterPlaying >= 0 && data.chapterPlaying < static_cast<int>(catalogue->chapterInfos.size())) {
+        const ChapterInfo& chapter = catalogue->chapterInfos[static_cast<size_t>(data.chapterPlaying)];
+        if (engine::Image* i = imgCatSlotIdle.get()) i->sprite = GameSprite::Load(chapter.sprCatSlotIdle);
+        if (engine::Image* i = imgCatSlotPicked.get()) i->sprite = GameSprite::Load(chapter.sprCatSlotPickedTile);
+    }
+    DataManager& record = DataManager::Instance();
+    if (!record.lastDayShowAddTilePrompt.IsToday()) {
+        record.lastDayShowAddTilePrompt = DateTime::Today();
+        record.showAddTilePromptCount = 0;
+    }
+}
+
+int CatSlotController::CountOfType(std::int32_t typeId) const {
+    return static_cast<int>(std::count_if(pickedTiles.begin(), pickedTiles.end(),
+                                          [&](const auto& e) { return TypeOf(e) == typeId; }));
+}
+
+bool CatSlotController::AnyTileMoving() const {
+    for (const auto& e : pickedTiles)
+        if (const PickedTileController* p = e.get())
+            if (const AnimatedPickedTileController* a = p->animatedTile.get(); a && a->state == AnimatedTileState::Moving)
+                return true;
+    return false;
+}
+
+void CatSlotController::NewPickedTile(TileController* tile) {
+    if (!tile || !container) return;
+    engine::Engine& eng = engine();
+    engine::Node* placeNode = eng.Instantiate(pickedTileTemplate, container.get());
+    auto* place = placeNode->GetComponent<PickedTileController>();
+    engine::Node* picNode = eng.Instantiate(animatedTileTemplate, animatedTileContainer ? animatedTileContainer.get() : node());
+    auto* picture = picNode->GetComponent<AnimatedPickedTileController>();
+    if (!place || !picture) {
+        engine::Log::Error("CatSlotController: the bar's templates lack their components");
+        return;
+    }
+    picNode->SetPosition(tile->node()->position());
+    picture->pickedTile = place;
+    picture->SetData(tile->info, false, tile->unknown);
+
+    // Next to the last entry of the same type, else at the end of the bar.
+    size_t insertAt = pickedTiles.size();
+    for (size_t i = pickedTiles.size(); i-- > 0;)
+        if (TypeOf(pickedTiles[i]) == tile->typeId()) {
+            insertAt = i + 1;
+            break;
+        }
+    place->tile = tile;
+    place->animatedTile = picture;
+    engine::Handle<PickedTileController> entry(place);
+    pickedTilesHistory.push_back(entry);
+    pickedTiles.insert(pickedTiles.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+    UpdatePickedTilesLocation();
+    picture->MoveTo(placeNode->position(), [this, entry] { OnTileArrived(entry); }, true);
+}
+
+void CatSlotController::UpdatePickedTilesLocation() {
+    for (size_t i = 0; i < pickedTiles.size(); ++i)
+        if (PickedTileController* p = pickedTiles[i].get()) p->node()->SetSiblingIndex(static_cast<int>(i));
+    if (engine::HorizontalLayoutGroup* layout = containerLayoutGroup.get()) layout->RebuildNow();
+}
+
+void CatSlotController::OnTileArrived(engine::Handle<PickedTileController> entry) {
+    PickedTileController* place = entry.get();
+    if (!place) return;
+    if (AnimatedPickedTileController* picture = place->animatedTile.get()) picture->state = AnimatedTileState::Following;
+    const std::int32_t type = TypeOf(entry);
+    const auto count = static_cast<std::int32_t>(pickedTiles.size());
+    GameController* game = gameController.get();
+    if (game && !game->performingHelpItemAction) {
+        bool anyTriple = false;
+        for (const auto& e : pickedTiles)
+            if (CountOfType(TypeOf(e)) >= 3) {
+                anyTriple = true;
+                break;
+            }
+        if ((count == maxTile && !anyTriple) || count > maxTile) game->LoseGame();
+    }
+
+    std::vector<engine::Handle<PickedTileController>> triple;
+    for (const auto& e : pickedTiles)
+        if (TypeOf(e) == type && triple.size() < 3) triple.push_back(e);
+    if (triple.size() == 3) {
+        std::vector<engine::Handle<AnimatedPickedTileController>> pictures;
+        for (const auto& e : triple) {
+            std::erase(pickedTilesHistory, e);
+            std::erase(pickedTiles, e);
+            if (PickedTileController* p = e.get()) pictures.emplace_back(p->animatedTile);
+        }
+        StartRoutine(ClearTriple(std::move(triple), std::move(pictures)));
+    } else {
+        UpdatePickedTilesLocation();
+    }
+
+    if (maxTile == kDefaultMaxTile && addTilePrompt) {
+        DataManager& data = DataManager::Instance();
+        if (pickedTiles.size() == 6) {
+            if (data.showAddTilePromptCount <= 1) {
+                FadePrompt(true);
+                ++data.showAddTilePromptCount;
+            }
+        } else {
+            FadePrompt(false);
+        }
+    }
+    if (engine::Animator* animator = imgCatSlotAnimator.get()) animator->SetTrigger("PickedTile");
+}
+
+void CatSlotController::FadePrompt(bool visible) {
+    const float to = visible ? 1.f : 0.f;
+    Fade(addTilePrompt.get(), to);
+    Fade(addTilePromptText.get(), to);
+}
+
+engine::Routine CatSlotController::ClearTriple(std::vector<engine::Handle<PickedTileController>> triple,
+                                               std::vector<engine::Handle<AnimatedPickedTileController>> pictures) {
+    // Tiles picked in quick succession may still be flying in.
+    co_await engine::WaitUntil([&pictures] {
+        return std::none_of(pictures.begin(), pictures.end(), [](const auto& p) {
+            return p && p->state == AnimatedTileState::Moving;
+        });
+    });
+    engine::Platform::Audio().Play("match3");
+    for (const auto& p : pictures)
+        if (AnimatedPickedTileController* picture = p.get()) picture->PlayMatchAnimation();
+    for (const auto& e : triple) animatingTiles.push_back(e);
+    onMatch3Done();
+    co_await engine::WaitSeconds(kClearSeconds);
+    for (const auto& e : triple) {
+        std::erase(animatingTiles, e);
+        if (PickedTileController* p = e.get()) engine().Destroy(p->node());
+    }
+    UpdatePickedTilesLocation();
+}
+
+void CatSlotController::Undo(engine::Action onFinished) {
+    if (pickedTilesHistory.empty()) return;
+    engine::Handle<PickedTileController> entry = pickedTilesHistory.back();
+    pickedTilesHistory.pop_back();
+    std::erase(pickedTiles, entry);
+    UpdatePickedTilesLocation();
+    engine::Platform::Audio().Play("clickPiece");
+
+    PickedTileController* place = entry.get();
+    TileController* tile = place ? place->tile.get() : nullptr;
+    AnimatedPickedTileController* picture = place ? place->animatedTile.get() : nullptr;
+    if (picture && tile) {
+        engine::Node* picNode = picture->node();
+        picNode->SetSize(tile->node()->RectSize());
+        const GameController* game = gameController.get();
+        engine::NodeTween::Scale(picNode, game ? game->playScale() : 1.f, 0.3f);
+        picture->MoveTo(tile->node()->position(),
+                        [this, entry, onFinished] { StartRoutine(FinishUndo(entry, onFinished)); }, false);
+    } else {
+        StartRoutine(FinishUndo(entry, std::move(onFinished)));
+    }
+    if (addTilePrompt) FadePrompt(static_cast<std::int32_t>(pickedTiles.size()) + 1 == maxTile);
+}
+
+engine::Routine CatSlotController::FinishUndo(engine::Handle<PickedTileController> entry, engine::Action onFinished) {
+    // The tile goes back only during play; paused, it waits for the game to go on.
+    if (!GameController::playing) co_await engine::WaitUntil([] { return GameController::playing; });
+    CompleteUndo(entry.get(), onFinished);
+}
+
+void CatSlotController::CompleteUndo(PickedTileController* entry, const engine::Action& onFinished) {
+    TileController* tile = entry ? entry->tile.get() : nullptr;
+    if (entry) {
+        if (AnimatedPickedTileController* picture = entry->animatedTile.get()) engine().Destroy(picture->node());
+        engine().Destroy(entry->node());
+    }
+    GameController* game = gameController.get();
+    if (tile) {
+        tile->state = TileState::Revealed;
+        tile->unknown = false;
+        tile->Refresh();
+        if (game) game->unpickedTiles.emplace_back(tile);
+    }
+    if (game) game->RefreshTileCover();
+    onFinished();
+}
+
+void CatSlotController::AddCellButtonOnClick() {
+    AddCellScreen* screen = addCellScreen.get();
+    if (!screen) {
+        engine::Log::Info("The extra cell comes with its popup; no popup in this scene");
+        return;
+    }
+    screen->onDoneAd = {this, &CatSlotController::AddCell};
+    screen->Show();
+}
+
+void CatSlotController::AddCell() {
+    if (engine::Node* button = btnAddCell.get()) {
+        if (auto* image = button->GetComponent<engine::Image>())
+            engine::Tween::To(
+                image, [image] { return image->alpha(); }, [image](float a) { image->SetAlpha(a); }, 0.f, 1.f);
+        engine::NodeTween::Scale(button, button->localScale.x * 1.5f, 1.f)
+            .OnComplete([button] { engine::Engine::Current().Destroy(button); });
+    }
+    ++maxTile;
+    if (engine::Image* prompt = addTilePrompt.get()) engine().Destroy(prompt->node());
+}
+
+}  // namespace kestrune

@@ -1,0 +1,157 @@
+// Runs one level in the play scene. On its first frame it chooses the level from the saved data,
+// builds the board, registers the tiles, deals their types and question marks, scales the play
+// area and starts the tutorial or the banner. During play it keeps every board tile's cover state
+// up to date, hands picked tiles to the slot bar, scores cleared triples with a timed combo, and
+// ends the level: won when the board and the bar are empty and the last clear animation is over,
+// lost when the bar reports a full bar. It also carries the help items (undo, hint, shuffle) and
+// the designers' level keys (left and right arrow).
+//
+// Screens and services of higher layers are reached through the hooks below, which the scene
+// builder fills in; without them the controller still plays (tests, bots, tools).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/ChapterInfo.h"
+#include "content/HelpItemType.h"
+#include "content/LevelInfo.h"
+#include "engine/core/Callback.h"
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "gameplay/HookRef.h"
+#include "gameplay/LoseScreen.h"
+#include "gameplay/PauseScreen.h"
+#include "gameplay/TileCoverIndex.h"
+#include "gameplay/TutorialScreen.h"
+#include "gameplay/WinScreen.h"
+
+namespace kestrune {
+
+class CatSlotController;
+class MapSpawner;
+class TileController;
+
+class GameController : public engine::Component {
+public:
+    static constexpr float kHintPickInterval = 0.2f;
+    static constexpr float kShuffleSeconds = 0.4f;
+
+    // ---- fields, in the order the scene knows them ----
+    // The board accepts picks and help items; shared by the whole application.
+    static inline bool playing = false;
+    engine::Handle<MapSpawner> mapSpawner;
+    engine::Handle<engine::Node> playLayout;
+    HookRef<TutorialScreen> tutorialController;
+    std::vector<engine::Handle<TileController>> unpickedTiles;  // creation order; picks remove, undo appends
+    engine::Handle<CatSlotController> catSlotController;
+    engine::Handle<engine::CanvasGroup> topUIs;
+    engine::Handle<engine::CanvasGroup> bottomUIs;
+    engine::Handle<engine::Node> backgroundContainer;
+    engine::Handle<engine::Node> btnPause;
+    engine::Handle<engine::Text> chapterText;
+    engine::Handle<engine::Text> levelText;
+    std::int32_t score = 0;
+    engine::Handle<engine::Text> scoreText;
+    std::int32_t currentCombo = 0;
+    engine::Handle<engine::Text> txtCombo;
+    engine::Handle<engine::Slider> comboBar;
+    engine::Handle<engine::Text> txtUndoCount;
+    engine::Handle<engine::Text> txtHintCount;
+    engine::Handle<engine::Text> txtShuffleCount;
+    engine::Handle<engine::Button> shuffleButton;
+    engine::Handle<engine::Button> undoButton;
+    engine::Handle<engine::Button> hintButton;
+    bool performingHelpItemAction = false;
+    HookRef<WinScreen> winScreen;
+    HookRef<LoseScreen> popupLoseScreen;
+    HookRef<PauseScreen> pauseScreen;
+    engine::NodeTemplate animatedTileTemplate;  // the shuffle's moving pictures
+    engine::Handle<engine::Node> animatedTileContainer;
+    engine::Action onPickTile;
+    engine::Action onMatch3;
+    engine::Action onWinScreenShow;
+    // The running win wait; 0 until it starts (at most once per level).
+    engine::RoutineId waitUntilAllTilesAndWinRoutine = 0;
+
+    // ---- hooks the scene builder fills in ----
+    // An empty help-item stock: the offer of more items (the offers popups). Empty: nothing.
+    engine::Callback<void(HelpItemType)> onOfferHelpItem;
+    // Empties the popups' back-key stack at level start.
+    engine::Action clearBackKeyCallbacks;
+    // Scene change ("Gameplay" for the designers' keys); empty: the engine loads it directly.
+    engine::Callback<void(const std::string&)> loadScene;
+    // The chapters' play backgrounds by template name.
+    std::map<std::string, engine::NodeTemplate> backgroundTemplates;
+    // The designers' tools play this level instead of the one the saved data names.
+    std::shared_ptr<LevelInfo> levelOverride;
+
+    [[nodiscard]] static GameController* Instance() { return instance_.get(); }
+
+    // ---- operations ----
+    void Refresh();
+    void SetUIActive(bool active);
+    void SetHelpButtonsInteractable(bool interactable);
+    void RefreshTileCover();
+    void OnTilePicked(TileController* tile);
+    void OnMatch3Done();
+    void WinGame();
+    void LoseGame();
+    void Revive();
+    void PauseOnClick();
+
+    // ---- help items ----
+    void UndoOnClick();
+    void HintOnClick();
+    void ShuffleOnClick();
+    engine::Routine DoHint();
+    engine::Routine PickHintTiles(std::int32_t hintTileID, std::vector<engine::Handle<TileController>> unpickedHintTiles);
+
+    // ---- what the level runs on ----
+    [[nodiscard]] const std::shared_ptr<LevelInfo>& levelInfo() const { return levelInfo_; }
+    [[nodiscard]] const ChapterInfo* chapter() const { return chapter_; }
+    [[nodiscard]] bool isTutorialMap() const { return tutorialMap_; }
+    [[nodiscard]] bool levelStarted() const { return started_; }
+    [[nodiscard]] float playScale() const;
+    // The level ended with a win (the win screen was asked to open), or is lost and not revived.
+    [[nodiscard]] bool hasWon() const { return won_; }
+    [[nodiscard]] bool hasLost() const { return lost_; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void StartLevel();
+    // Chooses the level from the saved data and sets the labels; false when there is none.
+    bool ChooseLevel();
+    void StepLevel(int direction);
+    void LoadScene(const std::string& name);
+    void OfferHelpItem(HelpItemType type);
+    void SetComboValue(float value);
+    engine::Routine WaitUntilAllTilesAndWin();
+    void FinishHelpItem();
+
+    static inline engine::Handle<GameController> instance_;
+
+    std::shared_ptr<LevelInfo> levelInfo_;
+    const ChapterInfo* chapter_ = nullptr;
+    bool tutorialMap_ = false;
+    bool started_ = false;
+    bool won_ = false;
+    bool lost_ = false;
+    float comboValue_ = 0;
+    engine::Tween comboTween_;
+    TileCoverIndex cover_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,50 @@
+// Builds the board of the level being played: one layer container per layer (top layer first in
+// `layers`), one TileController per grid cell, and the deal of tile types and question marks.
+// The game controller calls SpawnTile, then registers the tiles and refreshes their cover, then
+// AssignType and AssignUnknownTiles; nothing here runs during play.
+//
+// All layer containers share one centre, cell size and spacing, so an 8-column (or 8-row) odd
+// layer sits half a cell in from the sides of a 9-column layer and each odd cell lies over the
+// meeting point of the even cells it overlaps. Board rows count from the top of the layer; the
+// image's rows count from the bottom, so board row y shows grid row h - 1 - y.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "content/LevelInfo.h"
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+#include "gameplay/TileDeal.h"
+
+namespace kestrune {
+
+class TileController;
+
+class MapSpawner : public engine::Component {
+public:
+    // ---- fields, in the order the scene knows them ----
+    std::shared_ptr<LevelInfo> levelInfo;      // set by the game controller before SpawnTile
+    engine::NodeTemplate tileTemplate;         // builds a node with a TileController
+    std::vector<engine::Handle<engine::Node>> layers;  // top layer first
+    std::vector<engine::Handle<TileController>> tileControllers;  // every cell, empty ones too
+    // Per layer, top layer first, the tiles whose cell holds a tile; the deal removes the tiles
+    // of planted triples.
+    std::vector<std::vector<engine::Handle<TileController>>> tileControllerRevealedInLayers;
+    engine::Handle<engine::Node> allLayersContainer;
+    engine::NodeTemplate layerContainerTemplate;  // a node with a GridLayoutGroup
+
+    void SpawnTile();
+    void AssignType();
+    void AssignUnknownTiles();
+    // Destroys every layer container, last first, and empties `layers` and `tileControllers`.
+    void Reset();
+
+    // The last deal, for the designers' tools and tests.
+    [[nodiscard]] const TileDeal& lastDeal() const { return deal_; }
+
+private:
+    TileDeal deal_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,65 @@
+// One cell of one layer of the board: its layer, cell position, tile type, question-mark flag and
+// state, and the pictures that show them. A tap on a revealed tile picks it: it leaves the board
+// (state Empty) and the game controller hands it to the slot bar.
+//
+// Cells that hold no tile get a TileController too, in state Empty and invisible, so the layer's
+// grid layout keeps every tile at its own cell. A tile without a type (before the deal) shows
+// nothing and cannot be tapped.
+#pragma once
+
+#include <cstdint>
+
+#include "content/TileTypeInfo.h"
+#include "engine/core/Callback.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "gameplay/TileState.h"
+
+namespace kestrune {
+
+class TileController : public engine::Component {
+public:
+    // ---- fields, in the order the board knows them ----
+    // The tile type; points into the playing chapter of the catalogue, which outlives the board.
+    const TileTypeInfo* info = nullptr;
+    // x = column from the left, y = row from the top of the layer.
+    engine::Vec2Int pos;
+    engine::Handle<engine::Node> imgBaseRevealed;
+    engine::Handle<engine::Node> imgBaseCovered;
+    engine::Handle<engine::Button> button;
+    engine::Handle<engine::Image> imgTile;
+    engine::Handle<engine::Image> imgQuestion;
+    // Called after the tile was picked (the game controller's OnTilePicked).
+    engine::Callback<void(TileController*)> onPicked;
+    std::int32_t layer = 0;
+    TileState state = TileState::Revealed;
+    bool unknown = false;
+
+    void SetTileType(const TileTypeInfo* tileTypeInfo);
+    void SetUnknown(bool isUnknown);
+    void SetState(TileState newState);
+    // The cover refresh's form: true is Covered, false Revealed.
+    void SetState(bool covered) { SetState(covered ? TileState::Covered : TileState::Revealed); }
+    // False hides every picture and disables the button whatever the state (during a shuffle).
+    void SetVisible(bool visible);
+    void Refresh();
+
+    // The button's tap: picks only while the game is in play, the bar has room and no help item
+    // runs.
+    void OnClicked();
+    // Picks without the tap's checks (hint, tutorial): plays "clickPiece", becomes Empty, tells
+    // onPicked.
+    void Pick();
+
+    [[nodiscard]] std::int32_t typeId() const { return info ? info->id : -1; }
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    void ShowPictures(bool face, bool question, bool baseRevealed, bool baseCovered, bool interactable);
+};
+
+}  // namespace kestrune
