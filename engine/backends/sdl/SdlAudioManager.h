@@ -3,13 +3,15 @@
 // every .ogg/.wav in <folder>/Music, in name order, played one after another and round again.
 // The "Music" volume scales the music, "SFX" every effect; PauseAll/ResumeAll hold everything.
 //
-// Without a sound device (no card, a container, CI) it opens SDL's dummy driver instead and
-// goes on silently; that is logged once and never fatal. A sound id with no file is logged once.
+// The device is opened (and SDL_mixer loaded) when the first sound or music is asked for, so the
+// first frame never waits for it. Without a sound device (no card, a container, CI) it opens
+// SDL's dummy driver instead and goes on silently; that is logged once and never fatal. A sound
+// id with no file is logged once.
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
+
+class SdlMixerLibrary;
 
 class SdlAudioManager : public AudioManager {
 public:
@@ -39,17 +43,22 @@ public:
     // SDL_mixer's "music finished" callback runs on the audio thread, which must not start music).
     void Pump();
 
+    // Opens the device now (it is otherwise opened by the first sound).
+    void Open();
     // Whether a device (real or dummy) is open, and whether it is the dummy one.
     [[nodiscard]] bool open() const { return open_; }
     [[nodiscard]] bool silent() const { return silent_; }
     [[nodiscard]] const std::vector<std::filesystem::path>& playlist() const { return playlist_; }
 
 private:
+    bool EnsureOpen();
     Mix_Chunk* Chunk(const std::string& id);
     void StartTrack(size_t index);
     void ApplyVolumes();
 
     std::filesystem::path folder_;
+    std::unique_ptr<SdlMixerLibrary> mix_;
+    bool tried_ = false;
     bool open_ = false;
     bool silent_ = false;
     bool paused_ = false;

@@ -9,7 +9,8 @@
 namespace engine {
 
 SdlFonts::SdlFonts(std::filesystem::path assetRoot) : root_(std::move(assetRoot)) {
-    if (TTF_WasInit() || TTF_Init() == 0) ttfReady_ = true;
+    // SDL_ttf counts its users: every TTF_Init here is matched by the TTF_Quit below.
+    if (TTF_Init() == 0) ttfReady_ = true;
     else Log::Error("SDL_ttf could not start ({}): text is drawn with the built-in font", TTF_GetError());
 }
 

@@ -1,9 +1,11 @@
 #include "engine/backends/sdl/SdlRunner.h"
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "engine/backends/sdl/SdlAudioManager.h"
 #include "engine/backends/sdl/SdlEventTranslator.h"
@@ -28,6 +30,17 @@ struct Window {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 };
+
+// The start-up benchmark hands us a pipe in $KESTRUNE_FIRST_FRAME_FD and times the first present
+// by the byte written to it.
+void ReportFirstFrame() {
+    const char* fd = std::getenv("KESTRUNE_FIRST_FRAME_FD");
+    if (!fd || !*fd) return;
+    int n = std::atoi(fd);
+    if (n <= 2) return;
+    [[maybe_unused]] ssize_t w = ::write(n, "1", 1);
+    ::close(n);
+}
 
 double RefreshInterval(SDL_Window* w) {
     SDL_DisplayMode mode;
@@ -124,6 +137,7 @@ int SdlRunner::Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options) {
         } else {
             ui.Render(device, options.clear);
             SDL_RenderPresent(win.renderer);
+            if (frame == 0) ReportFirstFrame();
         }
         ++frame;
         if ((options.frames >= 0 && frame >= options.frames) || engine.quitRequested()) running = false;

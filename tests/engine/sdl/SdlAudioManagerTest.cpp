@@ -1,0 +1,88 @@
+// The SDL_mixer audio manager where there is no sound card (as on CI): it must come up on the
+// dummy driver, say so once, play and pause without failing, and report sounds it cannot find.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/backends/sdl/SdlAudioManager.h"
+#include "engine/testing/Harness.h"
+
+namespace engine::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A short silent 16-bit mono WAV.
+void WriteWav(const fs::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const std::uint32_t samples = 2205, bytes = samples * 2;
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (std::uint32_t i = 0; i < samples; ++i) u16(0);
+}
+
+class SdlAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("kestrune-audio-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "Music");
+        WriteWav(dir / "popup.wav");
+        WriteWav(dir / "Music" / "b_second.wav");
+        WriteWav(dir / "Music" / "a_first.wav");
+        std::ofstream(dir / "broken.wav") << "not a sound";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(SdlAudio, RunsSilentlyWithoutADeviceAndReportsMissingSoundsOnce) {
+    Harness h;  // captures the log
+    SdlAudioManager audio(dir);
+    EXPECT_EQ(audio.playlist().size(), 2u);
+    EXPECT_EQ(audio.playlist().front().filename(), "a_first.wav");
+    // Volumes are kept before the device is open, and clamped.
+    audio.SetCategoryVolume(AudioManager::kMusic, 0.25f);
+    audio.SetCategoryVolume(AudioManager::kSfx, 3);
+    EXPECT_FLOAT_EQ(audio.GetCategoryVolume(AudioManager::kMusic), 0.25f);
+    EXPECT_FLOAT_EQ(audio.GetCategoryVolume(AudioManager::kSfx), 1);
+
+    audio.Play("popup");  // opens the device (a real one, or the dummy driver)
+    EXPECT_TRUE(audio.open() || audio.silent());
+    if (audio.silent()) {
+        EXPECT_GE(h.log().Count("sound", LogLevel::Warning), 1) << "a silent run says why";
+    }
+    audio.Play("popup");
+    audio.Play("nope");
+    audio.Play("nope");
+    EXPECT_EQ(h.log().Count("Sound 'nope' not found", LogLevel::Warning), 1);
+    audio.Play("broken");
+    EXPECT_TRUE(h.log().Contains("broken.wav is not a sound", LogLevel::Warning));
+    audio.PlayMusicPlaylist();
+    audio.PauseAll();
+    audio.Play("popup");
+    audio.ResumeAll();
+    audio.StopMusic();
+    audio.Pump();
+    // The "no device" warning is written once, not per sound.
+    EXPECT_LE(h.log().Count("No sound device", LogLevel::Warning), 1);
+}
+
+}  // namespace
+}  // namespace engine::test
