@@ -3,9 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 
 #include "app/AssetRoot.h"
+#include "app/ClearSaveCommand.h"
+#include "app/TerminationSignal.h"
+#include "app/scenes/GameScenes.h"
 #include "app/scenes/PlaceholderScene.h"
 #include "engine/backends/headless/HeadlessRunner.h"
 #include "engine/backends/sdl/SdlAudioManager.h"
@@ -49,6 +53,8 @@ int main(int argc, char** argv) {
     std::string screenshot;
     long long seed = -1;
     std::vector<float> safeArea;
+    bool clearSave = false;
+    bool assumeYes = false;
     cli.add_flag("--headless", headless, "Run without a window (fixed 1/60 s steps)");
     cli.add_option("--frames", frames, "Quit after this many frames");
     cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this file");
@@ -58,6 +64,8 @@ int main(int argc, char** argv) {
     cli.add_option("--safe-area", safeArea, "Safe area in window pixels: x,y,width,height (y from the bottom)")
         ->delimiter(',')
         ->expected(4);
+    cli.add_flag("--clear-save", clearSave, "Delete every saved value (progress, options), then exit");
+    cli.add_flag("--yes", assumeYes, "Do not ask for confirmation (with --clear-save)");
     CLI11_PARSE(cli, argc, argv);
 
     if (seed >= 0) engine::Random::Seed(static_cast<std::uint32_t>(seed));
@@ -81,7 +89,11 @@ int main(int argc, char** argv) {
     eng.SetService<engine::DeviceInfo>(&device);
     engine::UiSystem ui(eng, assets);
     if (safeArea.size() == 4) ui.camera().SetSafeArea({safeArea[0], safeArea[1], safeArea[2], safeArea[3]});
+    if (clearSave) return kestrune::ClearSaveCommand::Run(std::cin, std::cout, assumeYes, settings.file());
     eng.RegisterScene(app::kPlaceholderScene, app::BuildPlaceholderScene);
+    kestrune::RegisterGameScenes(eng);
+    // Before the window opens: SDL then leaves our handlers in place.
+    kestrune::TerminationSignal::Install(eng);
     if (!eng.LoadScene(scene)) return 2;
 
     int code = EXIT_SUCCESS;
