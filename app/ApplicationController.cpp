@@ -100,7 +100,7 @@ void ApplicationController::LogEvent(const std::string& eventName, const EventPa
 }
 
 engine::Routine ApplicationController::FlushAnalyticsQueue() {
-    co_await engine::WaitUntil([this] { return analytics.isMobileAnalyticsReady && analytics.isMobileAnalyticsReady(); });
+    while (!(analytics.isMobileAnalyticsReady && analytics.isMobileAnalyticsReady())) co_await engine::NextFrame();
     co_await engine::WaitSeconds(kFlushDelaySeconds);
     while (!cachedFirebaseEvents.empty()) {
         FirebaseEvent event = std::move(cachedFirebaseEvents.front());

@@ -73,7 +73,9 @@ engine::Routine SceneLoader::LoadRoutine(std::string name) {
     // (not every platform pauses the app first) loses at most the current level.
     if (DataManager::IsLoaded()) (void)DataManager::Save();
     std::shared_ptr<engine::SceneLoadOperation> load = engine().LoadSceneAsync(name);
-    co_await engine::WaitUntil([load] { return load->isDone; });
+    // A plain loop rather than WaitUntil with a capturing lambda: g++ 12 destroys a lambda's
+    // captures twice when the lambda is a temporary of the co_await expression.
+    while (!load->isDone) co_await engine::NextFrame();
     co_await engine::NextFrame();
 
     Fade(kFadeOut);
