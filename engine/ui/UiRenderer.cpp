@@ -101,11 +101,27 @@ struct DrawWalk {
         ctx.groupAlpha = f.alpha;
         ctx.localRect = g.localRect;
         ctx.node = &n;
+        // Looks first (a button tints the image beside it), then the graphics, in component order.
+        const Graphic* graphics[4];
+        size_t count = 0;
+        bool more = false;
         for (auto& c : n.components()) {
             auto* u = dynamic_cast<UiBehaviour*>(c.get());
             if (!u || !u->enabled()) continue;
             if (u->uiKind() == UiBehaviour::Kind::Selectable) static_cast<Selectable*>(u)->RefreshLook(f.interactable);
-            else if (u->uiKind() == UiBehaviour::Kind::Graphic) static_cast<const Graphic*>(u)->Draw(ctx);
+            else if (u->uiKind() == UiBehaviour::Kind::Graphic) {
+                if (count < 4) graphics[count++] = static_cast<const Graphic*>(u);
+                else more = true;
+            }
+        }
+        for (size_t i = 0; i < count; ++i) graphics[i]->Draw(ctx);
+        if (more) {
+            size_t seen = 0;
+            for (auto& c : n.components()) {
+                auto* u = dynamic_cast<UiBehaviour*>(c.get());
+                if (!u || !u->enabled() || u->uiKind() != UiBehaviour::Kind::Graphic) continue;
+                if (seen++ >= 4) static_cast<const Graphic*>(u)->Draw(ctx);
+            }
         }
         if (n.children().empty()) return;
         Frame child = f;

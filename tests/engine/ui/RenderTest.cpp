@@ -163,5 +163,34 @@ TEST(Render, TextIsDrawnInItsColourAndRichRunsInTheirs) {
     EXPECT_NEAR(white, red, 4);
 }
 
+TEST(Render, ButtonsShowTheirPressedAndDisabledLooks) {
+    Harness h;
+    Button* b = nullptr;
+    CanvasGroup* group = nullptr;
+    int clicks = 0;
+    h.BuildScene("T", [&](Scene& s) {
+        Node* panel = AddRect(s.root(), "Panel", {0, 0}, {600, 600});
+        group = panel->AddComponent<CanvasGroup>();
+        b = AddButton(panel, "Play", {0, 0}, {300, 300}, &clicks);
+        b->colors.pressedColor = Color::Rgba8(128, 128, 128);
+        b->colors.disabledColor = Color::Rgba8(64, 64, 64);
+    });
+    ExpectColor(At(h.RenderToPicture(540, 960), {0, 0}), {255, 255, 255, 255});
+    h.PointerDown({0, 0});
+    h.Step();
+    EXPECT_TRUE(b->isPressed());
+    ExpectColor(At(h.RenderToPicture(540, 960), {0, 0}), {128, 128, 128, 255});
+    h.PointerUp({0, 0});
+    h.Step();
+    EXPECT_EQ(clicks, 1);
+    ExpectColor(At(h.RenderToPicture(540, 960), {0, 0}), {245, 245, 245, 255});  // still hovered
+    // A group that stops interaction shows the disabled look without touching the button.
+    group->interactable = false;
+    ExpectColor(At(h.RenderToPicture(540, 960), {0, 0}), {64, 64, 64, 255});
+    group->interactable = true;
+    b->SetInteractable(false);
+    ExpectColor(At(h.RenderToPicture(540, 960), {0, 0}), {64, 64, 64, 255});
+}
+
 }  // namespace
 }  // namespace engine::test
