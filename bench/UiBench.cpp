@@ -3,10 +3,14 @@
 //   BM_BoardFrame_EngineSdl       engine frame + SdlRenderDevice on SDL's software renderer
 //   BM_BoardFrame_BareSdl         the same 700 sprites drawn by a bare SDL2 loop, no engine
 //   BM_BoardFrame_SideBySide      the three alternately in one run, with the ratios as counters
+//   BM_BoardFrame_UpdateAllocations  heap allocations of the engine frame alone (no drawing)
 // See bench/README.md, "UI and rendering".
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 
 #include "bench/UiBoard.h"
 #include "engine/backends/sdl/BareSdlSprites.h"
@@ -15,6 +19,19 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/SoftwareRenderDevice.h"
+
+// Every heap allocation of the program is counted, to show what a frame allocates.
+namespace {
+std::atomic<std::int64_t> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -96,6 +113,20 @@ void BM_BoardFrame_SideBySide(benchmark::State& state) {
     state.counters["ratio_sdl"] = sdl / bare;
 }
 BENCHMARK(BM_BoardFrame_SideBySide)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The engine frame (input, updates, layout of the nine grids) once it has run: nothing to allocate.
+void BM_BoardFrame_UpdateAllocations(benchmark::State& state) {
+    Board& b = TheBoard();
+    b.h.Step(3);
+    std::int64_t before = gAllocations.load(), frames = 0;
+    for (auto _ : state) {
+        b.h.Step();
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_BoardFrame_UpdateAllocations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

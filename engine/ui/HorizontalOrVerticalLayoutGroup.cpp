@@ -21,13 +21,14 @@ Vec2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
 }
 
 void HorizontalOrVerticalLayoutGroup::SetChildren(const std::vector<Node*>& input) {
-    std::vector<Node*> children = input;
+    std::vector<Node*>& children = order_;
+    children.assign(input.begin(), input.end());
     if (reverseArrangement) std::reverse(children.begin(), children.end());
     if (children.empty()) return;
     Vec2 size = node()->RectSize();
     Vec2 avail{size.x - padding.horizontal(), size.y - padding.vertical()};
-    std::vector<Vec2> sizes;
-    sizes.reserve(children.size());
+    std::vector<Vec2>& sizes = sizes_;
+    sizes.clear();
     float total = 0;
     for (Node* ch : children) {
         Vec2 s = ch->RectSize();

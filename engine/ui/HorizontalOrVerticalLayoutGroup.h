@@ -22,6 +22,8 @@ protected:
 
 private:
     bool vertical_;
+    std::vector<Node*> order_;  // reused from frame to frame
+    std::vector<Vec2> sizes_;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {

@@ -5,7 +5,10 @@
 
 namespace engine {
 
-void LayoutGroup::RebuildNow() { SetChildren(LayoutChildren()); }
+void LayoutGroup::RebuildNow() {
+    const std::vector<Node*>& children = LayoutChildren();
+    SetChildren(children);
+}
 
 void LayoutGroup::OnEnable() {
     if (UiSystem* ui = UiSystem::Current()) ui->Register(this);
@@ -19,9 +22,9 @@ void LayoutGroup::OnDestroy() {
     if (UiSystem* ui = UiSystem::Current()) ui->Unregister(this);
 }
 
-std::vector<Node*> LayoutGroup::LayoutChildren() const {
-    std::vector<Node*> out;
-    out.reserve(node()->children().size());
+const std::vector<Node*>& LayoutGroup::LayoutChildren() const {
+    std::vector<Node*>& out = children_;
+    out.clear();
     for (auto& ch : node()->children()) {
         if (!ch->activeSelf() || ch->destroyPending) continue;
         if (auto* le = ch->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;

@@ -35,11 +35,15 @@ public:
 
 protected:
     virtual void SetChildren(const std::vector<Node*>& children) = 0;
-    // Active children that take part in layout, in sibling order.
-    [[nodiscard]] std::vector<Node*> LayoutChildren() const;
+    // Active children that take part in layout, in sibling order. The list is the group's own
+    // and is refilled by every call, so a layout pass allocates nothing once it has run.
+    [[nodiscard]] const std::vector<Node*>& LayoutChildren() const;
     // Puts `child`'s rect at `topLeft` (x from the parent's left edge, y down from its top edge)
     // with the given size, whatever its pivot.
     static void PlaceChild(Node* child, Vec2 topLeft, Vec2 size);
+
+private:
+    mutable std::vector<Node*> children_;
 };
 
 // Marks a child that a layout group must not move (a decoration inside a grid, say).

@@ -19,6 +19,12 @@ int Depth(const Node* n) {
     for (; n; n = n->parent()) ++d;
     return d;
 }
+// Stable, in place and allocation-free: the lists are short and barely change between frames.
+template <typename T>
+void SortByDepth(std::vector<std::pair<int, T*>>& v) {
+    for (size_t i = 1; i < v.size(); ++i)
+        for (size_t j = i; j > 0 && v[j - 1].first > v[j].first; --j) std::swap(v[j - 1], v[j]);
+}
 template <typename T>
 void Remove(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
@@ -76,16 +82,18 @@ void UiSystem::RunLayout() {
     // Sizes from the inside out, then positions from the outside in; a list that a layout
     // changes while it runs is read again next frame.
     if (!fitters_.empty()) {
-        std::vector<std::pair<int, ContentSizeFitter*>> order;
+        auto& order = fitterOrder_;
+        order.clear();
         for (auto* f : fitters_) order.emplace_back(-Depth(f->node()), f);
-        std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        SortByDepth(order);
         for (auto& [d, f] : order)
             if (f->isActiveAndEnabled()) f->Fit();
     }
     if (!groups_.empty()) {
-        std::vector<std::pair<int, LayoutGroup*>> order;
+        auto& order = groupOrder_;
+        order.clear();
         for (auto* g : groups_) order.emplace_back(Depth(g->node()), g);
-        std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        SortByDepth(order);
         for (auto& [d, g] : order)
             if (g->isActiveAndEnabled()) g->RebuildNow();
     }

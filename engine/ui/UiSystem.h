@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -65,6 +66,9 @@ private:
     const FontProvider* fonts_ = nullptr;
     std::vector<LayoutGroup*> groups_;
     std::vector<ContentSizeFitter*> fitters_;
+    // The layout pass's working lists, kept so that a frame allocates nothing.
+    std::vector<std::pair<int, LayoutGroup*>> groupOrder_;
+    std::vector<std::pair<int, ContentSizeFitter*>> fitterOrder_;
     int inputHook_ = 0;
     int layoutHook_ = 0;
 };
