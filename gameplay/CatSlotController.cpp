@@ -98,7 +98,8 @@ void CatSlotController::NewPickedTile(TileController* tile) {
 
 void CatSlotController::UpdatePickedTilesLocation() {
     for (size_t i = 0; i < pickedTiles.size(); ++i)
-        if (PickedTileController* p = pickedTiles[i].get()) p->node()->SetSiblingIndex(static_cast<int>(i));
+        if (PickedTileController* p = pickedTiles[i].get(); p && p->node()->GetSiblingIndex() != static_cast<int>(i))
+            p->node()->SetSiblingIndex(static_cast<int>(i));
     if (engine::HorizontalLayoutGroup* layout = containerLayoutGroup.get()) layout->RebuildNow();
 }
 

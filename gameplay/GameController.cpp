@@ -64,13 +64,17 @@ bool GameController::ChooseLevel() {
     chapter_ = &catalogue->chapterInfos[static_cast<size_t>(data.chapterPlaying)];
     tutorialMap_ = !data.finishTutorialMap2;
     const auto& list = tutorialMap_ ? catalogue->tutorialMapInfos : chapter_->levelInfos;
-    if (list.empty()) {
+    if (list.empty() && !levelOverride) {
         engine::Log::Error("GameController: {} has no levels; nothing to play",
                            tutorialMap_ ? std::string("the tutorial") : chapter_->chapterNameTerm);
         return false;
     }
     const auto count = static_cast<std::int32_t>(list.size());
-    if (tutorialMap_ || !chapter_->isInfinite) {
+    // The level the saved data names (the designers' tools play their own instead).
+    auto pick = [&](std::int32_t index) {
+        return levelOverride ? levelOverride : list[static_cast<size_t>(index)];
+    };
+    if (count > 0 && (tutorialMap_ || !chapter_->isInfinite)) {
         if (data.levelPlaying < 0 || data.levelPlaying >= count) {
             const std::int32_t fixed = std::clamp(data.levelPlaying, 0, count - 1);
             engine::Log::Error("GameController: saved level {} is not in {}; playing level {}", data.levelPlaying,
@@ -78,22 +82,24 @@ bool GameController::ChooseLevel() {
             data.levelPlaying = fixed;
         }
     }
+    // The labels are only written (and their terms only looked up) when the scene has them.
+    engine::Text* level = levelText.get();
+    engine::Text* chapter = chapterText.get();
     if (tutorialMap_) {
-        levelInfo_ = list[static_cast<size_t>(data.levelPlaying)];
-        SetLabel(levelText, fmt::format("{} {}", Translate("tutorial"), data.levelPlaying + 1));
-        SetLabel(chapterText, Translate("tutorial"));
+        levelInfo_ = pick(data.levelPlaying);
+        if (level) level->SetText(fmt::format("{} {}", Translate("tutorial"), data.levelPlaying + 1));
+        if (chapter) chapter->SetText(Translate("tutorial"));
         if (engine::Node* pause = btnPause.get()) pause->SetActive(false);
     } else if (chapter_->isInfinite) {
-        levelInfo_ = list[static_cast<size_t>(engine::Random::Range(0, count))];
-        SetLabel(levelText, Translate("Level") + " \u221E");
-        SetLabel(chapterText, chapter_->chapterName());
+        levelInfo_ = levelOverride ? levelOverride : list[static_cast<size_t>(engine::Random::Range(0, count))];
+        if (level) level->SetText(Translate("Level") + " \u221E");
+        if (chapter) chapter->SetText(chapter_->chapterName());
     } else {
-        levelInfo_ = list[static_cast<size_t>(data.levelPlaying)];
-        SetLabel(levelText, fmt::format("{} {}", Translate("Level"), data.levelPlaying + chapter_->startLevel));
-        SetLabel(chapterText, chapter_->chapterName());
+        levelInfo_ = pick(data.levelPlaying);
+        if (level) level->SetText(fmt::format("{} {}", Translate("Level"), data.levelPlaying + chapter_->startLevel));
+        if (chapter) chapter->SetText(chapter_->chapterName());
         AnalyticsLog::Send(fmt::format(AnalyticsLog::kGameStartEvent, data.chapterPlaying + 1, data.levelPlaying + 1));
     }
-    if (levelOverride) levelInfo_ = levelOverride;
     return levelInfo_ != nullptr;
 }
 
@@ -190,7 +196,8 @@ void GameController::OnTilePicked(TileController* tile) {
     if (CatSlotController* bar = catSlotController.get()) bar->NewPickedTile(tile);
     auto it = std::find(unpickedTiles.begin(), unpickedTiles.end(), tile);
     if (it != unpickedTiles.end()) unpickedTiles.erase(it);
-    RefreshTileCover();
+    // The cover refresh after a pick: only the tiles under the picked one can change.
+    if (levelInfo_ && tile) cover_.RemoveTile(*levelInfo_, *tile, unpickedTiles);
     onPickTile();
 }
 
@@ -282,7 +289,7 @@ void GameController::WinGame() {
     onWinScreenShow();
     engine::Platform::Audio().Play("win");
     if (WinScreen* screen = winScreen.get()) screen->Show(isWinNewLevel);
-    else engine::Log::Info("Level won (no win screen in this scene)");
+    else engine::Log::Debug("Level won (no win screen in this scene)");
 }
 
 void GameController::LoseGame() {
@@ -290,7 +297,7 @@ void GameController::LoseGame() {
     playing = false;
     lost_ = true;
     if (LoseScreen* screen = popupLoseScreen.get()) screen->Show();
-    else engine::Log::Info("Level lost (no lose screen in this scene)");
+    else engine::Log::Debug("Level lost (no lose screen in this scene)");
 }
 
 void GameController::Revive() {

@@ -29,7 +29,7 @@ std::vector<engine::Handle<TileController>> TilesOfType(const std::vector<engine
 
 void GameController::OfferHelpItem(HelpItemType type) {
     if (onOfferHelpItem) onOfferHelpItem(type);
-    else engine::Log::Info("No {} left (the offer of more comes with the offers popups)", HelpItemTypeName(type));
+    else engine::Log::Debug("No {} left (the offer of more comes with the offers popups)", HelpItemTypeName(type));
 }
 
 void GameController::FinishHelpItem() {

@@ -1,9 +1,8 @@
 #include "gameplay/GameplayBot.h"
 
-#include <map>
+#include <algorithm>
 
 #include "data/DataManager.h"
-#include "gameplay/AnimatedPickedTileController.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PickedTileController.h"
@@ -11,96 +10,105 @@
 
 namespace kestrune {
 
-bool GameplayBot::CanMove(const GameController& game) {
-    const CatSlotController* bar = game.catSlotController.get();
-    return GameController::playing && game.levelStarted() && !game.performingHelpItemAction && bar &&
-           !bar->AnyTileMoving();
+GameplayBot::TypeCount& GameplayBot::Count(std::int32_t id) {
+    for (TypeCount& c : counts_)
+        if (c.id == id) return c;
+    auto at = std::lower_bound(counts_.begin(), counts_.end(), id, [](const TypeCount& c, std::int32_t v) { return c.id < v; });
+    TypeCount fresh;
+    fresh.id = id;
+    return *counts_.insert(at, fresh);
 }
 
-TileController* GameplayBot::ChooseTile(GameController& game, bool safeOnly) const {
+TileController* GameplayBot::ChooseTile(GameController& game, bool safeOnly) {
     const CatSlotController& bar = *game.catSlotController;
     const int free = bar.maxTile - static_cast<int>(bar.pickedTiles.size());
-    struct TypeInfo {
-        int inBar = 0;
-        int revealed = 0;
-        TileController* first = nullptr;
-        TileController* firstOther = nullptr;  // not the tile just taken back
-    };
-    std::map<std::int32_t, TypeInfo> types;
+    counts_.clear();
     for (const auto& e : bar.pickedTiles)
         if (const PickedTileController* p = e.get())
-            if (const TileController* t = p->tile.get()) ++types[t->typeId()].inBar;
+            if (const TileController* t = p->tile.get()) ++Count(t->typeId()).inBar;
     for (const auto& h : game.unpickedTiles) {
         TileController* t = h.get();
         if (!t || t->state != TileState::Revealed) continue;
-        TypeInfo& info = types[t->typeId()];
-        ++info.revealed;
-        if (!info.first) info.first = t;
-        if (!info.firstOther && h != undone_) info.firstOther = t;
+        TypeCount& c = Count(t->typeId());
+        ++c.revealed;
+        if (!c.first) c.first = t;
+        if (!c.firstOther && h != undone_) c.firstOther = t;
     }
     TileController* best = nullptr;
     int bestNeed = 4, bestRevealed = -1;
-    for (const auto& [id, info] : types) {
-        const int need = 3 - info.inBar;
-        if (!info.first || need > free || info.revealed < need) continue;
-        if (need < bestNeed || (need == bestNeed && info.revealed > bestRevealed)) {
-            best = info.first;
+    for (const TypeCount& c : counts_) {
+        const int need = 3 - c.inBar;
+        if (!c.first || need > free || c.revealed < need) continue;
+        if (need < bestNeed || (need == bestNeed && c.revealed > bestRevealed)) {
+            best = c.first;
             bestNeed = need;
-            bestRevealed = info.revealed;
+            bestRevealed = c.revealed;
         }
     }
     if (best || safeOnly) return best;
-    int bestScore = -1;
-    for (const auto& [id, info] : types) {
-        TileController* candidate = info.firstOther ? info.firstOther : nullptr;
-        if (!candidate) continue;
-        const int value = info.inBar + info.revealed;
-        if (value > bestScore) {
-            bestScore = value;
-            best = candidate;
+    int bestValue = -1;
+    for (const TypeCount& c : counts_) {
+        if (!c.firstOther) continue;
+        const int value = c.inBar + c.revealed;
+        if (value > bestValue) {
+            bestValue = value;
+            best = c.firstOther;
         }
     }
     return best;
 }
 
-GameplayBot::Move GameplayBot::Step(GameController& game) {
-    if (!CanMove(game)) return Move::None;
-    CatSlotController& bar = *game.catSlotController;
-    if (TileController* tile = ChooseTile(game, true)) {
+int GameplayBot::Step(GameController& game) {
+    CatSlotController* barPtr = game.catSlotController.get();
+    if (!barPtr || !GameController::playing || !game.levelStarted() || game.performingHelpItemAction) return 0;
+    CatSlotController& bar = *barPtr;
+    int moves = 0;
+    // The tiles of one triple are tapped in one go; the next plan waits for the triple to clear.
+    std::int32_t planType = -1;
+    while (TileController* tile = ChooseTile(game, true)) {
+        if (planType >= 0 && tile->typeId() != planType) break;
+        planType = tile->typeId();
         tile->OnClicked();
+        if (tile->state != TileState::Empty) break;  // refused (the bar is full)
         ++picks;
+        ++moves;
         undone_.Reset();
-        return Move::Pick;
+        if (!GameController::playing) return moves;
     }
-    if (useHelpItems) {
+    if (moves > 0 || bar.AnyTileMoving()) return moves;
+
+    const int free = bar.maxTile - static_cast<int>(bar.pickedTiles.size());
+    if (useHelpItems && free <= kHelpItemFreeSlots) {
         const DataManager& data = DataManager::Instance();
-        const std::int64_t barState =
-            static_cast<std::int64_t>(bar.pickedTiles.size()) * 100000 + static_cast<std::int64_t>(game.unpickedTiles.size());
+        const std::int64_t barState = static_cast<std::int64_t>(bar.pickedTiles.size()) * 100000 +
+                                      static_cast<std::int64_t>(game.unpickedTiles.size());
         if (!bar.pickedTiles.empty() && data.hintCount > 0) {
             game.HintOnClick();
             ++hints;
-            return Move::Hint;
+            return 1;
         }
         if (data.shuffleCount > 0 && shuffledAtBarState_ != barState) {
             shuffledAtBarState_ = barState;
             game.ShuffleOnClick();
             ++shuffles;
-            return Move::Shuffle;
+            return 1;
         }
-        if (bar.maxTile - static_cast<int>(bar.pickedTiles.size()) <= 1 && data.undoCount > 0 && bar.CanUndo()) {
+        if (free <= 1 && data.undoCount > 0 && bar.CanUndo()) {
             const PickedTileController* last = bar.pickedTilesHistory.back().get();
             undone_ = last ? last->tile : engine::Handle<TileController>();
             game.UndoOnClick();
             ++undos;
-            return Move::Undo;
+            return 1;
         }
     }
     if (TileController* tile = ChooseTile(game, false)) {
         tile->OnClicked();
-        ++picks;
-        return Move::Pick;
+        if (tile->state == TileState::Empty) {
+            ++picks;
+            return 1;
+        }
     }
-    return Move::None;
+    return 0;
 }
 
 }  // namespace kestrune

@@ -1,17 +1,22 @@
-// A player for bots and tests: looks at the board and the bar and makes one move, the way a
-// careful player would. The policy, in order:
+// A player for bots and tests: looks at the board and the bar and moves the way a careful, quick
+// player would. The policy, in order:
 //  1. Complete a triple: among the types whose missing tiles (3 minus their entries in the bar)
 //     are all revealed on the board and fit into the free slots, take the one missing the fewest
-//     tiles (then the one with the most revealed tiles, then board order) and pick one of them.
-//  2. With help items allowed and no such plan: a hint when the bar holds tiles and the stock
-//     has one; else a shuffle (at most once per bar state); else, with one free slot left, an undo.
+//     tiles (then the one with the most revealed tiles, then the lowest type id) and pick one of
+//     them. The tiles of one plan are tapped at once, in one frame; the next plan waits until
+//     the triple has reached the bar.
+//  Everything below waits until nothing flies to the bar any more.
+//  2. With help items allowed, no such plan and at most 3 free slots: a hint when the bar holds
+//     tiles and the stock has one; else a shuffle (at most once per bar state); else, with one
+//     free slot left, an undo.
 //  3. Otherwise pick the revealed tile whose type has the most entries in the bar plus revealed
-//     tiles on the board (board order breaks ties), avoiding the tile just taken back by undo.
-// The bot only moves while the level is in play, no help item runs and nothing flies to the bar,
-// so every decision sees the bar as it is.
+//     tiles on the board (lowest type id, then board order, breaks ties), avoiding the tile just
+//     taken back by undo.
+// The bot moves only while the level is in play and no help item runs.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Object.h"
 
@@ -22,14 +27,13 @@ class TileController;
 
 class GameplayBot {
 public:
-    enum class Move { None, Pick, Undo, Hint, Shuffle };
+    static constexpr int kHelpItemFreeSlots = 3;
 
     bool useHelpItems = false;
 
-    // Whether the level lets the bot move now.
-    [[nodiscard]] static bool CanMove(const GameController& game);
-    // Makes one move (taps a tile through its tap handler or a help item's button handler).
-    Move Step(GameController& game);
+    // Makes this frame's moves (taps through the tiles' tap handler and the help items' button
+    // handlers); returns how many.
+    int Step(GameController& game);
 
     int picks = 0;
     int undos = 0;
@@ -37,7 +41,17 @@ public:
     int shuffles = 0;
 
 private:
-    [[nodiscard]] TileController* ChooseTile(GameController& game, bool safeOnly) const;
+    struct TypeCount {
+        std::int32_t id = 0;
+        int inBar = 0;
+        int revealed = 0;
+        TileController* first = nullptr;
+        TileController* firstOther = nullptr;  // not the tile just taken back
+    };
+    [[nodiscard]] TileController* ChooseTile(GameController& game, bool safeOnly);
+    [[nodiscard]] TypeCount& Count(std::int32_t id);
+
+    std::vector<TypeCount> counts_;  // reused between decisions
     engine::Handle<TileController> undone_;
     std::int64_t shuffledAtBarState_ = -1;
 };

@@ -20,7 +20,7 @@ void GameplaySimulator::Init() {
     engine_->SetService<engine::AudioManager>(&audio_);
     engine_->SetService<engine::Localization>(&localization_);
     engine_->SetService<AnalyticsLog>(&analytics_);
-    engine_->RegisterScene(HeadlessPlayScene::kSceneName, HeadlessPlayScene::Build);
+    engine_->RegisterScene(HeadlessPlayScene::kSceneName, [](engine::Scene& s) { HeadlessPlayScene::Build(s, false); });
     // As in the game: tweens of a scene that is replaced are dropped silently.
     engine::TweenManager::Of(*engine_).SetSafeMode(true);
     engine::Node* node = engine_->persistentRoot()->AddChild("GameInformation");
@@ -48,7 +48,7 @@ GameController* GameplaySimulator::controller() {
     return scene ? HeadlessPlayScene::Controller(*scene) : nullptr;
 }
 
-GameController* GameplaySimulator::StartLevel(const std::shared_ptr<LevelInfo>& level, const Options& options) {
+GameController* GameplaySimulator::LoadLevel(const std::shared_ptr<LevelInfo>& level, const Options& options) {
     DataManager& data = DataManager::Instance();
     data.chapterPlaying = options.chapter;
     data.levelPlaying = options.tutorialMap >= 0 ? options.tutorialMap : 0;
@@ -62,7 +62,12 @@ GameController* GameplaySimulator::StartLevel(const std::shared_ptr<LevelInfo>& 
     GameController* game = controller();
     if (!game) return nullptr;
     game->levelOverride = level;
-    engine_->RunFrame(kFrameSeconds);  // the level starts on the controller's first frame
+    return game;
+}
+
+GameController* GameplaySimulator::StartLevel(const std::shared_ptr<LevelInfo>& level, const Options& options) {
+    GameController* game = LoadLevel(level, options);
+    if (game) engine_->RunFrame(kFrameSeconds);  // the level starts on the controller's first frame
     return game;
 }
 

@@ -78,6 +78,10 @@ public:
     // Plays `level` once with the bot.
     [[nodiscard]] Run Play(const std::shared_ptr<LevelInfo>& level, const Options& options);
 
+    // A fresh play scene for `level` whose level start runs on the next frame; null on failure.
+    GameController* LoadLevel(const std::shared_ptr<LevelInfo>& level, const Options& options);
+    // LoadLevel, then the frame that starts the level.
+    GameController* StartLevel(const std::shared_ptr<LevelInfo>& level, const Options& options);
     // The controller of the level started last (for tests), or null.
     [[nodiscard]] GameController* controller();
 
@@ -94,7 +98,6 @@ private:
     };
 
     void Init();
-    GameController* StartLevel(const std::shared_ptr<LevelInfo>& level, const Options& options);
 
     engine::MemorySettingsStore settings_;
     SilentAudio audio_;

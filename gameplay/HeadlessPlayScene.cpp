@@ -22,9 +22,10 @@ engine::NodeTemplate TileTemplate() {
             }};
 }
 
-engine::NodeTemplate LayerTemplate() {
-    return {"Layer", [](engine::Node& n) {
+engine::NodeTemplate LayerTemplate(bool withLayouts) {
+    return {"Layer", [withLayouts](engine::Node& n) {
                 n.sizeDelta = kCell * 9;
+                if (!withLayouts) return;
                 auto* grid = n.AddComponent<engine::GridLayoutGroup>();
                 grid->cellSize = kCell;
                 grid->childAlignment = engine::TextAnchor::MiddleCenter;
@@ -47,7 +48,7 @@ engine::NodeTemplate MovingTemplate() {
 
 }  // namespace
 
-void HeadlessPlayScene::Build(engine::Scene& scene) {
+void HeadlessPlayScene::Build(engine::Scene& scene, bool withLayouts) {
     engine::Node* root = scene.root();
     engine::Node* layout = root->AddChild("PlayLayout");
     layout->sizeDelta = {1080, 1920};
@@ -57,15 +58,18 @@ void HeadlessPlayScene::Build(engine::Scene& scene) {
     auto* spawner = board->AddComponent<MapSpawner>();
     spawner->allLayersContainer = board;
     spawner->tileTemplate = TileTemplate();
-    spawner->layerContainerTemplate = LayerTemplate();
+    spawner->layerContainerTemplate = LayerTemplate(withLayouts);
 
     engine::Node* barNode = layout->AddChild("CatSlot");
     barNode->sizeDelta = {kCell.x * 8, kCell.y};
     barNode->anchoredPosition = {0, -500};
     engine::Node* container = barNode->AddChild("Container");
     container->StretchToParent();
-    auto* row = container->AddComponent<engine::HorizontalLayoutGroup>();
-    row->childAlignment = engine::TextAnchor::MiddleLeft;
+    engine::HorizontalLayoutGroup* row = nullptr;
+    if (withLayouts) {
+        row = container->AddComponent<engine::HorizontalLayoutGroup>();
+        row->childAlignment = engine::TextAnchor::MiddleLeft;
+    }
     engine::Node* moving = layout->AddChild("AnimatedTiles");
     moving->StretchToParent();
     auto* bar = barNode->AddComponent<CatSlotController>();

@@ -15,7 +15,10 @@ class GameController;
 
 struct HeadlessPlayScene {
     static constexpr const char* kSceneName = "Gameplay";
-    static void Build(engine::Scene& scene);
+    static void Build(engine::Scene& scene) { Build(scene, true); }
+    // Without layouts the bar's places and the board's cells are not laid out (bots need no
+    // positions, and the row layout is most of a pick's cost there).
+    static void Build(engine::Scene& scene, bool withLayouts);
     // The controller of the scene just built, or null.
     [[nodiscard]] static GameController* Controller(engine::Scene& scene);
 };
