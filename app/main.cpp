@@ -9,6 +9,7 @@
 #include "app/AssetRoot.h"
 #include "app/ClearSaveCommand.h"
 #include "app/TerminationSignal.h"
+#include "app/SceneLoader.h"
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/PlaceholderScene.h"
 #include "engine/backends/headless/HeadlessRunner.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Kestrune Tiles"};
     bool headless = false;
     long long frames = -1;
-    std::string scene = app::kPlaceholderScene;
+    std::string scene = kestrune::SceneLoader::SceneMainMenu;  // the game starts in the menu
     std::string dataDir;
     std::string screenshot;
     long long seed = -1;

@@ -145,7 +145,7 @@ TEST(WindowSmoke, ClickReachesTheButtonAndTheScreenshotShowsTheScene) {
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("DISPLAY=", 0) != 0) envs.emplace_back(*e);
     auto envp = Argv(envs);
-    std::vector<std::string> args = {KESTRUNE_EXE, "--frames", "1800", "--screenshot", shot.string(), "--data-dir",
+    std::vector<std::string> args = {KESTRUNE_EXE, "--scene", "Placeholder", "--frames", "1800", "--screenshot", shot.string(), "--data-dir",
                                      (dir / "data").string(), "--seed", "1"};
     auto argv = Argv(args);
     posix_spawn_file_actions_t fa;
