@@ -77,6 +77,8 @@ void CatSlotController::NewPickedTile(TileController* tile) {
         return;
     }
     picNode->SetPosition(tile->node()->position());
+    // The pictures live outside the scaled play area; they take its scale to fit the bar's places.
+    if (const GameController* game = gameController.get()) picNode->localScale = engine::Vec2{1, 1} * game->playScale();
     picture->pickedTile = place;
     picture->SetData(tile->info, false, tile->unknown);
 

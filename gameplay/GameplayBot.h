@@ -34,6 +34,9 @@ public:
     // Makes this frame's moves (taps through the tiles' tap handler and the help items' button
     // handlers); returns how many.
     int Step(GameController& game);
+    // The tile the policy picks now: one completing a triple (rule 1), or with `safeOnly` false
+    // the fallback of rule 3; null when there is none.
+    [[nodiscard]] TileController* ChooseTile(GameController& game, bool safeOnly);
 
     int picks = 0;
     int undos = 0;
@@ -48,7 +51,6 @@ private:
         TileController* first = nullptr;
         TileController* firstOther = nullptr;  // not the tile just taken back
     };
-    [[nodiscard]] TileController* ChooseTile(GameController& game, bool safeOnly);
     [[nodiscard]] TypeCount& Count(std::int32_t id);
 
     std::vector<TypeCount> counts_;  // reused between decisions
