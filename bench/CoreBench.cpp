@@ -2,6 +2,8 @@
 // idle frame (counted by replacing the global operator new).
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -9,17 +11,6 @@
 #include "engine/core/Engine.h"
 #include "engine/testing/Harness.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -72,14 +63,14 @@ void BM_IdleFrameAllocations(benchmark::State& state) {
         for (int i = 0; i < 500; ++i) s.root()->AddChild("W")->AddComponent<Waiter>();
     });
     h.Step(3);
-    long long before = gAllocations.load();
+    long long before = bench::AllocationCount();
     long long frames = 0;
     for (auto _ : state) {
         h.engine().RunFrame(1.0 / 60);
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_IdleFrameAllocations);
 

@@ -4,6 +4,8 @@
 // (counted by replacing the global operator new).
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -15,17 +17,6 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -125,14 +116,14 @@ void BM_FrameAllocations(benchmark::State& state) {
     h.BuildScene("B", [&](Scene& s) { root = s.root()->AddChild("Root"); });
     for (int i = 0; i < 1000; ++i) NodeTween::MoveAnchored(root->AddChild("N"), {100, 50}, 0.7f).SetLoops(-1);
     h.Step(3);
-    long long before = gAllocations.load();
+    long long before = bench::AllocationCount();
     long long frames = 0;
     for (auto _ : state) {
         h.engine().RunFrame(kDt);
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames ? frames : 1);
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_FrameAllocations);
 

@@ -7,6 +7,8 @@
 // See bench/README.md, "UI and rendering".
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -20,18 +22,6 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/SoftwareRenderDevice.h"
 
-// Every heap allocation of the program is counted, to show what a frame allocates.
-namespace {
-std::atomic<std::int64_t> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -118,13 +108,13 @@ BENCHMARK(BM_BoardFrame_SideBySide)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 void BM_BoardFrame_UpdateAllocations(benchmark::State& state) {
     Board& b = TheBoard();
     b.h.Step(3);
-    std::int64_t before = gAllocations.load(), frames = 0;
+    std::int64_t before = bench::AllocationCount(), frames = 0;
     for (auto _ : state) {
         b.h.Step();
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_BoardFrame_UpdateAllocations)->Unit(benchmark::kMicrosecond);
 

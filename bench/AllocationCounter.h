@@ -1,0 +1,11 @@
+// Counts heap allocations of the whole benchmark program: linking AllocationCounter.cpp replaces
+// the global operator new. Used to prove that idle frames allocate nothing.
+#pragma once
+
+#include <cstdint>
+
+namespace bench {
+
+[[nodiscard]] std::int64_t AllocationCount();
+
+}  // namespace bench
