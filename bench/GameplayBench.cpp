@@ -5,11 +5,14 @@
 
 #include <memory>
 
+#include "app/scenes/GameplayTemplates.h"
 #include "content/GameInformation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameplaySimulator.h"
+#include "gameplay/HeadlessPlayScene.h"
+#include "gameplay/MapSpawner.h"
 
 namespace {
 
@@ -66,6 +69,28 @@ void BM_LevelStart_NineLayers(benchmark::State& state) {
     state.counters["tiles"] = level->tileCount;
 }
 BENCHMARK(BM_LevelStart_NineLayers)->Unit(benchmark::kMicrosecond);
+
+// The same with the window's tile template (face, question mark, two bases and a button per
+// cell) and the window's layer containers.
+void BM_LevelStart_NineLayers_WindowTiles(benchmark::State& state) {
+    GameplaySimulator sim(FillCatalogue);
+    sim.engine().RegisterScene(kestrune::HeadlessPlayScene::kSceneName, [](engine::Scene& scene) {
+        kestrune::HeadlessPlayScene::Build(scene, false);
+        kestrune::MapSpawner* spawner = scene.root()->GetComponentInChildren<kestrune::MapSpawner>(true);
+        spawner->tileTemplate = kestrune::gameplayscene::TileTemplate();
+        spawner->layerContainerTemplate = kestrune::gameplayscene::LayerContainerTemplate();
+    });
+    const int cells = FullCells(9);
+    auto level = FilledLevel(9, cells - cells % 3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sim.LoadLevel(level, {});
+        state.ResumeTiming();
+        sim.engine().RunFrame(GameplaySimulator::kFrameSeconds);
+    }
+    state.counters["tiles"] = level->tileCount;
+}
+BENCHMARK(BM_LevelStart_NineLayers_WindowTiles)->Unit(benchmark::kMicrosecond);
 
 // RefreshTileCover on full boards of 1 to 9 layers: linear in the number of tiles.
 void BM_RefreshTileCover(benchmark::State& state) {

@@ -11,18 +11,25 @@
 namespace kestrune {
 
 GameplayBot::TypeCount& GameplayBot::Count(std::int32_t id) {
+    if (id >= 0 && id < kDirectIds) {
+        int& slot = slotOfId_[static_cast<size_t>(id)];
+        if (slot < 0) {
+            slot = static_cast<int>(counts_.size());
+            counts_.emplace_back().id = id;
+        }
+        return counts_[static_cast<size_t>(slot)];
+    }
     for (TypeCount& c : counts_)
         if (c.id == id) return c;
-    auto at = std::lower_bound(counts_.begin(), counts_.end(), id, [](const TypeCount& c, std::int32_t v) { return c.id < v; });
-    TypeCount fresh;
-    fresh.id = id;
-    return *counts_.insert(at, fresh);
+    counts_.emplace_back().id = id;
+    return counts_.back();
 }
 
-TileController* GameplayBot::ChooseTile(GameController& game, bool safeOnly) {
+const GameplayBot::TypeCount* GameplayBot::Survey(GameController& game) {
     const CatSlotController& bar = *game.catSlotController;
     const int free = bar.maxTile - static_cast<int>(bar.pickedTiles.size());
     counts_.clear();
+    slotOfId_.assign(kDirectIds, -1);
     for (const auto& e : bar.pickedTiles)
         if (const PickedTileController* p = e.get())
             if (const TileController* t = p->tile.get()) ++Count(t->typeId()).inBar;
@@ -30,22 +37,30 @@ TileController* GameplayBot::ChooseTile(GameController& game, bool safeOnly) {
         TileController* t = h.get();
         if (!t || t->state != TileState::Revealed) continue;
         TypeCount& c = Count(t->typeId());
+        if (c.revealed < 3) c.firstThree[c.revealed] = t;
         ++c.revealed;
-        if (!c.first) c.first = t;
         if (!c.firstOther && h != undone_) c.firstOther = t;
     }
-    TileController* best = nullptr;
+    // Ties go to the lowest type id, whatever order the types were met in.
+    std::sort(counts_.begin(), counts_.end(), [](const TypeCount& a, const TypeCount& b) { return a.id < b.id; });
+    const TypeCount* best = nullptr;
     int bestNeed = 4, bestRevealed = -1;
     for (const TypeCount& c : counts_) {
         const int need = 3 - c.inBar;
-        if (!c.first || need > free || c.revealed < need) continue;
+        if (c.revealed == 0 || need > free || c.revealed < need) continue;
         if (need < bestNeed || (need == bestNeed && c.revealed > bestRevealed)) {
-            best = c.first;
+            best = &c;
             bestNeed = need;
             bestRevealed = c.revealed;
         }
     }
-    if (best || safeOnly) return best;
+    return best;
+}
+
+TileController* GameplayBot::ChooseTile(GameController& game, bool safeOnly) {
+    if (const TypeCount* plan = Survey(game)) return plan->firstThree[0];
+    if (safeOnly) return nullptr;
+    TileController* best = nullptr;
     int bestValue = -1;
     for (const TypeCount& c : counts_) {
         if (!c.firstOther) continue;
@@ -64,16 +79,17 @@ int GameplayBot::Step(GameController& game) {
     CatSlotController& bar = *barPtr;
     int moves = 0;
     // The tiles of one triple are tapped in one go; the next plan waits for the triple to clear.
-    std::int32_t planType = -1;
-    while (TileController* tile = ChooseTile(game, true)) {
-        if (planType >= 0 && tile->typeId() != planType) break;
-        planType = tile->typeId();
-        tile->OnClicked();
-        if (tile->state != TileState::Empty) break;  // refused (the bar is full)
-        ++picks;
-        ++moves;
-        undone_.Reset();
-        if (!GameController::playing) return moves;
+    if (const TypeCount* plan = Survey(game)) {
+        TileController* tiles[3] = {plan->firstThree[0], plan->firstThree[1], plan->firstThree[2]};
+        const int need = 3 - plan->inBar;
+        for (int i = 0; i < need; ++i) {
+            tiles[i]->OnClicked();
+            if (tiles[i]->state != TileState::Empty) break;  // refused (the bar is full)
+            ++picks;
+            ++moves;
+            undone_.Reset();
+            if (!GameController::playing) return moves;
+        }
     }
     if (moves > 0 || bar.AnyTileMoving()) return moves;
 

@@ -48,12 +48,16 @@ private:
         std::int32_t id = 0;
         int inBar = 0;
         int revealed = 0;
-        TileController* first = nullptr;
+        TileController* firstThree[3] = {nullptr, nullptr, nullptr};  // revealed, board order
         TileController* firstOther = nullptr;  // not the tile just taken back
     };
+    // Counts the bar and the revealed tiles by type; returns the plan of rule 1 (null: none).
+    const TypeCount* Survey(GameController& game);
     [[nodiscard]] TypeCount& Count(std::int32_t id);
 
-    std::vector<TypeCount> counts_;  // reused between decisions
+    static constexpr int kDirectIds = 64;
+    std::vector<TypeCount> counts_;  // reused between decisions, in type id order
+    std::vector<int> slotOfId_;      // ids below kDirectIds: their place in counts_, or -1
     engine::Handle<TileController> undone_;
     std::int64_t shuffledAtBarState_ = -1;
 };

@@ -171,9 +171,10 @@ void RegisterGameplayCommands(CLI::App& app, ToolContext& context) {
     CLI::App* simCmd = app.add_subcommand(
         "simulate",
         "Play a level many times with the bot through the game's own components and report wins, losses, picks, help-item "
-        "uses and plays per second.\nBot: completes a triple whenever its missing tiles are all pickable and fit the bar; "
-        "otherwise (with --help-items) hint, then shuffle, then undo at the last free slot; otherwise picks the tile whose "
-        "type has the most tiles in the bar and pickable. It moves once the bar has settled; frames are 0.4 s long.");
+        "uses and plays per second.\nBot: taps the tiles that complete a triple whenever they are all pickable and fit the "
+        "bar (all of them at once); otherwise, with --help-items and at most 3 free slots, a hint, then a shuffle, then an "
+        "undo at the last free slot; otherwise the pickable tile whose type has the most tiles in the bar and pickable. "
+        "Every other move waits until the bar has settled; frames are 0.4 s long (one flight).");
     AddCommon(simCmd, sim->common);
     simCmd->add_option("--runs", sim->runs, "Number of plays")->required();
     simCmd->add_flag("--help-items", sim->helpItems, "Start every play with 4 undo, hint and shuffle items and use them");

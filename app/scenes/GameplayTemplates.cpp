@@ -46,7 +46,14 @@ engine::NodeTemplate TileTemplate() {
                 engine::Image* baseCovered = AddPicture(&n, "BaseCovered", kBaseOffset, face, engine::Color::Rgba8(52, 34, 20));
                 engine::Image* tile = AddPicture(&n, "Tile", {0, 0}, face);
                 engine::Image* question = AddPicture(&n, "Question", {0, 0}, face);
+                // A tile shows nothing and takes no tap until the deal gives it a type: it starts
+                // that way, so building a board changes no look twice.
+                baseRevealed->node()->SetActive(false);
+                baseCovered->node()->SetActive(false);
+                tile->SetEnabled(false);
+                question->SetEnabled(false);
                 auto* button = n.AddComponent<engine::Button>();
+                button->interactable = false;
                 auto* controller = n.AddComponent<TileController>();
                 controller->imgBaseRevealed = baseRevealed->node();
                 controller->imgBaseCovered = baseCovered->node();
