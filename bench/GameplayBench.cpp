@@ -55,7 +55,7 @@ void FillCatalogue(kestrune::GameInformation& catalogue) {
 }
 
 // Level start of a full nine-layer level (660 tiles): the controller's first frame, which builds
-// the 729 cells' tiles, refreshes the cover, deals the types and the question marks.
+// the 661 cells' tiles, refreshes the cover, deals the types and the question marks.
 void BM_LevelStart_NineLayers(benchmark::State& state) {
     GameplaySimulator sim(FillCatalogue);
     const int cells = FullCells(9);

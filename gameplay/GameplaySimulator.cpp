@@ -108,6 +108,7 @@ GameplaySimulator::Run GameplaySimulator::Play(const std::shared_ptr<LevelInfo>&
     run.hints = bot.hints;
     run.shuffles = bot.shuffles;
     run.score = game->score;
+    run.frames = frames;
     game->onPickTile = {};
     return run;
 }

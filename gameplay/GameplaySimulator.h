@@ -52,6 +52,7 @@ public:
         int picks = 0;       // tiles that left the board (the bot's and the hint's)
         int undos = 0, hints = 0, shuffles = 0;
         int score = 0;
+        int frames = 0;      // engine frames the play took
     };
     struct Options {
         int chapter = 0;
