@@ -45,6 +45,36 @@ protected:
         return nullptr;
     }
 
+    // Taps the bot's tiles until the level is won (or `maxTaps` taps).
+    void PlayToTheWin(int maxTaps) {
+        GameController* game = Game();
+        GameplayBot bot;
+        for (int taps = 0; !game->hasWon() && !game->hasLost() && taps < maxTaps; ++taps) {
+            if (game->unpickedTiles.empty()) break;
+            TileController* tile = NextTap(bot);
+            ASSERT_NE(tile, nullptr);
+            h.Tap(tile->node());
+            h.StepUntil([&] { return !game->catSlotController->AnyTileMoving(); }, 120);
+        }
+        ASSERT_TRUE(h.StepUntil([&] { return game->hasWon(); }, 240)) << "the level was not won";
+    }
+    // Taps the Next button of the open win screen and waits for the next level to start.
+    void Next() {
+        GameController* game = Game();
+        auto* win = dynamic_cast<WinScreenController*>(game->winScreen.get());
+        ASSERT_NE(win, nullptr);
+        ASSERT_TRUE(h.StepUntil([&] { return win->IsOpen() && !win->isAnimating(); }, 120));
+        const int starts = DataManager::Instance().playCount;
+        h.Tap(win->nextButton->node());
+        // The new level (every start counts a play), once the fade overlay is gone again.
+        ASSERT_TRUE(h.StepUntil(
+            [&] {
+                return DataManager::Instance().playCount == starts + 1 && Game() && Game()->levelStarted() &&
+                       !SceneLoader::isLoading();
+            },
+            300));
+    }
+
     engine::test::Harness h;
 };
 
@@ -97,10 +127,93 @@ TEST_F(PlayLevelScenario, FirstChapterLevelPlayedToTheWinThenNext) {
     EXPECT_EQ(events[events.size() - 2].eventName, "gamestartchapter1_level1");
     EXPECT_EQ(events.back().eventName, "gameendchapter1_level1");
 
-    h.Tap(win->nextButton->node());
-    ASSERT_TRUE(h.StepUntil([&] { return Game() && Game() != game && Game()->levelStarted(); }, 300));
+    Next();
     EXPECT_EQ(data.levelPlaying, 1);
     EXPECT_EQ(Game()->levelText->text, "Level 2");
+    EXPECT_TRUE(GameController::playing);
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// A new player: the first tutorial map, then the second (dealt as the tutorial teaches it), then
+// the first level of the first chapter.
+TEST_F(PlayLevelScenario, NewPlayerThroughBothTutorialMapsIntoTheFirstLevel) {
+    h.engine().LoadScene("Gameplay");
+    h.Step(2);
+    DataManager& data = DataManager::Instance();
+    ASSERT_FALSE(data.finishTutorialMap2);
+    EXPECT_EQ(Game()->levelText->text, "tutorial 1");
+    EXPECT_FALSE(Game()->btnPause->activeSelf());
+    EXPECT_TRUE(data.showedTutorial1);
+    PlayToTheWin(40);
+    Next();
+    EXPECT_EQ(data.levelPlaying, 1);
+    EXPECT_EQ(Game()->levelText->text, "tutorial 2");
+    // Map 2's deal: its two layer-2 tiles and the first layer-1 tile make one triple.
+    std::vector<TileController*> layer2;
+    TileController* firstOnLayer1 = nullptr;
+    for (const auto& t : Game()->unpickedTiles) {
+        if (t->layer == 2) layer2.push_back(t.get());
+        if (t->layer == 1 && !firstOnLayer1) firstOnLayer1 = t.get();
+    }
+    ASSERT_GE(layer2.size(), 2u);
+    ASSERT_NE(firstOnLayer1, nullptr);
+    EXPECT_EQ(layer2[0]->typeId(), layer2[1]->typeId());
+    EXPECT_EQ(firstOnLayer1->typeId(), layer2[0]->typeId());
+    EXPECT_TRUE(data.showedTutorial2);
+    PlayToTheWin(60);
+    Next();
+    EXPECT_TRUE(data.finishTutorialMap2);
+    EXPECT_EQ(data.chapterPlaying, 0);
+    EXPECT_EQ(data.levelPlaying, 0);
+    EXPECT_EQ(Game()->levelText->text, "Level 1");
+    EXPECT_TRUE(Game()->btnPause->activeSelf());
+}
+
+// Pause and go on with the back key; then fill the bar without a triple: the lose screen opens,
+// and "Try again" plays the same level anew.
+TEST_F(PlayLevelScenario, PauseThenLoseThenTryAgain) {
+    h.engine().LoadScene("Gameplay");
+    DataManager& data = DataManager::Instance();
+    data.finishTutorialMap2 = data.showedTutorial1 = data.showedTutorial2 = true;
+    data.levelPlaying = 5;
+    h.Step(2);
+    GameController* game = Game();
+    ASSERT_TRUE(game->levelStarted());
+
+    h.Tap(game->btnPause.get());
+    h.Advance(0.5);
+    EXPECT_FALSE(GameController::playing) << "play stops once the pause screen is in";
+    h.TapKey(engine::Key::Escape);
+    h.Advance(0.5);
+    EXPECT_TRUE(GameController::playing);
+
+    // Never a third tile of a type: the seventh tile fills the bar.
+    for (int taps = 0; taps < 7 && !game->hasLost(); ++taps) {
+        TileController* pick = nullptr;
+        for (const auto& t : game->unpickedTiles)
+            if (t->state == TileState::Revealed && game->catSlotController->CountOfType(t->typeId()) < 2 &&
+                Hittable(t.get())) {
+                pick = t.get();
+                break;
+            }
+        ASSERT_NE(pick, nullptr) << "no tile left that avoids a triple";
+        h.Tap(pick->node());
+        h.StepUntil([&] { return !game->catSlotController->AnyTileMoving(); }, 120);
+    }
+    ASSERT_TRUE(game->hasLost());
+    EXPECT_FALSE(GameController::playing);
+    const int starts = data.playCount;
+    engine::Node* lose = h.engine().activeScene()->root()->FindDescendant("PopupLose");
+    ASSERT_TRUE(h.StepUntil([&] { return lose->activeSelf(); }, 60));
+    h.Advance(0.5);
+    h.Tap(lose->FindDescendant("ReplayButton"));
+    ASSERT_TRUE(h.StepUntil([&] { return data.playCount == starts + 1 && Game() && Game()->levelStarted(); }, 300));
+    EXPECT_EQ(data.levelPlaying, 5);
     EXPECT_TRUE(GameController::playing);
 }
 
