@@ -34,6 +34,19 @@ TEST_F(MapSpawnerTest, OneTileObjectPerCellTopLayerFirst) {
     EXPECT_EQ(game->unpickedTiles.size(), 27u + 16u + 11u);
 }
 
+TEST_F(MapSpawnerTest, ResetDestroysTheBoardButKeepsTheLayerLists) {
+    SetChapter({MakeLevel(kThreeLayers)});
+    PlayChapterLevel(0, 0);
+    StartLevel();
+    std::vector<engine::Handle<engine::Node>> containers = spawner->layers;
+    const size_t lists = spawner->tileControllerRevealedInLayers.size();
+    spawner->Reset();
+    EXPECT_TRUE(spawner->layers.empty());
+    EXPECT_TRUE(spawner->tileControllers.empty());
+    EXPECT_EQ(spawner->tileControllerRevealedInLayers.size(), lists);
+    for (const auto& c : containers) EXPECT_FALSE(c) << "a layer container outlived Reset";
+}
+
 TEST_F(MapSpawnerTest, TheImagesTopRowIsTheBoardsTopRow) {
     SetChapter({MakeLevel({{"###......", ".........", ".........", ".........", ".........", ".........", ".........",
                             ".........", "........."}})});
