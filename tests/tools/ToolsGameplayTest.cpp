@@ -1,0 +1,119 @@
+// kestrune-tools deal / simulate, run as a designer runs them on the shipped content: exit status,
+// the JSON printed, repeatability with a seed, and bad input.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/LevelInfo.h"
+#include "tests/content/TestImages.h"
+
+namespace kestrune::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr const char* kLevel = "Assets/_Kestrune/Levels/Infos/LevelInfo4.asset";
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+class ToolsGameplay : public ::testing::Test {
+protected:
+    ToolRun Tool(const std::string& args) {
+        const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+        const std::string command = std::string("'") + KESTRUNE_TOOLS_BINARY + "' " + args + " --root '" +
+                                    KESTRUNE_SOURCE_DIR + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int raw = std::system(command.c_str());
+        ToolRun r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Read(out);
+        r.err = Read(err);
+        return r;
+    }
+    static std::string Read(const fs::path& file) {
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    TempDir dir;
+};
+
+TEST_F(ToolsGameplay, DealPrintsEveryTileOnceAndRepeatsWithTheSeed) {
+    const ToolRun first = Tool(std::string("deal ") + kLevel + " --seed 7 --json");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const Json j = Json::parse(first.out);
+    LevelInfo::LoadResult level = LevelInfo::LoadFromAsset(KESTRUNE_SOURCE_DIR, kLevel);
+    ASSERT_TRUE(level.ok());
+    ASSERT_EQ(static_cast<int>(j.at("tiles").size()), level.level->tileCount);
+    std::map<int, int> perType;
+    for (const Json& t : j["tiles"]) {
+        EXPECT_EQ(t.size(), 5u);
+        EXPECT_TRUE(t.at("state") == "Revealed" || t.at("state") == "Covered");
+        EXPECT_EQ(t.at("pos").size(), 2u);
+        EXPECT_TRUE(t.at("unknown").is_boolean());
+        ++perType[t.at("type").get<int>()];
+    }
+    for (const auto& [type, n] : perType) EXPECT_EQ(n % 3, 0) << "type " << type;
+    EXPECT_EQ(Tool(std::string("deal ") + kLevel + " --seed 7 --json").out, first.out);
+    EXPECT_NE(Tool(std::string("deal ") + kLevel + " --seed 8 --json").out, first.out);
+}
+
+TEST_F(ToolsGameplay, SimulateReportsEveryPlay) {
+    const ToolRun r = Tool(std::string("simulate ") + kLevel + " --runs 5 --seed 3 --help-items --json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json j = Json::parse(r.out);
+    EXPECT_EQ(j.at("runs"), 5);
+    EXPECT_EQ(j.at("wins").get<int>() + j.at("losses").get<int>() + j.at("stuck").get<int>(), 5);
+    EXPECT_EQ(j.at("stuck"), 0);
+    EXPECT_GT(j.at("averagePicks").get<double>(), 0);
+    for (const char* key : {"averageUndos", "averageHints", "averageShuffles", "playsPerSecond"})
+        EXPECT_TRUE(j.contains(key)) << key;
+}
+
+TEST_F(ToolsGameplay, BadInputIsReportedWithItsExitStatus) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"deal nowhere.asset --json", 1, "nowhere.asset"},
+        {std::string("deal ") + kLevel + " --chapter 9", 2, "--chapter 9"},
+        {std::string("simulate ") + kLevel + " --runs 0", 2, "--runs"},
+        {std::string("simulate ") + kLevel, 2, "--runs"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Tool(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.args;
+    }
+}
+
+TEST_F(ToolsGameplay, ALevelWhoseTilesAreNotWholeTriplesIsRefused) {
+    engine::Picture image(9, 9, {255, 255, 255, 255});
+    image.SetPixel(4, 4, {0, 0, 0, 255});
+    ASSERT_TRUE(LevelInfo::SaveLevelImagePng(image, dir / "One.png"));
+    std::ofstream(dir / "One.asset") << R"({"index":1,"levelImage":")" << (dir / "One.png").string()
+                                     << R"(","displayIn3D":false,"alternateType":"Both","unknownTileCount":0,)"
+                                     << R"("usedTileTypeCount":3,"minNumberOfTileComboStayOn2Layer":0,)"
+                                     << R"("minNumberOfTileComboStayOn3Layer":0})";
+    for (const char* command : {"deal", "simulate --runs 1"}) {
+        const ToolRun r = Tool(std::string(command) + " '" + (dir / "One.asset").string() + "'");
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find("not a multiple of 3"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace kestrune::test
