@@ -56,6 +56,7 @@ public:
         bool awoken = false;
         bool started = false;
         bool startQueued = false;
+        int startSlot = -1;  // index in the engine's waiting start queue
         bool enabledCalled = false;  // OnEnable ran and OnDisable has not
         bool destroyPending = false;
         int updateSlot = -1;

@@ -190,8 +190,11 @@ void Engine::ForgetComponent(Component* c) {
         updateHoles_ = true;
     }
     if (c->life.startQueued) {
-        std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
-        std::replace(startRunning_.begin(), startRunning_.end(), c, static_cast<Component*>(nullptr));
+        // Only the waiting queue can hold it: nothing is freed while Start hooks run (destruction
+        // inside a frame waits for its end), so the running list never sees a dead component.
+        assert(!runningStarts_ && "a component was freed while Start hooks ran");
+        if (c->life.startSlot >= 0) startQueue_[static_cast<size_t>(c->life.startSlot)] = nullptr;
+        c->life.startSlot = -1;
         c->life.startQueued = false;
     }
     StopRoutinesOf(c);
@@ -300,6 +303,7 @@ void Engine::EnableComponent(Component* c) {
     }
     if (!c->life.started && !c->life.startQueued) {
         c->life.startQueued = true;
+        c->life.startSlot = static_cast<int>(startQueue_.size());
         startQueue_.push_back(c);
     }
     try {
@@ -338,8 +342,11 @@ void Engine::OnComponentEnabledChanged(Component* c) {
 }
 
 void Engine::RunStarts() {
+    runningStarts_ = true;
     while (!startQueue_.empty()) {
         startRunning_.swap(startQueue_);
+        for (Component* c : startRunning_)
+            if (c) c->life.startSlot = -1;
         for (size_t i = 0; i < startRunning_.size(); ++i) {
             Component* c = startRunning_[i];
             if (!c) continue;
@@ -354,6 +361,7 @@ void Engine::RunStarts() {
         }
         startRunning_.clear();
     }
+    runningStarts_ = false;
 }
 
 void Engine::RunUpdates() {

@@ -192,6 +192,7 @@ private:
     bool updateHoles_ = false;
     std::vector<Component*> startQueue_;
     std::vector<Component*> startRunning_;
+    bool runningStarts_ = false;
 
     std::vector<RoutineEntry> routines_;
     RoutineId nextRoutineId_ = 1;
