@@ -2,6 +2,7 @@
 #include "app/SceneLoader.h"
 
 #include <memory>
+#include <utility>
 
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
@@ -50,7 +51,9 @@ void SceneLoader::LoadLevel(const std::string& name, bool showLoader) {
         return;
     }
     if (loader->node()->activeSelf()) {
-        engine::Log::Info("Scene change to '{}' ignored: another one is running", name);
+        // A scene that starts during the fade may already ask for the next one (the menu sends a
+        // new player on to the tutorial): it follows once this change is done; the latest wins.
+        loader->nextScene_ = name;
         return;
     }
     loader->node()->SetActive(true);
@@ -62,31 +65,35 @@ void SceneLoader::Fade(const char* trigger) {
 }
 
 engine::Routine SceneLoader::LoadRoutine(std::string name) {
-    ClearScreensBackKeyStack();
-    node()->SetActive(true);
-    co_await engine::NextFrame();
+    for (;;) {
+        ClearScreensBackKeyStack();
+        node()->SetActive(true);
+        co_await engine::NextFrame();
 
-    Fade(kFadeIn);
-    co_await engine::WaitSecondsRealtime(kFadeSeconds);
+        Fade(kFadeIn);
+        co_await engine::WaitSecondsRealtime(kFadeSeconds);
 
-    // The player's progress so far is stored before the old scene goes, so a run killed later
-    // (not every platform pauses the app first) loses at most the current level.
-    if (DataManager::IsLoaded()) (void)DataManager::Save();
-    std::shared_ptr<engine::SceneLoadOperation> load = engine().LoadSceneAsync(name);
-    // A plain loop rather than WaitUntil with a capturing lambda: g++ 12 destroys a lambda's
-    // captures twice when the lambda is a temporary of the co_await expression.
-    while (!load->isDone) co_await engine::NextFrame();
-    co_await engine::NextFrame();
+        // The player's progress so far is stored before the old scene goes, so a run killed later
+        // (not every platform pauses the app first) loses at most the current level.
+        if (DataManager::IsLoaded()) (void)DataManager::Save();
+        std::shared_ptr<engine::SceneLoadOperation> load = engine().LoadSceneAsync(name);
+        // A plain loop rather than WaitUntil with a capturing lambda: g++ 12 destroys a lambda's
+        // captures twice when the lambda is a temporary of the co_await expression.
+        while (!load->isDone) co_await engine::NextFrame();
+        co_await engine::NextFrame();
 
-    Fade(kFadeOut);
-    co_await engine::WaitSecondsRealtime(kFadeSeconds);
-    co_await engine::NextFrame();
+        Fade(kFadeOut);
+        co_await engine::WaitSecondsRealtime(kFadeSeconds);
+        co_await engine::NextFrame();
 
-    // A failing listener must not leave the overlay up: it would swallow every touch from then on.
-    try {
-        if (OnSceneLoaded) OnSceneLoaded();
-    } catch (const std::exception& e) {
-        engine::Log::Error("OnSceneLoaded failed after loading '{}': {}", name, e.what());
+        // A failing listener must not leave the overlay up: it would swallow every touch from then on.
+        try {
+            if (OnSceneLoaded) OnSceneLoaded();
+        } catch (const std::exception& e) {
+            engine::Log::Error("OnSceneLoaded failed after loading '{}': {}", name, e.what());
+        }
+        if (nextScene_.empty()) break;
+        name = std::exchange(nextScene_, std::string());
     }
     node()->SetActive(false);
 }

@@ -47,6 +47,7 @@ public:
 
 private:
     engine::Routine LoadRoutine(std::string name);
+    std::string nextScene_;  // asked for while a change runs; loaded right after it
     void Fade(const char* trigger);
 };
 

@@ -3,6 +3,8 @@
 // instance destroying its copy.
 #include <gtest/gtest.h>
 
+#include "data/DataManager.h"
+
 #include "app/ApplicationController.h"
 #include "app/AutoLoadSingleTonObjects.h"
 #include "app/LoadingCanvas.h"
@@ -80,6 +82,8 @@ class GameServices : public AppTest, public ::testing::WithParamInterface<const 
 
 TEST_P(GameServices, ExistOnceWhicheverSceneOpensFirst) {
     RegisterGameScenes(h.engine());
+    DataManager& player = DataManager::Instance();  // past the tutorial: the menu stays the menu
+    player.showedTutorial1 = player.showedTutorial2 = player.finishTutorialMap2 = true;
     h.LoadScene(GetParam());
     h.Step();
     ApplicationController* app = ApplicationController::Instance();

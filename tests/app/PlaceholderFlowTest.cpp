@@ -16,13 +16,17 @@ namespace {
 
 using engine::Key;
 
+void FinishTutorial(DataManager& d) { d.showedTutorial1 = d.showedTutorial2 = d.finishTutorialMap2 = true; }
+
 class PlayScenes : public AppTest {
 protected:
     void SetUp() override {
         RegisterGameScenes(h.engine());
+        FinishTutorial(DataManager::Instance());
         h.LoadScene(SceneLoader::SceneMainMenu);
         h.Step();
     }
+
     engine::Node* Find(const char* name) { return h.engine().activeScene()->root()->FindDescendant(name); }
     void TapNamed(const char* name) {
         engine::Node* n = Find(name);
@@ -84,6 +88,23 @@ TEST_F(PlayScenes, PopupCallbacksAreGoneWhenTheNextSceneStarts) {
     EXPECT_EQ(PressBackKeyController::instance()->onKeyBackClicked().count(), 0);
 }
 
+TEST_F(PlayScenes, ANewPlayerGoesStraightIntoTheTutorialMaps) {
+    struct Case {
+        bool showedTutorial1;
+        int levelPlaying;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const Case& c : cases) {
+        DataManager& d = DataManager::Instance();
+        d.showedTutorial1 = c.showedTutorial1;
+        d.finishTutorialMap2 = false;
+        d.levelPlaying = 5;
+        SceneLoader::LoadLevel(SceneLoader::SceneMainMenu, true);
+        FinishChange();  // the menu starts during the fade and sends the player on under the same overlay
+        EXPECT_EQ(ActiveScene(), SceneLoader::SceneGamePlay);
+        EXPECT_EQ(DataManager::Instance().levelPlaying, c.levelPlaying);
+    }
+}
+
 TEST(PlayerData, SurvivesARestartOfTheProgram) {
     // The same settings file, two runs: the first plays a level and quits.
     DataManager::Unload();
@@ -95,6 +116,7 @@ TEST(PlayerData, SurvivesARestartOfTheProgram) {
         run.LoadScene(SceneLoader::SceneGamePlay);
         run.Step();
         EXPECT_EQ(DataManager::Instance().playCount, 1);
+        FinishTutorial(DataManager::Instance());
         run.engine().SendApplicationQuit();
     }
     DataManager::Unload();

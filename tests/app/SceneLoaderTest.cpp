@@ -105,17 +105,23 @@ TEST_F(SceneChange, ReloadingTheSameSceneGoesThroughTheWholeFade) {
 
 }
 
-TEST_F(SceneChange, ASecondRequestDuringAChangeIsIgnored) {
+TEST_F(SceneChange, ARequestDuringAChangeFollowsItAndTheLatestWins) {
     int loaded = 0;
     SceneLoader::OnSceneLoaded = [&loaded] { ++loaded; };
     SceneLoader::LoadLevel(SceneLoader::SceneGamePlay, true);
     h.Step(3);
+    SceneLoader::LoadLevel(SceneLoader::SceneGamePlay, true);
     SceneLoader::LoadLevel(SceneLoader::SceneMainMenu, true);
+    bool overlayDropped = false;
+    for (int i = 0; i < 120 && ActiveScene() != SceneLoader::SceneMainMenu; ++i) {
+        h.Step();
+        overlayDropped = overlayDropped || !SceneLoader::isLoading();
+    }
     ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 120));
-    h.Step(30);
-    EXPECT_EQ(ActiveScene(), SceneLoader::SceneGamePlay);
-    EXPECT_EQ(loaded, 1);
-    EXPECT_EQ(StartProbe::starts, 1);
+    EXPECT_FALSE(overlayDropped);  // one overlay over both changes: no touch slips through
+    EXPECT_EQ(ActiveScene(), SceneLoader::SceneMainMenu);
+    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(StartProbe::starts, 2);  // Gameplay once, then Menu
 }
 
 TEST_F(SceneChange, EndsWhileTheGameClockStands) {
