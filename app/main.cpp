@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
     else audio = std::make_unique<engine::SdlAudioManager>(assets / "Assets" / "Sounds");
     engine::DesktopUrlOpener urls;
     engine::CsvLocalization localization;
+    // A missing or broken table is logged; texts then show their term keys.
+    (void)localization.LoadFromFile((assets / "Assets" / "Localization" / "Terms.csv").string());
     engine::DeviceInfo device = engine::DeviceInfo::Desktop();
 
     engine::Engine eng;
