@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 
@@ -103,13 +104,25 @@ Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, co
 }
 
 Picture::LoadResult Picture::LoadPng(const std::filesystem::path& file) {
+    LoadResult r;
+    // A folder opens as a stream on Linux, and reading it throws from inside the stream buffer.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        r.error = file.string() + ": is a folder, not a file";
+        return r;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        LoadResult r;
         r.error = file.string() + ": cannot open the file";
         return r;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        r.error = file.string() + ": reading failed (" + e.what() + ")";
+        return r;
+    }
     return DecodePng(bytes.data(), bytes.size(), file.string());
 }
 

@@ -143,6 +143,11 @@ TEST_F(LevelFile, BrokenImagesNameTheRecordAndTheImage) {
     j["levelImage"] = "Images/Missing.png";
     LevelInfo::LoadResult missing = Load(j);
     EXPECT_NE(missing.error.find("Images/Missing.png: cannot open the file"), std::string::npos) << missing.error;
+    // A folder opens as a stream; reading it must be an error, not an exception out of the loader.
+    std::filesystem::create_directories(dir / "Images/Folder.png");
+    j["levelImage"] = "Images/Folder.png";
+    LevelInfo::LoadResult folder = Load(j);
+    EXPECT_NE(folder.error.find("Images/Folder.png: is a folder, not a file"), std::string::npos) << folder.error;
 }
 
 TEST_F(LevelFile, OddImagesLoadWithWarnings) {

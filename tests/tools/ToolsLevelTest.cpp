@@ -129,13 +129,14 @@ TEST_F(Tools, BadInputFilesExitOneWithTheFileNamed) {
     WriteFile(dir / "truncated.png", ReadFile(dir / "ok.png").substr(0, 50));
     WriteFile(dir / "zero.png", PngWithHeaderOnly(0, 0));
     WriteFile(dir / "huge.png", PngWithHeaderOnly(30000, 30000));
+    fs::create_directories(dir / "folder.png");
     struct Case {
         std::string file;
         const char* message;
     };
     for (const Case& c : {Case{"missing.png", "cannot open the file"}, Case{"text.png", "not a PNG file"},
                           Case{"truncated.png", "truncated.png: "}, Case{"zero.png", "has no pixels (0 x 0)"},
-                          Case{"huge.png", "too large (30000 x 30000"}}) {
+                          Case{"huge.png", "too large (30000 x 30000"}, Case{"folder.png", "is a folder"}}) {
         ToolRun r = Tool("level info " + Path(c.file));
         EXPECT_EQ(r.status, 1) << c.file;
         EXPECT_EQ(r.out, "") << c.file;
