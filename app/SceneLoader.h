@@ -35,7 +35,7 @@ public:
     engine::Handle<engine::Animator> anim;
 
     // showLoader true: the change behind the fade (what every caller in the game asks for).
-    // A request made while a change runs is ignored: the first one wins.
+    // A request made while a change runs follows it under the same overlay; the latest wins.
     // showLoader false: the scene replaces the current one at once.
     static void LoadLevel(const std::string& name, bool showLoader);
     // The loader; with none known, one found in the loaded scenes becomes it.

@@ -18,10 +18,19 @@ void PopupBaseController::OnOpenClicked() { Show(); }
 void PopupBaseController::Show(engine::Action onFinished) {
     engine::Platform::Audio().Play(kPopupSound);
     isTemporaryHide_ = false;
+    // Showing during an entrance replays it: the earlier caller still hears when it has ended.
+    engine::Action earlier = animation_ != 0 && !hiding_ ? std::move(onShowFinished_) : engine::Action{};
     // Showing during an exit cancels that hide: it will never finish, so its callback goes too.
     StopAnimation();
+    if (earlier)
+        onShowFinished_ = [earlier = std::move(earlier), later = std::move(onFinished)] {
+            earlier();
+            later();
+        };
+    else
+        onShowFinished_ = std::move(onFinished);
     node()->SetActive(true);
-    animation_ = StartRoutine(Entrance(std::move(onFinished)));
+    animation_ = StartRoutine(Entrance());
     if (backButtonHandle)
         if (auto* keys = PressBackKeyController::instance()) keys->RegisterNewCallback(BackKeyCallback(), this);
 }
@@ -85,6 +94,7 @@ void PopupBaseController::StopAnimation() {
     LowerBlocker();
     hiding_ = false;
     onHideFinished_ = {};
+    onShowFinished_ = {};
 }
 
 void PopupBaseController::Park() {
@@ -111,7 +121,7 @@ void PopupBaseController::LowerBlocker() {
     if (auto* blocker = BlockInteractionCanvasController::Instance()) blocker->Hide();
 }
 
-engine::Routine PopupBaseController::Entrance(engine::Action onFinished) {
+engine::Routine PopupBaseController::Entrance() {
     RaiseBlocker();
     if (engine::Image* backdrop = imgBackground.get()) backdrop->SetAlpha(0);
     if (engine::Node* panel = panelContent.get()) {
@@ -133,7 +143,9 @@ engine::Routine PopupBaseController::Entrance(engine::Action onFinished) {
 
     LowerBlocker();
     animation_ = 0;
-    onFinished();
+    engine::Action finished = std::move(onShowFinished_);
+    onShowFinished_ = {};
+    finished();
 }
 
 engine::Routine PopupBaseController::Exit() {

@@ -70,9 +70,10 @@ private:
     // every other callback made the same way, so Hide removes what Show pushed.
     [[nodiscard]] engine::Action BackKeyCallback() { return {this, &PopupBaseController::OnCloseClicked}; }
 
-    engine::Routine Entrance(engine::Action onFinished);
+    engine::Routine Entrance();
     engine::Routine Exit();
 
+    engine::Action onShowFinished_;  // the completion of the entrance under way
     engine::Action onHideFinished_;
     bool isTemporaryHide_ = false;
     bool hiding_ = false;

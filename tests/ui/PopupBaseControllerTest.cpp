@@ -159,6 +159,17 @@ TEST_F(Popup, ShownTwicePushesTwoAndAHiddenPopupIsNeverCalled) {
     EXPECT_EQ(stackSize(), 0);
 }
 
+TEST_F(Popup, ShownAgainDuringTheEntranceBothCallersHearTheEnd) {
+    int firstDone = 0, secondDone = 0;
+    first.popup->Show([&firstDone] { ++firstDone; });
+    h.Step(3);
+    first.popup->Show([&secondDone] { ++secondDone; });
+    RunAnimation(first.popup);
+    EXPECT_EQ(firstDone, 1);
+    EXPECT_EQ(secondDone, 1);
+    EXPECT_FLOAT_EQ(first.panel->localScale.y, 1.f);
+}
+
 TEST_F(Popup, ShowDuringTheExitCancelsTheHide) {
     first.popup->Show();
     RunAnimation(first.popup);
