@@ -92,6 +92,21 @@ Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, co
         return r;
     }
     int cw = 0, ch = 0, cc = 0;
+    if (stbi_is_16_bit_from_memory(data, static_cast<int>(size))) {
+        // stb's own 16 -> 8 bit step keeps the high byte; the nearest 8-bit value is what a
+        // thresholded 16-bit picture must read as (grey 0.98999 stays below 0.99).
+        stbi_us* wide = stbi_load_16_from_memory(data, static_cast<int>(size), &cw, &ch, &cc, 4);
+        if (!wide) {
+            r.error = name + ": damaged PNG (" + std::string(stbi_failure_reason() ? stbi_failure_reason() : "?") + ")";
+            return r;
+        }
+        r.picture = Picture(cw, ch);
+        auto* out = reinterpret_cast<std::uint8_t*>(r.picture.pixels_.data());
+        const size_t n = static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4;
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>((std::uint32_t{wide[i]} * 255u + 32767u) / 65535u);
+        stbi_image_free(wide);
+        return r;
+    }
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &cw, &ch, &cc, 4);
     if (!pixels) {
         r.error = name + ": damaged PNG (" + std::string(stbi_failure_reason() ? stbi_failure_reason() : "?") + ")";

@@ -132,6 +132,33 @@ TEST(PngFormats, SixteenBitRgbaImportUsesItsAlpha) {
     EXPECT_EQ(GameInformation::GetTileCountFromImage(r.picture), 5 * 9);
 }
 
+TEST(PngFormats, SixteenBitSamplesRoundToTheNearestEightBitValue) {
+    // Import thresholds an 8-bit picture, so a 16-bit sample must become the nearest 8-bit value,
+    // not its high byte: grey 64879 (0.98999) is ink at 0.99 and alpha 656 (0.01001) is opaque,
+    // while cutting to the high byte makes both 253 / 2, empty cells.
+    PngSpec s;
+    s.width = 9;
+    s.height = 9;
+    s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    s.bitDepth = 16;
+    s.sample = [](int x, int, int channel) -> std::uint16_t {
+        if (channel == 3) return x == 2 ? 656 : (x == 3 ? 600 : 0xFFFF);
+        return x == 0 ? 64879 : (x == 1 ? 65000 : 0);
+    };
+    const std::string bytes = EncodePng(s);
+    Picture::LoadResult img = Picture::DecodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "rgba16");
+    ASSERT_TRUE(img.ok()) << img.error;
+    EXPECT_EQ(img.picture.GetPixel(0, 0), (engine::Rgba8{252, 252, 252, 255}));
+    EXPECT_EQ(img.picture.GetPixel(2, 0).a, 3);
+    ImportLevelImageInfo info;
+    info.img = img.picture;
+    info.layerCount = 1;
+    GameInformation::ImportResult r = GameInformation::ImportImageIntoLevelImage(info, 0.99f);
+    ASSERT_TRUE(r.ok()) << r.error;
+    LevelInfo level = MakeLevel(r.picture);
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(level.layerMatrixList[0](4, x), x == 1 || x == 3 ? 0 : 1) << "column " << x;
+}
+
 TEST(PngFormats, RoundTripPngToGridsToPng) {
     TempDir dir;
     std::vector<Cell> cells{{0, 0, 0}, {0, 8, 8}, {0, 4, 4}, {1, 7, 7}, {1, 0, 0}, {1, 3, 5}, {2, 8, 0}, {2, 0, 8}};
