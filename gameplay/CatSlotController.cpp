@@ -110,16 +110,9 @@ void CatSlotController::OnTileArrived(engine::Handle<PickedTileController> entry
     if (!place) return;
     if (AnimatedPickedTileController* picture = place->animatedTile.get()) picture->state = AnimatedTileState::Following;
     const std::int32_t type = TypeOf(entry);
-    const auto count = static_cast<std::int32_t>(pickedTiles.size());
-    GameController* game = gameController.get();
-    if (game && !game->performingHelpItemAction) {
-        bool anyTriple = false;
-        for (const auto& e : pickedTiles)
-            if (CountOfType(TypeOf(e)) >= 3) {
-                anyTriple = true;
-                break;
-            }
-        if ((count == maxTile && !anyTriple) || count > maxTile) game->LoseGame();
+    if (GameController* game = gameController.get()) {
+        if (game->performingHelpItemAction) lossTestPending_ = true;
+        else if (BarLost()) game->LoseGame();
     }
 
     std::vector<engine::Handle<PickedTileController>> triple;
@@ -149,6 +142,22 @@ void CatSlotController::OnTileArrived(engine::Handle<PickedTileController> entry
         }
     }
     if (engine::Animator* animator = imgCatSlotAnimator.get()) animator->SetTrigger("PickedTile");
+}
+
+bool CatSlotController::BarLost() const {
+    const auto count = static_cast<std::int32_t>(pickedTiles.size());
+    if (count > maxTile) return true;
+    if (count < maxTile) return false;
+    for (const auto& e : pickedTiles)
+        if (CountOfType(TypeOf(e)) >= 3) return false;
+    return true;
+}
+
+void CatSlotController::RunPendingLossTest() {
+    GameController* game = gameController.get();
+    if (!lossTestPending_ || !game || game->performingHelpItemAction || AnyTileMoving()) return;
+    lossTestPending_ = false;
+    if (BarLost()) game->LoseGame();
 }
 
 void CatSlotController::FadePrompt(bool visible) {
@@ -236,6 +245,7 @@ void CatSlotController::AddCellButtonOnClick() {
 }
 
 void CatSlotController::AddCell() {
+    if (maxTile > kDefaultMaxTile) return;
     if (engine::Node* button = btnAddCell.get()) {
         if (auto* image = button->GetComponent<engine::Image>())
             engine::Tween::To(

@@ -66,7 +66,11 @@ public:
     // board. The caller checks CanUndo first.
     void Undo(engine::Action onFinished);
     void AddCellButtonOnClick();
+    // One extra cell per level: a second call (the button is still fading out) does nothing.
     void AddCell();
+    // The loss test of arrivals that came while a help item ran, once it is over and nothing
+    // flies any more: a tile that filled the bar just before a shuffle still loses the level.
+    void RunPendingLossTest();
 
     // Entries of the bar whose tile has this type id.
     [[nodiscard]] int CountOfType(std::int32_t typeId) const;
@@ -77,11 +81,15 @@ public:
 
 private:
     void OnTileArrived(engine::Handle<PickedTileController> entry);
+    // Full without a triple, or more entries than slots.
+    [[nodiscard]] bool BarLost() const;
     void FadePrompt(bool visible);
     engine::Routine ClearTriple(std::vector<engine::Handle<PickedTileController>> triple,
                                 std::vector<engine::Handle<AnimatedPickedTileController>> pictures);
     engine::Routine FinishUndo(engine::Handle<PickedTileController> entry, engine::Action onFinished);
     void CompleteUndo(PickedTileController* entry, const engine::Action& onFinished);
+
+    bool lossTestPending_ = false;
 };
 
 }  // namespace kestrune

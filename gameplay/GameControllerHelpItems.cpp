@@ -35,6 +35,7 @@ void GameController::OfferHelpItem(HelpItemType type) {
 void GameController::FinishHelpItem() {
     SetHelpButtonsInteractable(true);
     performingHelpItemAction = false;
+    if (CatSlotController* bar = catSlotController.get()) bar->RunPendingLossTest();
 }
 
 void GameController::UndoOnClick() {

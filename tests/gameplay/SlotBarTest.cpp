@@ -93,6 +93,21 @@ TEST_F(SlotBarTest, LossIsDecidedOnArrivalOnly) {
     EXPECT_EQ(loseScreen->shows, 1);
 }
 
+TEST_F(SlotBarTest, ATileThatFillsTheBarWhileAHelpItemRunsLosesWhenItEnds) {
+    Prepare({0, 1, 2, 3, 4, 5, 6, 7, 7, 7});
+    PickSettled({0, 1, 2, 3, 4, 5});
+    TapTile(FirstOfType(6));
+    DataManager::Instance().shuffleCount = 1;
+    game->ShuffleOnClick();  // while the seventh tile still flies
+    harness.Advance(0.2);
+    EXPECT_TRUE(game->performingHelpItemAction);
+    EXPECT_EQ(loseScreen->shows, 0);
+    harness.Advance(0.3);
+    EXPECT_FALSE(game->performingHelpItemAction);
+    EXPECT_EQ(loseScreen->shows, 1);
+    EXPECT_FALSE(GameController::playing);
+}
+
 TEST_F(SlotBarTest, ASeventhTileThatCompletesATripleIsNoLoss) {
     Prepare({0, 0, 0, 1, 2, 3, 4});
     PickSettled({0, 0, 1, 2, 3, 4});
@@ -181,6 +196,8 @@ TEST_F(SlotBarTest, UndoWhilePausedFinishesWhenPlayGoesOn) {
 
 TEST_F(SlotBarTest, ExtraCellAddsOneSlotAndEndsThePrompt) {
     bar->AddCell();
+    EXPECT_EQ(bar->maxTile, 8);
+    bar->AddCell();  // the button is still fading out: a second popup's reward adds nothing
     EXPECT_EQ(bar->maxTile, 8);
     harness.Step(1);
     EXPECT_FALSE(bar->addTilePrompt);
