@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -117,12 +118,22 @@ public:
     [[nodiscard]] bool quitRequested() const { return quitRequested_; }
 
     // ---- services ----
+    // A handful of services, looked up often (every tween asks for its manager): a short list
+    // compared by type identity beats a map ordered by type names.
     template <typename T>
-    void SetService(T* service) { services_[std::type_index(typeid(T))] = service; }
+    void SetService(T* service) {
+        for (auto& [type, ptr] : services_)
+            if (type == typeid(T)) {
+                ptr = service;
+                return;
+            }
+        services_.emplace_back(std::type_index(typeid(T)), service);
+    }
     template <typename T>
     [[nodiscard]] T* GetService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        for (auto& [type, ptr] : services_)
+            if (type == typeid(T)) return static_cast<T*>(ptr);
+        return nullptr;
     }
 
     // ---- statistics ----
@@ -217,7 +228,7 @@ private:
     int runningHooks_ = 0;
 
     MainThreadQueue mainThread_;
-    std::map<std::type_index, void*> services_;
+    std::vector<std::pair<std::type_index, void*>> services_;
 };
 
 }  // namespace engine
