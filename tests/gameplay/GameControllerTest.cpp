@@ -11,19 +11,6 @@
 namespace kestrune::test {
 namespace {
 
-// Tiles in the first rows of one layer: 3 x `triples`.
-std::shared_ptr<LevelInfo> FlatLevel(int triples) {
-    std::vector<std::string> rows(9, ".........");
-    int left = 3 * triples;
-    for (auto& row : rows)
-        for (char& c : row)
-            if (left > 0) {
-                c = '#';
-                --left;
-            }
-    return MakeLevel({rows});
-}
-
 class RecordingBanner : public BannerAds {
 public:
     void LoadAdIfNeeded() override { ++loads; }

@@ -21,6 +21,18 @@ std::shared_ptr<LevelInfo> MakeLevel(const Layers& layers, AlternateType alterna
     return level;
 }
 
+std::shared_ptr<LevelInfo> FlatLevel(int triples) {
+    std::vector<std::string> rows(9, ".........");
+    int left = 3 * triples;
+    for (auto& row : rows)
+        for (char& ch : row)
+            if (left > 0) {
+                ch = '#';
+                --left;
+            }
+    return MakeLevel({rows});
+}
+
 GameplayTest::GameplayTest() {
     DataManager::Unload();
     harness.engine().SetService<AnalyticsLog>(&analytics);

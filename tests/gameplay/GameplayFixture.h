@@ -35,6 +35,8 @@ using Layers = std::vector<std::vector<std::string>>;
 
 // A level image from text layers (see the file comment).
 std::shared_ptr<LevelInfo> MakeLevel(const Layers& layers, AlternateType alternate = AlternateType::Both);
+// One layer whose first cells, row by row, hold 3 x `triples` tiles.
+std::shared_ptr<LevelInfo> FlatLevel(int triples);
 
 class RecordingWinScreen : public engine::Component, public WinScreen {
 public:

@@ -8,18 +8,6 @@
 namespace kestrune::test {
 namespace {
 
-std::shared_ptr<LevelInfo> FlatLevel(int triples) {
-    std::vector<std::string> rows(9, ".........");
-    int left = 3 * triples;
-    for (auto& row : rows)
-        for (char& c : row)
-            if (left > 0) {
-                c = '#';
-                --left;
-            }
-    return MakeLevel({rows});
-}
-
 class HelpItemsTest : public GameplayTest {
 protected:
     void Start(std::shared_ptr<LevelInfo> level, const std::vector<int>& types, int typeCount = 7) {
