@@ -60,6 +60,7 @@ public:
         bool enabledCalled = false;  // OnEnable ran and OnDisable has not
         bool destroyPending = false;
         int updateSlot = -1;
+        bool wantsUpdate = true;
         int routineCount = 0;
     } life;
     Node* node_ = nullptr;

@@ -296,7 +296,7 @@ void Engine::ActivateComponent(Component* c) {
 
 void Engine::EnableComponent(Component* c) {
     c->life.enabledCalled = true;
-    if (c->life.updateSlot < 0) {
+    if (c->life.wantsUpdate && c->life.updateSlot < 0) {
         c->life.updateSlot = static_cast<int>(updateList_.size());
         updateList_.push_back(c);
         ++updateCount_;

@@ -5,7 +5,8 @@
 // Frame order (RunFrame), written here once:
 //   1. Input hooks (the backend's events; the UI's pointer and key dispatch)
 //   2. Start for components enabled since the last frame (repeated until none is left)
-//   3. Update of every started, enabled component on an active node
+//   3. Update of every started, enabled component on an active node (classes that declare
+//      no Update are never put on the update list)
 //   4. Routines and delayed calls
 //   5. Tween hooks
 //   6. Main-thread work queue

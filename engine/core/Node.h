@@ -61,6 +61,9 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        // A class that does not declare Update (nor a base between it and Component) has nothing
+        // to do each frame: &T::Update then names Component's own, and it stays off the list.
+        c->life.wantsUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         AttachComponent(std::move(c));
         return raw;
     }

@@ -218,3 +218,28 @@ TEST(PhaseHookTest, HooksMayAddAndRemoveHooksAndAFailingHookIsLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+class Idle : public Component {};
+class Ticking : public Component {
+public:
+    int ticks = 0;
+    void Update() override { ++ticks; }
+};
+class DerivedTicking : public Ticking {};
+
+TEST(UpdateListTest, OnlyComponentsThatDeclareUpdateAreUpdated) {
+    engine::test::Harness h;
+    DerivedTicking* derived = nullptr;
+    h.BuildScene("S", [&](Scene& s) {
+        for (int i = 0; i < 5; ++i) s.root()->AddChild("Idle")->AddComponent<Idle>();
+        s.root()->AddChild("T")->AddComponent<Ticking>();
+        derived = s.root()->AddChild("D")->AddComponent<DerivedTicking>();
+    });
+    EXPECT_EQ(h.engine().updatingComponentCount(), 2u);
+    h.Step(3);
+    EXPECT_EQ(derived->ticks, 3);  // an Update inherited from a base between it and Component counts
+}
+
+}  // namespace
