@@ -54,10 +54,8 @@ void FillCatalogue(kestrune::GameInformation& catalogue) {
     catalogue.comboInfo.comboTimes = {6.f, 5.f, 4.f};
 }
 
-// Level start of a full nine-layer level (660 tiles): the controller's first frame, which builds
-// the 661 cells' tiles, refreshes the cover, deals the types and the question marks.
-void BM_LevelStart_NineLayers(benchmark::State& state) {
-    GameplaySimulator sim(FillCatalogue);
+// Times the first frame of a full nine-layer level, the board built afresh before each one.
+void TimeLevelStarts(benchmark::State& state, GameplaySimulator& sim) {
     const int cells = FullCells(9);
     auto level = FilledLevel(9, cells - cells % 3);
     for (auto _ : state) {
@@ -67,6 +65,13 @@ void BM_LevelStart_NineLayers(benchmark::State& state) {
         sim.engine().RunFrame(GameplaySimulator::kFrameSeconds);
     }
     state.counters["tiles"] = level->tileCount;
+}
+
+// Level start of a full nine-layer level (660 tiles): the controller's first frame, which builds
+// the 661 cells' tiles, refreshes the cover, deals the types and the question marks.
+void BM_LevelStart_NineLayers(benchmark::State& state) {
+    GameplaySimulator sim(FillCatalogue);
+    TimeLevelStarts(state, sim);
 }
 BENCHMARK(BM_LevelStart_NineLayers)->Unit(benchmark::kMicrosecond);
 
@@ -80,15 +85,7 @@ void BM_LevelStart_NineLayers_WindowTiles(benchmark::State& state) {
         spawner->tileTemplate = kestrune::gameplayscene::TileTemplate();
         spawner->layerContainerTemplate = kestrune::gameplayscene::LayerContainerTemplate();
     });
-    const int cells = FullCells(9);
-    auto level = FilledLevel(9, cells - cells % 3);
-    for (auto _ : state) {
-        state.PauseTiming();
-        sim.LoadLevel(level, {});
-        state.ResumeTiming();
-        sim.engine().RunFrame(GameplaySimulator::kFrameSeconds);
-    }
-    state.counters["tiles"] = level->tileCount;
+    TimeLevelStarts(state, sim);
 }
 BENCHMARK(BM_LevelStart_NineLayers_WindowTiles)->Unit(benchmark::kMicrosecond);
 
