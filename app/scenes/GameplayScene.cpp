@@ -37,6 +37,7 @@ const engine::Color kSlotColor = engine::Color::Rgba8(232, 200, 150);
 
 constexpr float kBoardY = 110;
 constexpr float kBarY = -555;
+constexpr float kBoardTop = 665;  // just under the combo bar
 constexpr int kBarSlots = CatSlotController::kDefaultMaxTile;
 
 void LoadBehindFade(const std::string& scene) { SceneLoader::LoadLevel(scene, true); }
@@ -139,6 +140,7 @@ void AddBottomControls(engine::Node* canvas, GameController* game) {
 void BuildGameplayScene(engine::Scene& scene) {
     AddBootstrap(scene);
     engine::Node* root = scene.root();
+    root->AddChild("SavedLanguage")->AddComponent<SavedLanguageApplier>();
     engine::Node* canvas = AddFullScreen(root, "GameplayCanvas");
     AddImage(canvas, engine::Color::Rgba8(250, 226, 178), false);
     engine::Node* background = AddFullScreen(canvas, "Background");
@@ -153,7 +155,11 @@ void BuildGameplayScene(engine::Scene& scene) {
 
     // The play area: scaled about its centre by the level's size, board and bar together.
     engine::Node* playLayout = AddRect(canvas, "PlayLayout", {0, 0}, {1080, 1920});
+    // The screens fade the whole play area out behind them (see ui/PlayScreens).
+    playLayout->AddComponent<engine::CanvasGroup>();
     game->playLayout = playLayout;
+    // Between the combo bar and the slot bar, the full width less a margin.
+    game->boardAreaSize = {1060, 2 * (kBoardTop - kBoardY)};
     engine::Node* board = AddRect(playLayout, "Board", {0, kBoardY}, kCell * 9);
     auto* spawner = board->AddComponent<MapSpawner>();
     spawner->allLayersContainer = board;
@@ -170,6 +176,7 @@ void BuildGameplayScene(engine::Scene& scene) {
     // Moving tile pictures (bar flights, undo, shuffle) draw above the board, the bar and the
     // controls, unscaled: they take the play area's scale themselves.
     engine::Node* moving = AddFullScreen(canvas, "AnimatedTiles");
+    moving->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
     bar->animatedTileContainer = moving;
     game->animatedTileContainer = moving;
     game->animatedTileTemplate = AnimatedTileTemplate();

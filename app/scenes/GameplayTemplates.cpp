@@ -9,6 +9,7 @@
 #include "gameplay/AnimatedPickedTileController.h"
 #include "gameplay/PickedTileController.h"
 #include "gameplay/TileController.h"
+#include "ui/ChapterGameplayBGController.h"
 
 namespace kestrune::gameplayscene {
 namespace {
@@ -108,6 +109,24 @@ std::map<std::string, engine::NodeTemplate> BackgroundTemplates() {
                                                 auto* grass = meadow->AddComponent<engine::Image>();
                                                 grass->color = engine::Color::Rgba8(170, 204, 120);
                                                 grass->raycastTarget = false;
+                                                // Two clouds above, two bushes below: they come in
+                                                // from above and below as the level starts.
+                                                auto* decor = n.AddComponent<ChapterGameplayBGController>();
+                                                const struct {
+                                                    const char* name;
+                                                    engine::Vec2 pos, size;
+                                                    engine::Color color;
+                                                } pieces[] = {
+                                                    {"CloudLeft", {-360, 880}, {260, 90}, engine::Color::Rgba8(255, 248, 236)},
+                                                    {"CloudRight", {380, 820}, {200, 70}, engine::Color::Rgba8(255, 248, 236)},
+                                                    {"BushLeft", {-430, -900}, {240, 130}, engine::Color::Rgba8(120, 170, 90)},
+                                                    {"BushRight", {440, -920}, {220, 110}, engine::Color::Rgba8(120, 170, 90)},
+                                                };
+                                                for (const auto& p : pieces) {
+                                                    engine::Image* img = AddPicture(&n, p.name, p.pos, p.size, p.color);
+                                                    img->raycastTarget = false;
+                                                    decor->images.emplace_back(img->node());
+                                                }
                                             }};
     return out;
 }

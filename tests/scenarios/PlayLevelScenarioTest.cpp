@@ -210,7 +210,7 @@ TEST_F(PlayLevelScenario, PauseThenLoseThenTryAgain) {
     const int starts = data.playCount;
     engine::Node* lose = h.engine().activeScene()->root()->FindDescendant("PopupLose");
     ASSERT_TRUE(h.StepUntil([&] { return lose->activeSelf(); }, 60));
-    h.Advance(0.5);
+    h.Advance(3.2);  // the revival offer runs out: replay and menu come up
     h.Tap(lose->FindDescendant("ReplayButton"));
     ASSERT_TRUE(h.StepUntil([&] { return data.playCount == starts + 1 && Game() && Game()->levelStarted(); }, 300));
     EXPECT_EQ(data.levelPlaying, 5);
