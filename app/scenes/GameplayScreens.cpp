@@ -85,9 +85,9 @@ WinScreenController* AddWinScreen(engine::Node* parent) {
     win->txtLevel = AddLabel(panel, "Level", "", {0, 270}, {780, 90}, 60, kInk);
     win->txtChapter = AddLabel(panel, "Chapter", "", {0, 195}, {780, 70}, 44, kInk);
 
-    win->txtScore = AddLabel(panel, "Score", "", {0, 130}, {780, 60}, 48, engine::Color::Rgba8(200, 110, 30));
+    win->txtScore = AddLabel(panel, "Score", "", {0, 150}, {780, 60}, 48, engine::Color::Rgba8(200, 110, 30));
     // The reward bar: the bag at its end opens when the bar fills.
-    engine::Node* reward = AddRect(panel, "RewardPanel", {0, 0}, {780, 220});
+    engine::Node* reward = AddRect(panel, "RewardPanel", {0, -40}, {780, 220});
     AddTermLabel(reward, "Caption", "rewardBar", {0, 80}, {780, 56}, 38, kInk);
     win->scoreBar = AddBar(reward, "ScoreBar", {-50, 0}, {600, 44}, engine::Color::Rgba8(240, 150, 40));
     win->scoreProgressText = AddLabel(reward, "ScoreProgress", "", {-50, -70}, {600, 60}, 44, kInk);
@@ -102,9 +102,9 @@ WinScreenController* AddWinScreen(engine::Node* parent) {
     win->rewardBoxOpenEffect = burst;
     win->rewardPanel = reward;
 
-    win->nextButton = AddTermButton(panel, "NextButton", "next", {0, -150}, {460, 140});
+    win->nextButton = AddTermButton(panel, "NextButton", "next", {0, -220}, {460, 140});
     win->nextButton->onClick.AddListener({win, &WinScreenController::NextOnClick});
-    win->menuButton = AddTermButton(panel, "MenuButton", "menu", {0, -310}, {460, 140}, kGreen);
+    win->menuButton = AddTermButton(panel, "MenuButton", "menu", {0, -380}, {460, 140}, kGreen);
     win->menuButton->onClick.AddListener({win, &WinScreenController::MenuButtonOnClick});
     win->crossPromotion = AddCrossPromotion(panel, win);
     win->confettiTemplate = {"Confetti", [](engine::Node& n) {

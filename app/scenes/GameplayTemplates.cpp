@@ -117,8 +117,8 @@ std::map<std::string, engine::NodeTemplate> BackgroundTemplates() {
                                                     engine::Vec2 pos, size;
                                                     engine::Color color;
                                                 } pieces[] = {
-                                                    {"CloudLeft", {-360, 880}, {260, 90}, engine::Color::Rgba8(255, 248, 236)},
-                                                    {"CloudRight", {380, 820}, {200, 70}, engine::Color::Rgba8(255, 248, 236)},
+                                                    {"CloudLeft", {-400, 600}, {220, 70}, engine::Color::Rgba8(255, 248, 236)},
+                                                    {"CloudRight", {420, 540}, {180, 60}, engine::Color::Rgba8(255, 248, 236)},
                                                     {"BushLeft", {-430, -900}, {240, 130}, engine::Color::Rgba8(120, 170, 90)},
                                                     {"BushRight", {440, -920}, {220, 110}, engine::Color::Rgba8(120, 170, 90)},
                                                 };

@@ -39,7 +39,7 @@ const engine::Color kPanelInk = engine::Color::Rgba8(90, 60, 40);
 const engine::Color kGreen = engine::Color::Rgba8(170, 220, 140);
 const engine::Color kGrey = engine::Color::Rgba8(190, 190, 190);
 constexpr float kPageWidth = 1080;
-constexpr float kStripY = 300;
+constexpr float kStripY = 280;
 
 void LoadBehindFade(const std::string& scene) { SceneLoader::LoadLevel(scene, true); }
 
@@ -126,10 +126,10 @@ engine::NodeTemplate LevelButtonTemplate() {
 
 PopupLevelController* AddLevelPopup(engine::Node* root) {
     engine::Node* panel = nullptr;
-    auto* popup = AddMenuPopup<PopupLevelController>(root, "PopupLevel", {940, 1300}, panel);
-    popup->txtChapterName = AddLabel(panel, "ChapterName", "", {0, 540}, {780, 100}, 64, kPanelInk);
-    popup->txtChapterDescription = AddLabel(panel, "ChapterDescription", "", {0, 450}, {820, 80}, 36, kPanelInk);
-    engine::Node* grid = AddRect(panel, "LevelButtons", {0, -80}, {860, 960});
+    auto* popup = AddMenuPopup<PopupLevelController>(root, "PopupLevel", {940, 1100}, panel);
+    popup->txtChapterName = AddLabel(panel, "ChapterName", "", {0, 440}, {780, 100}, 64, kPanelInk);
+    popup->txtChapterDescription = AddLabel(panel, "ChapterDescription", "", {0, 350}, {820, 80}, 36, kPanelInk);
+    engine::Node* grid = AddRect(panel, "LevelButtons", {0, -130}, {860, 760});
     auto* layout = grid->AddComponent<engine::GridLayoutGroup>();
     layout->cellSize = {150, 150};
     layout->spacing = {20, 20};
@@ -213,12 +213,13 @@ void BuildMenuScene(engine::Scene& scene) {
     engine::Node* panel = AddFullScreen(canvas, "SafeArea");
     safe->panelSafeArea = panel;
     menu->swipeDetection = panel->AddComponent<SwipeDetection>();
-    AddTermLabel(panel, "Title", "gameTitle", {0, 800}, {760, 140}, 96, kInk);
-    AddTermButton(panel, "SettingButton", "settings", {400, 800}, {220, 110})
-        ->onClick.AddListener({menu, &MenuScreenController::SettingOnClick});
+    AddTermLabel(panel, "Title", "gameTitle", {0, 720}, {900, 140}, 96, kInk);
+    engine::Button* settingButton = AddTermButton(panel, "SettingButton", "settings", {380, 880}, {280, 100});
+    settingButton->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 44;
+    settingButton->onClick.AddListener({menu, &MenuScreenController::SettingOnClick});
     // The designers' tools button goes here (top left), shown only when the product settings
     // allow it; the menu itself knows nothing of it.
-    engine::Node* tools = AddRect(panel, "DesignerToolsSlot", {-400, 800}, {220, 110});
+    engine::Node* tools = AddRect(panel, "DesignerToolsSlot", {-380, 880}, {280, 100});
     tools->SetActive(false);
 
     // The chapter strip: pages side by side, the displayed one centred; clipped to its band.
