@@ -14,6 +14,7 @@
 #include "engine/tween/TweenManager.h"
 #include "ui/LocalizedText.h"
 #include "ui/PressBackKeyController.h"
+#include "services/RateUsManager.h"
 #include "ui/ScreenServices.h"
 #include "ui/SettingScreenController.h"
 
@@ -59,7 +60,8 @@ void MenuScreenController::Start() {
     }
     if (!didShowPopupMoreGame) {
         didShowPopupMoreGame = true;
-        ScreenServices::Get().ShowMoreGames();
+        if (PopupMoreGameController* popup = popupMoreGameController.get()) popup->Show();
+        else ScreenServices::Get().ShowMoreGames();
     }
 
     // One page, dot and background per chapter record (there is one per catalogue chapter).

@@ -26,6 +26,7 @@
 
 namespace kestrune {
 
+class PopupMoreGameController;
 class SettingScreenController;
 struct ChapterInfo;
 
@@ -39,6 +40,7 @@ public:
     static constexpr const char* kBannerLog = "Show banerr";
 
     // ---- scene data ----
+    engine::Handle<PopupMoreGameController> popupMoreGameController;  // may be absent
     engine::Handle<engine::Node> theCanvas;  // its width is the page width
     engine::Handle<SwipeDetection> swipeDetection;
     engine::Handle<engine::Node> chaptersContainer;  // the strip; pivot at its left edge

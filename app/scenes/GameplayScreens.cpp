@@ -126,7 +126,8 @@ LoseScreenController* AddLoseScreen(engine::Node* parent) {
     AddTermLabel(panel, "Hint", "barFull", {0, 110}, {780, 70}, 44, kInk);
     lose->reviveCountDownSlider = AddBar(panel, "ReviveCountDown", {0, 20}, {600, 36}, engine::Color::Rgba8(220, 90, 70));
 
-    engine::Button* revive = AddTermButton(panel, "ReviveButton", "revive", {0, -130}, {560, 150});
+    engine::Button* revive = AddTermButton(panel, "ReviveButton", "revive", {0, -130}, {680, 150});
+    revive->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 46;
     revive->onClick.AddListener({lose, &LoseScreenController::ReviveOnClick});
     lose->btnRevive = revive->node();
 

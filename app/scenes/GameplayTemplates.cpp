@@ -117,8 +117,8 @@ std::map<std::string, engine::NodeTemplate> BackgroundTemplates() {
                                                     engine::Vec2 pos, size;
                                                     engine::Color color;
                                                 } pieces[] = {
-                                                    {"CloudLeft", {-400, 600}, {220, 70}, engine::Color::Rgba8(255, 248, 236)},
-                                                    {"CloudRight", {420, 540}, {180, 60}, engine::Color::Rgba8(255, 248, 236)},
+                                                    {"CloudLeft", {-300, 945}, {420, 40}, engine::Color::Rgba8(236, 200, 150)},
+                                                    {"CloudRight", {300, 945}, {420, 40}, engine::Color::Rgba8(236, 200, 150)},
                                                     {"BushLeft", {-430, -900}, {240, 130}, engine::Color::Rgba8(120, 170, 90)},
                                                     {"BushRight", {440, -920}, {220, 110}, engine::Color::Rgba8(120, 170, 90)},
                                                 };

@@ -13,6 +13,8 @@
 #include "app/CanvasScaler.h"
 #include "app/SceneLoader.h"
 #include "app/scenes/SceneKit.h"
+#include "app/scenes/ServiceBuilders.h"
+#include "services/RateUsManager.h"
 #include "app/scenes/ServiceTemplates.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -186,6 +188,11 @@ SettingScreenController* AddSettingsPopup(engine::Node* root, MenuScreenControll
         ->onClick.AddListener({settings, &SettingScreenController::PrivacyPolicyOnClick});
     AddTermButton(panel, "TermOfServiceButton", "termsOfService", {200, -520}, {360, 110}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::TermOfServiceOnClick});
+    // Translations run longer than the English words: the small buttons get a smaller caption.
+    for (const auto& child : panel->children())
+        if (child->GetComponent<engine::Button>() && child->sizeDelta.x < 400)
+            if (engine::Node* caption = child->FindChild("Caption"))
+                caption->GetComponent<engine::Text>()->fontSize = 42;
     return settings;
 }
 
@@ -261,6 +268,7 @@ void BuildMenuScene(engine::Scene& scene) {
     menu->btnLevel = levels->node();
 
     menu->popupLevelController = AddLevelPopup(root);
+    menu->popupMoreGameController = AddPopupMoreGame(root);
     menu->settingScreen = AddSettingsPopup(root, menu);
 }
 
