@@ -8,6 +8,7 @@
 #include "tools/GameplayCommands.h"
 #include "tools/LevelCommands.h"
 #include "tools/ToolContext.h"
+#include "tools/editor/LevelEditorCommands.h"
 #include "tools/data/DataCommands.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     RegisterLevelCommands(app, context);
     RegisterContentCommands(app, context);
     RegisterGameplayCommands(app, context);
+    RegisterLevelEditorCommands(app, context);
     RegisterDataCommands(app, context);
 
     try {
