@@ -7,6 +7,7 @@
 #include "app/AutoLoadSingleTonObjects.h"
 #include "app/LoadingCanvas.h"
 #include "app/SceneLoader.h"
+#include "app/scenes/ServiceBuilders.h"
 #include "app/scenes/SceneKit.h"
 #include "content/GameInformation.h"
 #include "engine/ui/Animator.h"
@@ -93,6 +94,9 @@ std::vector<engine::NodeTemplate> ServiceTemplates() {
         {"GameInformation", BuildCatalogue},
         {"SceneLoader", BuildSceneLoader},
         {"LoadingCanvas", BuildLoadingCanvas},
+        {"FirebaseInit", BuildFirebaseInit},
+        {"ZefMobileAdsManager", BuildAdsManager},
+        {"RateUsManager", BuildRateUsManager},
         {"BlockInteractionCanvas", BuildBlocker},
         {"PressBackKeyController", BuildBackKeyController},
     };
