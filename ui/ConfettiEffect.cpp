@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 
 namespace kestrune {
 namespace {
@@ -25,7 +26,8 @@ void ConfettiEffect::Start() {
         engine::Node* n = node()->AddChild("Piece" + std::to_string(i));
         n->sizeDelta = {engine::Random::Range(14.f, 26.f), engine::Random::Range(24.f, 40.f)};
         auto* image = n->AddComponent<engine::Image>();
-        image->color = kColors[static_cast<size_t>(i) % kColors.size()];
+        if (pictures.empty()) image->color = kColors[static_cast<size_t>(i) % kColors.size()];
+        else image->sprite = engine::Sprite::Load(pictures[static_cast<size_t>(i) % pictures.size()]);
         image->raycastTarget = false;
         const float angle = engine::Random::Range(0.35f, 2.8f);
         const float speed = engine::Random::Range(900.f, 1700.f);

@@ -3,6 +3,7 @@
 // takes no taps.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,6 +15,8 @@ class ConfettiEffect : public engine::Component {
 public:
     int pieces = 40;
     float lifetime = 1.6f;
+    // The pieces' pictures, used in turn; none: plain coloured bits.
+    std::vector<std::string> pictures;
 
     void Start() override;
     void Update() override;

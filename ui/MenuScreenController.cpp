@@ -67,6 +67,8 @@ void MenuScreenController::Start() {
     // One page, dot and background per chapter record (there is one per catalogue chapter).
     if (data.chapterDatas) {
         for (const ChapterData& record : *data.chapterDatas) {
+            // A record of a chapter the catalogue no longer has gets no page.
+            if (!record.info()) continue;
             if (engine::Node* strip = chaptersContainer.get()) {
                 engine::Node* n = engine().Instantiate(chapterPageTemplate, strip);
                 auto* page = n ? n->GetComponent<ChapterPageController>() : nullptr;

@@ -109,7 +109,10 @@ WinScreenController* AddWinScreen(engine::Node* parent) {
     win->crossPromotion = AddCrossPromotion(panel, win);
     win->confettiTemplate = {"Confetti", [](engine::Node& n) {
                                  n.sizeDelta = {10, 10};
-                                 n.AddComponent<ConfettiEffect>();
+                                 auto* confetti = n.AddComponent<ConfettiEffect>();
+                                 for (int i = 1; i <= 6; ++i)
+                                     confetti->pictures.push_back("Assets/_Kestrune/Sprites/Confetti/Confetti" +
+                                                                  std::to_string(i) + ".png");
                              }};
     win->confettiParent = win->node();
     return win;

@@ -20,6 +20,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/Sprite.h"
 #include "ui/ChapterDotController.h"
 #include "ui/ChapterMenuBackGroundController.h"
 #include "ui/ChapterPageController.h"
@@ -42,6 +43,7 @@ const engine::Color kGreen = engine::Color::Rgba8(170, 220, 140);
 const engine::Color kGrey = engine::Color::Rgba8(190, 190, 190);
 constexpr float kPageWidth = 1080;
 constexpr float kStripY = 280;
+constexpr const char* kCommon = "Assets/_Kestrune/Sprites/Common/";
 
 void LoadBehindFade(const std::string& scene) { SceneLoader::LoadLevel(scene, true); }
 
@@ -63,15 +65,17 @@ Popup* AddMenuPopup(engine::Node* parent, const std::string& name, engine::Vec2 
     return popup;
 }
 
-// A chapter's menu background: its sky, and decor that slides in from the top and bottom.
-engine::NodeTemplate MenuBackgroundTemplate(engine::Color sky, engine::Color top, engine::Color bottom) {
-    return {"MenuBackground", [sky, top, bottom](engine::Node& n) {
+// A chapter's menu background: the theme's picture, and its decor strips that slide in from the
+// top and bottom (pictures by scripts/make-art).
+engine::NodeTemplate MenuBackgroundTemplate(const std::string& folder) {
+    return {"MenuBackground", [folder](engine::Node& n) {
                 n.StretchToParent();
-                AddImage(&n, sky, false);
-                engine::Node* topDecor = AddRect(&n, "TopDecor", {0, 860}, {1080, 200});
-                AddImage(topDecor, top, false);
-                engine::Node* bottomDecor = AddRect(&n, "BottomDecor", {0, -860}, {1080, 200});
-                AddImage(bottomDecor, bottom, false);
+                AddImage(&n, engine::Color::White(), false)->sprite = engine::Sprite::Load(folder + "Background.png");
+                engine::Node* topDecor = AddRect(&n, "TopDecor", {0, 810}, {1080, 300});
+                AddImage(topDecor, engine::Color::White(), false)->sprite = engine::Sprite::Load(folder + "DecorTop.png");
+                engine::Node* bottomDecor = AddRect(&n, "BottomDecor", {0, -810}, {1080, 300});
+                AddImage(bottomDecor, engine::Color::White(), false)->sprite =
+                    engine::Sprite::Load(folder + "DecorBottom.png");
                 auto* bg = n.AddComponent<ChapterMenuBackGroundController>();
                 bg->topDecor = topDecor;
                 bg->bottomDecor = bottomDecor;
@@ -82,7 +86,7 @@ engine::NodeTemplate ChapterPageTemplate() {
     return {"ChapterPage", [](engine::Node& n) {
                 n.sizeDelta = {kPageWidth, 700};
                 auto* page = n.AddComponent<ChapterPageController>();
-                engine::Node* art = AddRect(&n, "Art", {0, 0}, {640, 640});
+                engine::Node* art = AddRect(&n, "Art", {0, 0}, {840, 588});
                 page->unlockImage = AddImage(AddFullScreen(art, "Unlock"), engine::Color::White(), false);
                 page->lockImage = AddImage(AddFullScreen(art, "Lock"), engine::Color::White(), false);
             }};
@@ -91,10 +95,10 @@ engine::NodeTemplate ChapterPageTemplate() {
 engine::NodeTemplate ChapterDotTemplate() {
     return {"ChapterDot", [](engine::Node& n) {
                 n.sizeDelta = {56, 56};
-                AddImage(&n, engine::Color::Rgba8(255, 255, 255, 140));
+                AddImage(&n, engine::Color::White())->sprite = engine::Sprite::Load(kCommon + std::string("DotOff.png"));
                 auto* dot = n.AddComponent<ChapterDotController>();
-                engine::Node* on = AddRect(&n, "On", {0, 0}, {36, 36});
-                AddImage(on, kInk, false);
+                engine::Node* on = AddFullScreen(&n, "On");
+                AddImage(on, engine::Color::White(), false)->sprite = engine::Sprite::Load(kCommon + std::string("DotOn.png"));
                 on->SetActive(false);
                 dot->imgOn = on;
                 n.AddComponent<engine::Button>()->onClick.AddListener({dot, &ChapterDotController::OnClicked});
@@ -106,19 +110,18 @@ engine::NodeTemplate LevelButtonTemplate() {
                 n.sizeDelta = {150, 150};
                 auto* level = n.AddComponent<LevelButtonController>();
                 engine::Node* open = AddFullScreen(&n, "UnlockBG");
-                AddImage(open, engine::Color::Rgba8(255, 200, 110));
+                AddImage(open, engine::Color::White())->sprite = engine::Sprite::Load(kCommon + std::string("LevelButton.png"));
                 engine::Node* shut = AddFullScreen(&n, "LockBG");
-                AddImage(shut, kGrey);
+                AddImage(shut, engine::Color::White())->sprite =
+                    engine::Sprite::Load(kCommon + std::string("LevelButtonLocked.png"));
                 level->unlockBG = open;
                 level->lockBG = shut;
                 level->mapIndexText = AddLabel(&n, "Number", "", {0, 8}, {150, 90}, 56, kPanelInk);
-                engine::Node* lock = AddRect(&n, "Lock", {0, -44}, {56, 44});
-                AddImage(lock, engine::Color::Rgba8(110, 110, 110), false);
-                AddRect(lock, "Shackle", {0, 30}, {32, 20});
+                engine::Node* lock = AddRect(&n, "Lock", {0, -40}, {56, 56});
+                AddImage(lock, engine::Color::White(), false)->sprite = engine::Sprite::Load(kCommon + std::string("Lock.png"));
                 level->lockImage = lock;
-                engine::Node* clear = AddRect(&n, "Clear", {50, 50}, {44, 44});
-                AddImage(clear, engine::Color::Rgba8(80, 170, 90), false);
-                AddLabel(clear, "Tick", "v", {0, 0}, {44, 44}, 36);
+                engine::Node* clear = AddRect(&n, "Clear", {50, 50}, {56, 56});
+                AddImage(clear, engine::Color::White(), false)->sprite = engine::Sprite::Load(kCommon + std::string("Clear.png"));
                 level->clearImage = clear;
                 auto* button = n.AddComponent<engine::Button>();
                 button->onClick.AddListener({level, &LevelButtonController::OnClick});
@@ -182,7 +185,7 @@ SettingScreenController* AddSettingsPopup(engine::Node* root, MenuScreenControll
         ->onClick.AddListener({settings, &SettingScreenController::GooglePlayOnClick});
     AddTermButton(panel, "InstagramButton", "instagram", {-200, -370}, {360, 110}, kGreen)
         ->onClick.AddListener({settings, &SettingScreenController::InstagramOnClick});
-    AddTermButton(panel, "FacebookButton", "facebook", {200, -370}, {360, 110}, kGreen)
+    AddTermButton(panel, "FacebookButton", "fanpage", {200, -370}, {360, 110}, kGreen)
         ->onClick.AddListener({settings, &SettingScreenController::FacebookOnClick});
     AddTermButton(panel, "PrivacyPolicyButton", "privacyPolicy", {-200, -520}, {360, 110}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::PrivacyPolicyOnClick});
@@ -211,11 +214,13 @@ void BuildMenuScene(engine::Scene& scene) {
 
     engine::Node* backgrounds = AddFullScreen(canvas, "ChapterBackgrounds");
     menu->chapterBackgroundContainer = backgrounds;
-    menu->menuBackgroundTemplates["MenuBackgroundCountryHome"] = MenuBackgroundTemplate(
-        engine::Color::Rgba8(150, 206, 232), engine::Color::Rgba8(250, 240, 220), engine::Color::Rgba8(150, 200, 110));
-    // Chapters whose own background is not (yet) among the templates get a plain one.
-    menu->defaultMenuBackgroundTemplate = MenuBackgroundTemplate(
-        engine::Color::Rgba8(170, 190, 230), engine::Color::Rgba8(235, 235, 250), engine::Color::Rgba8(140, 160, 210));
+    static const char* const kThemes[] = {"CountryHome", "BloomGarden", "Seaside", "SweetShop",
+                                          "AutumnWoods", "StarVoyage", "Carnival"};
+    for (int i = 0; i < 7; ++i)
+        menu->menuBackgroundTemplates[std::string("MenuBackground") + kThemes[i]] = MenuBackgroundTemplate(
+            "Assets/_Kestrune/Sprites/Backgrounds/Chapter" + std::to_string(i + 1));
+    // Chapters whose own background is not (yet) among the templates get the first one.
+    menu->defaultMenuBackgroundTemplate = MenuBackgroundTemplate("Assets/_Kestrune/Sprites/Backgrounds/Chapter1");
 
     engine::Node* panel = AddFullScreen(canvas, "SafeArea");
     safe->panelSafeArea = panel;

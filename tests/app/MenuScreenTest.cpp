@@ -35,22 +35,27 @@ protected:
     }
     void TearDown() override { MenuScreenController::didShowPopupMoreGame = false; }
 
-    // The shipped catalogue with `extra` more chapters (copies of the first, locked), the last
-    // of them endless when asked.
+    // The catalogue cut to a known shape: its first chapter with 10 levels, then `extra` copies
+    // of it (locked), the last of them endless when asked.
     void AddChapters(int extra, bool lastInfinite = false) {
         OpenMenu();  // the bootstrap loads the catalogue
         GameInformation* catalogue = GameInformation::Instance();
         ASSERT_NE(catalogue, nullptr);
-        const ChapterInfo first = catalogue->chapterInfos.at(0);
+        ChapterInfo first = catalogue->chapterInfos.at(0);
+        first.levelInfos.resize(10);
+        first.endLevel = first.startLevel + 9;
+        catalogue->chapterInfos.assign(1, first);
         for (int i = 1; i <= extra; ++i) {
             ChapterInfo c = first;
             c.chapterID = static_cast<std::int32_t>(catalogue->chapterInfos.size());
             c.chapterNameTerm = "chapter" + std::to_string(c.chapterID + 1) + "_name";
             c.startLevel = first.startLevel + c.chapterID * 10;
+            c.endLevel = c.startLevel + 9;
             c.isInfinite = lastInfinite && i == extra;
             catalogue->chapterInfos.push_back(c);
         }
-        (void)DataManager::Instance();  // records for the new chapters
+        DataManager::Instance().chapterDatas->resize(static_cast<size_t>(extra) + 1);
+        for (int i = 1; i <= extra; ++i) (*DataManager::Instance().chapterDatas)[static_cast<size_t>(i)] = ChapterData(i);
     }
     void OpenMenu() {
         h.LoadScene(SceneLoader::SceneMainMenu);
@@ -184,6 +189,7 @@ TEST_F(MenuScreen, ALockedChapterShowsItsLockAndAnEndlessOneHasNoLevelLine) {
 }
 
 TEST_F(MenuScreen, PlayKeepsTheSavedLevelInsideTheChapter) {
+    AddChapters(0);
     DataManager::Instance().levelPlaying = 25;  // the chapter has 10 levels
     OpenMenu();
     TapNamed("PlayButton");
@@ -195,6 +201,7 @@ TEST_F(MenuScreen, PlayKeepsTheSavedLevelInsideTheChapter) {
 
 TEST_F(MenuScreen, TheLevelListLocksUnreachedLevelsAndMarksWonOnes) {
     DataManager& d = DataManager::Instance();
+    AddChapters(0);
     OpenMenu();
     (*d.chapterDatas)[0].unlockedLevel = 3;
     (*d.chapterDatas)[0].clearLevel = 2;
@@ -258,16 +265,17 @@ TEST(LanguageSteps, LeftGoesForwardRightGoesBackward) {
 TEST_F(MenuScreen, ALanguageChangeRetranslatesEveryTextAtOnce) {
     ASSERT_TRUE(h.localization().LoadFromFile(
         (h.ui().sprites().assetRoot() / "Assets" / "Localization" / "Terms.csv").string()));
+    AddChapters(0);
     OpenMenu();
     GameInformation* catalogue = GameInformation::Instance();
     catalogue->allLanguageCodes = {"en", "fr", "de"};
     TapNamed("SettingButton");
-    EXPECT_EQ(Find("PopupSetting")->FindDescendant("LanguageName")->GetComponent<engine::Text>()->text, "English");
+    EXPECT_EQ(Find("PopupSetting")->FindDescendant("LanguageName")->GetComponent<engine::Text>()->text, "English");  // the table's own names
     h.Tap(Find("LeftLanguageButton"));
     h.Step();
     DataManager& d = DataManager::Instance();
     EXPECT_EQ(d.currentLanguageCode, "fr");
-    EXPECT_EQ(Find("LanguageName")->GetComponent<engine::Text>()->text, "French");
+    EXPECT_EQ(Find("LanguageName")->GetComponent<engine::Text>()->text, "Fran\u00e7ais");
     EXPECT_EQ(Menu()->txtChapterName->text, "Maison de campagne");
     EXPECT_EQ(Menu()->txtLevel->text, "Niveau 1/10");
     EXPECT_EQ(Find("PlayButton")->FindChild("Caption")->GetComponent<engine::Text>()->text, "Jouer");

@@ -121,6 +121,7 @@ TEST_F(PlayScreens, NextNeverSelectsALevelThatDoesNotExist) {
         StartLevel(0);
         GameInformation* catalogue = GameInformation::Instance();
         catalogue->chapterInfos.resize(1);
+        catalogue->chapterInfos[0].levelInfos.resize(10);
         if (c.endlessSecondChapter) {
             ChapterInfo endless = catalogue->chapterInfos[0];
             endless.chapterID = 1;
