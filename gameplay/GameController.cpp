@@ -66,6 +66,9 @@ bool GameController::ChooseLevel() {
     }
     chapter_ = &catalogue->chapterInfos[static_cast<size_t>(data.chapterPlaying)];
     tutorialMap_ = !data.finishTutorialMap2;
+    // The tutorial map follows from the tutorial's flags, as the menu's start-up routes it, so a
+    // half-finished tutorial resumes at the right map however the game was started.
+    if (tutorialMap_ && !levelOverride) data.levelPlaying = data.showedTutorial1 ? 1 : 0;
     const auto& list = tutorialMap_ ? catalogue->tutorialMapInfos : chapter_->levelInfos;
     if (list.empty() && !levelOverride) {
         engine::Log::Error("GameController: {} has no levels; nothing to play",
