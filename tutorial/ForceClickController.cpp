@@ -10,6 +10,8 @@
 namespace kestrune {
 
 void ForceClickController::Start() {
+    // The first activation may be a show operation's own: it has set the look already.
+    if (shown_) return;
     SetOpacity(0);
     if (engine::Node* e = effect.get()) e->SetActive(false);
 }
@@ -20,6 +22,7 @@ void ForceClickController::SetOpacity(float a) {
 
 void ForceClickController::Activate(bool hide) {
     hideOnClick = hide;
+    shown_ = true;
     node()->SetActive(true);
 }
 
@@ -104,6 +107,7 @@ void ForceClickController::LayOutDimming() {
 }
 
 engine::Routine ForceClickController::FadeInAndWait(bool animated) {
+    shown_ = true;
     SetOpacity(0);
     if (engine::Node* e = effect.get()) e->SetActive(true);
     if (!animated) {

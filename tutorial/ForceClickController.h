@@ -55,6 +55,8 @@ private:
     engine::Routine FadeInAndWait(bool animated);
     engine::Routine Follow(engine::Handle<engine::Node> target, bool mapped, bool isOverlayCanvas);
     void SetOpacity(float a);
+
+    bool shown_ = false;
 };
 
 }  // namespace kestrune

@@ -45,7 +45,8 @@ void LocalizedText::Update() {
 void LocalizedText::Apply() {
     const engine::Localization* l = Service();
     shownLanguage_ = l ? l->CurrentLanguageCode() : std::string();
-    if (engine::Text* t = GetComponent<engine::Text>()) t->SetText(Translate(term));
+    // No term yet: the label stays empty (its owner gives it one when it has something to say).
+    if (engine::Text* t = GetComponent<engine::Text>()) t->SetText(term.empty() ? std::string() : Translate(term));
 }
 
 }  // namespace kestrune

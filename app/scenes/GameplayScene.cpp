@@ -156,7 +156,7 @@ void AddTutorial(engine::Node* root, GameController* game) {
     force->canvasGroup = overlay->AddComponent<engine::CanvasGroup>();
     for (size_t i = 0; i < force->dimPieces.size(); ++i) {
         engine::Node* dim = AddRect(overlay, "Dim" + std::to_string(i), {0, 0}, {0, 0});
-        AddImage(dim, engine::Color::Rgba8(0, 0, 0, 165));
+        AddImage(dim, engine::Color::Rgba8(0, 0, 0, 190));
         force->dimPieces[i] = dim;
     }
     engine::Node* focus = AddRect(overlay, "FocusedRect", {0, 0}, {120, 120});
