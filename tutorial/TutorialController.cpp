@@ -24,6 +24,8 @@ void TutorialController::OnDisable() {
     isPlaying = false;
 }
 
+void TutorialController::OnDestroy() { isPlaying = false; }
+
 WinScreenController* TutorialController::Win() const {
     const GameController* game = gameController.get();
     return game ? dynamic_cast<WinScreenController*>(game->winScreen.get()) : nullptr;

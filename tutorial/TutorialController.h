@@ -53,6 +53,7 @@ public:
     [[nodiscard]] int step() const { return step_; }
 
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     engine::Routine ShowRoutine();

@@ -35,6 +35,7 @@ void SettingScreenController::MusicChanged() {
     if (!t) return;
     engine::Platform::Audio().SetCategoryVolume(engine::AudioManager::kMusic, t->isOn ? 1.f : 0.f);
     DataManager::Instance().musicOn = t->isOn;
+    DataManager::MarkDirty();
 }
 
 void SettingScreenController::SfxChanged() {
@@ -42,6 +43,7 @@ void SettingScreenController::SfxChanged() {
     if (!t) return;
     engine::Platform::Audio().SetCategoryVolume(engine::AudioManager::kSfx, t->isOn ? 1.f : 0.f);
     DataManager::Instance().sfxOn = t->isOn;
+    DataManager::MarkDirty();
 }
 
 int SettingScreenController::StepLanguage(const std::vector<std::string>& codes, const std::string& current,
@@ -65,6 +67,7 @@ void SettingScreenController::SelectLanguage(int direction) {
     const std::string& code = catalogue->allLanguageCodes[static_cast<size_t>(next)];
     if (!words.SetLanguage(code)) engine::Log::Warning("Settings: the terms table has no language \"{}\"", code);
     data.currentLanguageCode = code;
+    DataManager::MarkDirty();
     if (engine::Text* t = txtLanguage.get()) t->SetText(words.DisplayName(code));
     if (MenuScreenController* menu = menuScreen.get()) menu->Refresh();
 }

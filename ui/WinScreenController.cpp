@@ -136,6 +136,7 @@ engine::Routine WinScreenController::GenerateFullScoreRewardAndShowAnimation() {
                                      });
     // The part above the threshold is dropped.
     data.currentTotalScore = 0;
+    DataManager::MarkDirty();
     handingOutReward_ = false;
     SetButtonsInteractable(true);
 }
