@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/Log.h"
+#include "tools/AnalyticsCommands.h"
 #include "tools/ContentCommands.h"
 #include "tools/GameplayCommands.h"
 #include "tools/LevelCommands.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     RegisterLevelCommands(app, context);
     RegisterContentCommands(app, context);
     RegisterGameplayCommands(app, context);
+    RegisterAnalyticsCommands(app, context);
 
     try {
         app.parse(argc, argv);

@@ -7,7 +7,10 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/UiSystem.h"
+#include "services/DesktopAdNetwork.h"
 #include "services/FirebaseInit.h"
+#include "services/HttpRemoteConfig.h"
+#include "services/JsonLinesAnalytics.h"
 #include "services/RateUsManager.h"
 #include "services/ServiceSettings.h"
 #include "services/ZefMobileAdsManager.h"
@@ -45,6 +48,15 @@ void BuildFirebaseInit(engine::Node& n) {
     if (dir.empty()) {
         firebase->engineAnalytics = std::make_shared<MemoryAnalyticsService>();
         firebase->mobileAnalytics = std::make_shared<MemoryAnalyticsService>();
+    } else {
+        const ServiceSettings& s = Settings();
+        JsonLinesAnalytics::Options files;
+        files.fileLimitBytes = s.analyticsFileLimitBytes;
+        files.filesKept = s.analyticsFilesKept;
+        firebase->engineAnalytics = std::make_shared<JsonLinesAnalytics>(dir / kEngineAnalyticsFile, files);
+        firebase->mobileAnalytics = std::make_shared<JsonLinesAnalytics>(dir / kMobileAnalyticsFile, files);
+        firebase->remoteConfig = std::make_shared<HttpRemoteConfig>(s.remoteConfigUrl, dir / kRemoteConfigCacheFile,
+                                                                    s.remoteConfigTimeoutSeconds);
     }
     // The application controller queues the mobile events until the services are ready and then
     // sends them here; the engine's own service hears every event at once.
@@ -65,6 +77,9 @@ void BuildAdsManager(engine::Node& n) {
     ads->appIdAndroid = s.ads.appKeyAndroid;
     ads->appIdIos = s.ads.appKeyIos;
     ads->testSuiteAppId = s.ads.testSuiteAppId;
+    // The house-ad network runs on real time on its own thread; a run without a data directory
+    // (the tests' in-memory store) stays deterministic without ads unless a test gives a network.
+    if (!ServicesDataDirectory().empty()) ads->sdk = std::make_shared<DesktopAdNetwork>(engine::Engine::Current(), s.ads);
 }
 
 void BuildRateUsManager(engine::Node& n) {

@@ -10,6 +10,11 @@ namespace kestrune {
 
 class PopupMoreGameController;
 
+// The services' files in the data directory.
+inline constexpr const char* kEngineAnalyticsFile = "analytics-engine.jsonl";
+inline constexpr const char* kMobileAnalyticsFile = "analytics-mobile.jsonl";
+inline constexpr const char* kRemoteConfigCacheFile = "remote-config.json";
+
 void BuildFirebaseInit(engine::Node& n);
 void BuildAdsManager(engine::Node& n);
 void BuildRateUsManager(engine::Node& n);
