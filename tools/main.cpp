@@ -9,6 +9,8 @@
 #include "tools/GameplayCommands.h"
 #include "tools/LevelCommands.h"
 #include "tools/ToolContext.h"
+#include "tools/editor/LevelEditorCommands.h"
+#include "tools/data/DataCommands.h"
 
 int main(int argc, char** argv) {
     using namespace kestrune::tools;
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
     RegisterLevelCommands(app, context);
     RegisterContentCommands(app, context);
     RegisterGameplayCommands(app, context);
+    RegisterLevelEditorCommands(app, context);
+    RegisterDataCommands(app, context);
     RegisterAnalyticsCommands(app, context);
 
     try {
