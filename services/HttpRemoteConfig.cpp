@@ -5,11 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/platform/SettingsStore.h"
+#include "engine/core/Files.h"
 
 namespace kestrune {
 
@@ -78,11 +76,9 @@ std::optional<std::map<std::string, std::string>> HttpRemoteConfig::ParseValues(
 
 std::optional<HttpRemoteConfig::Cache> HttpRemoteConfig::ReadCache() const {
     if (cacheFile_.empty()) return std::nullopt;
-    std::ifstream in(cacheFile_, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    Json j = Json::parse(text.str(), nullptr, false);
+    std::string text;
+    if (!engine::ReadRegularFile(cacheFile_, text, 1u << 20).ok()) return std::nullopt;
+    Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("fetchedAt") || !j["fetchedAt"].is_number_integer() ||
         !j.contains("values"))
         return std::nullopt;
@@ -94,9 +90,9 @@ std::optional<HttpRemoteConfig::Cache> HttpRemoteConfig::ReadCache() const {
 void HttpRemoteConfig::WriteCache(const Cache& cache) const {
     if (cacheFile_.empty()) return;
     Json j = {{"fetchedAt", cache.fetchedAt}, {"values", cache.values}};
-    std::error_code ec;
-    std::filesystem::create_directories(cacheFile_.parent_path(), ec);
-    (void)engine::JsonFileSettingsStore::WriteFileAtomically(cacheFile_, j.dump(2) + "\n");
+    std::string error;
+    if (!engine::WriteFileAtomically(cacheFile_, j.dump(2) + "\n", &error))
+        engine::Log::Warning("Remote Config: the fetched values are not cached: {}", error);
 }
 
 bool HttpRemoteConfig::Download(std::string& body, std::string& why) {
