@@ -52,7 +52,7 @@ void LevelSlotController::SetDraggableLevelImage(DraggableLevelImageController* 
     n->SetParent(node(), 0);
     n->localScale = {1, 1};
     n->SetPosition(seen);
-    engine::NodeTween::MoveLocal(n, {0, 0}, 0.2f);
+    engine::NodeTween::MoveLocal(n, {0, -12}, 0.2f);  // under the slot number
 }
 
 void LevelSlotController::Update() {
@@ -123,7 +123,7 @@ void ArrangeLevelSceneController::Fill() {
         slotNode->sizeDelta = {160, 200};
         slotNode->AddComponent<engine::Image>()->color = engine::Color::Rgba8(44, 50, 68);
         auto* slot = slotNode->AddComponent<LevelSlotController>();
-        slot->txtOrder = ui::Label(slotNode, "Order", "", {0, -80}, {150, 36}, 28, engine::Color::Rgba8(255, 200, 60),
+        slot->txtOrder = ui::Label(slotNode, "Order", "", {0, 84}, {150, 30}, 26, engine::Color::Rgba8(255, 200, 60),
                                    engine::TextAnchor::MiddleCenter);
         slot->SetData(k);
         slot->onMoveLevelOutOfSlot = [this](LevelSlotController& s) { OnMoveLevel(s); };
@@ -134,14 +134,14 @@ void ArrangeLevelSceneController::Fill() {
 
         engine::Node* picNode = slotNode->AddChild(fmt::format("Level{}", level.number));
         picNode->sizeDelta = {126, 150};
-        picNode->anchoredPosition = {0, 0};
+        picNode->anchoredPosition = {0, -12};
         auto* pic = picNode->AddComponent<DraggableLevelImageController>();
         pic->levelNumber = level.number;
-        engine::Node* imgNode = ui::Rect(picNode, "TopView", {0, 12}, {126, 126});
+        engine::Node* imgNode = ui::Rect(picNode, "TopView", {0, 10}, {126, 126});
         pic->img = imgNode->AddComponent<engine::Image>();
         pic->img->raycastTarget = false;
-        pic->txtLayer = ui::Label(picNode, "Layers", "", {-40, -64}, {70, 26}, 22, engine::Color::Rgba8(170, 200, 255));
-        pic->txtTileCount = ui::Label(picNode, "Tiles", "", {30, -64}, {70, 26}, 22, engine::Color::White());
+        pic->txtLayer = ui::Label(picNode, "Layers", "", {-28, -70}, {70, 26}, 22, engine::Color::Rgba8(170, 200, 255));
+        pic->txtTileCount = ui::Label(picNode, "Tiles", "", {44, -70}, {70, 26}, 22, engine::Color::White());
         engine::Picture::LoadResult img = engine::Picture::LoadPng(level.image);
         AlternateType alternate = AlternateType::Both;
         std::string text, error;

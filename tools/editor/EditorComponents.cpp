@@ -56,11 +56,12 @@ void EditorTileController::Start() {
 void EditorTileController::Update() {
     using engine::Input;
     if (isMouseHovering && !isHoldingMouseDown && img && img->raycastTarget) {
-        if (Input::GetMouseButton(0)) {
+        // A press and release within one frame (a quick click) still paints.
+        if (Input::GetMouseButton(0) || Input::GetMouseButtonDown(0)) {
             isHoldingMouseDown = true;
             SetIncluded(true, true);
         }
-        if (Input::GetMouseButton(1)) {
+        if (Input::GetMouseButton(1) || Input::GetMouseButtonDown(1)) {
             isHoldingMouseDown = true;
             SetIncluded(false, true);
         }
