@@ -9,6 +9,7 @@
 #include "tools/LevelCommands.h"
 #include "tools/ToolContext.h"
 #include "tools/editor/LevelEditorCommands.h"
+#include "tools/data/DataCommands.h"
 
 int main(int argc, char** argv) {
     using namespace kestrune::tools;
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     RegisterContentCommands(app, context);
     RegisterGameplayCommands(app, context);
     RegisterLevelEditorCommands(app, context);
+    RegisterDataCommands(app, context);
 
     try {
         app.parse(argc, argv);
