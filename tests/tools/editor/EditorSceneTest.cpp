@@ -115,13 +115,18 @@ TEST_F(EditorScene, PaintASymmetricLevelSaveItUnderANameAndPlayItFromTheMenu) {
     EXPECT_FALSE(e->hasUnsavedChanges());
     EXPECT_TRUE(fs::exists(content / LevelFiles::ImagePath("castle")));
 
-    // The catalogue in memory has the new level at the end of the chapter: play it from the menu.
+    // The catalogue in memory has the new level at the end of the last chapter of numbered levels:
+    // play it from the menu.
     GameInformation* catalogue = GameInformation::Instance();
     ASSERT_NE(catalogue, nullptr);
-    const auto& levels = catalogue->chapterInfos[0].levelInfos;
+    int chapter = -1;
+    for (size_t c = 0; c < catalogue->chapterInfos.size(); ++c)
+        if (!catalogue->chapterInfos[c].isInfinite) chapter = static_cast<int>(c);
+    ASSERT_GE(chapter, 0);
+    const auto& levels = catalogue->chapterInfos[static_cast<size_t>(chapter)].levelInfos;
     ASSERT_FALSE(levels.empty());
     EXPECT_EQ(levels.back()->levelImagePath, LevelFiles::ImagePath("castle"));
-    data.chapterPlaying = 0;
+    data.chapterPlaying = chapter;
     data.levelPlaying = static_cast<int>(levels.size()) - 1;
     h.engine().LoadScene(SceneLoader::SceneMainMenu);
     h.Step(2);
