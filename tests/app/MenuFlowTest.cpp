@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
 #include "tests/app/AppTestFixture.h"
+#include "ui/MenuScreenController.h"
 #include "ui/PressBackKeyController.h"
 
 namespace kestrune::test {
@@ -21,6 +22,7 @@ void FinishTutorial(DataManager& d) { d.showedTutorial1 = d.showedTutorial2 = d.
 class PlayScenes : public AppTest {
 protected:
     void SetUp() override {
+        MenuScreenController::didShowPopupMoreGame = true;  // not the point here
         RegisterGameScenes(h.engine());
         FinishTutorial(DataManager::Instance());
         h.LoadScene(SceneLoader::SceneMainMenu);
