@@ -28,6 +28,11 @@ void PopupLevelController::Show(const ChapterData& chapterData) {
             button->onClick = {this, &PopupLevelController::LevelButtonOnClicked};
         }
     }
+    // The list opens at its top.
+    if (engine::ScrollView* scroll = scrollView.get()) {
+        scroll->StopMovement();
+        scroll->SetVerticalNormalizedPosition(1);
+    }
     PopupBaseController::Show();
 }
 

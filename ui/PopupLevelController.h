@@ -7,6 +7,7 @@
 #include "data/ChapterData.h"
 #include "engine/core/Callback.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "ui/LevelButtonController.h"
 #include "ui/PopupBaseController.h"
@@ -17,6 +18,7 @@ class PopupLevelController : public PopupBaseController {
 public:
     engine::NodeTemplate levelButtonTemplate;  // its root carries a LevelButtonController
     engine::Handle<engine::Node> levelButtonContainer;
+    engine::Handle<engine::ScrollView> scrollView;  // may be absent: the list does not scroll
     engine::Handle<engine::Text> txtChapterName;
     engine::Handle<engine::Text> txtChapterDescription;
     // Scene change behind the fade (the scene builder sets it); empty: the engine loads directly.

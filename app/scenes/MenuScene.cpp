@@ -19,7 +19,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
 #include "ui/ChapterDotController.h"
 #include "ui/ChapterMenuBackGroundController.h"
@@ -134,13 +136,27 @@ PopupLevelController* AddLevelPopup(engine::Node* root) {
     auto* popup = AddMenuPopup<PopupLevelController>(root, "PopupLevel", {940, 1100}, panel);
     popup->txtChapterName = AddLabel(panel, "ChapterName", "", {0, 440}, {780, 100}, 64, kPanelInk);
     popup->txtChapterDescription = AddLabel(panel, "ChapterDescription", "", {0, 350}, {820, 80}, 36, kPanelInk);
-    engine::Node* grid = AddRect(panel, "LevelButtons", {0, -130}, {860, 760});
+    // Any number of levels: the buttons scroll inside the panel.
+    engine::Node* viewport = AddRect(panel, "LevelScroll", {0, -130}, {860, 760});
+    viewport->AddComponent<engine::RectMask2D>();
+    AddImage(viewport, engine::Color::Rgba8(255, 246, 228, 0));  // takes the drags between buttons
+    engine::Node* grid = AddRect(viewport, "LevelButtons", {0, 0}, {860, 760});
+    grid->anchorMin = {0, 1};
+    grid->anchorMax = {0, 1};
+    grid->pivot = {0, 1};
     auto* layout = grid->AddComponent<engine::GridLayoutGroup>();
     layout->cellSize = {150, 150};
     layout->spacing = {20, 20};
+    layout->padding.top = 10;
+    layout->padding.bottom = 10;
     layout->constraintCount = 5;
     layout->childAlignment = engine::TextAnchor::UpperCenter;
+    grid->AddComponent<engine::ContentSizeFitter>();
+    auto* scroll = viewport->AddComponent<engine::ScrollView>();
+    scroll->content = grid;
+    scroll->scrollSensitivity = 120;
     popup->levelButtonContainer = grid;
+    popup->scrollView = scroll;
     popup->levelButtonTemplate = LevelButtonTemplate();
     popup->loadScene = LoadBehindFade;
     return popup;
