@@ -1,0 +1,525 @@
+// RulesModel: commands, the frame (waiting steps, then timed moves), arrivals, triples, combo,
+// help items and the level end.
+#include "gameplay/model/RulesModel.h"
+
+#include <algorithm>
+
+namespace kestrune {
+namespace {
+
+// The scene's tolerances: a wait for game time ends within 1e-9 s, a timed move within 1e-6 s.
+constexpr double kWaitEpsilon = 1e-9;
+constexpr double kTweenEpsilon = 1e-6;
+
+}  // namespace
+
+RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
+    : board_(std::move(board)), config_(std::move(config)), record_(config_.recordEvents), rng_(rng) {
+    maxTile_ = config_.maxTile;
+    const size_t n = board_.size();
+    // Dense type indices: the chapter's order first, then any other id the board holds.
+    typeIdOfIndex_ = config_.typeIds;
+    auto indexOf = [this](std::int32_t id) {
+        for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
+            if (typeIdOfIndex_[i] == id) return static_cast<int>(i);
+        typeIdOfIndex_.push_back(id);
+        return static_cast<int>(typeIdOfIndex_.size() - 1);
+    };
+    if (config_.typeIds.empty()) {
+        std::vector<std::int32_t> ids(board_.types.begin(), board_.types.end());
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        for (std::int32_t id : ids)
+            if (id >= 0) typeIdOfIndex_.push_back(id);
+    }
+    const size_t hintTypes = typeIdOfIndex_.size();
+    tiles_.resize(n);
+    unpicked_.reserve(n + 8);
+    for (size_t i = 0; i < n; ++i) {
+        Tile& t = tiles_[i];
+        t.type = board_.types[i];
+        t.typeIndex = indexOf(t.type);
+        t.unknown = board_.unknown[i];
+        t.over = board_.layout->tiles[i].over;
+        t.state = t.over > 0 ? TileState::Covered : TileState::Revealed;
+        unpicked_.push_back(static_cast<int>(i));
+    }
+    for (size_t i = 0; i < hintTypes; ++i) hintOrder_.push_back(static_cast<int>(i));
+    const size_t types = typeIdOfIndex_.size();
+    revealedOfType_.assign(types, 0);
+    inBarOfType_.assign(types, 0);
+    onBoardOfType_.assign(types, 0);
+    for (const Tile& t : tiles_) {
+        ++onBoardOfType_[static_cast<size_t>(t.typeIndex)];
+        if (t.state == TileState::Revealed) ++revealedOfType_[static_cast<size_t>(t.typeIndex)];
+    }
+    entries_.reserve(n + 16);
+    bar_.reserve(16);
+    history_.reserve(16);
+    tweens_.reserve(16);
+    routines_.reserve(8);
+}
+
+// ---------------------------------------------------------------- queries
+
+bool RulesModel::AnyTileMoving() const {
+    for (int e : bar_)
+        if (entries_[static_cast<size_t>(e)].picture == Picture::Moving) return true;
+    return false;
+}
+
+int RulesModel::CountOfType(std::int32_t type) const {
+    int n = 0;
+    for (int e : bar_) n += entries_[static_cast<size_t>(e)].type == type ? 1 : 0;
+    return n;
+}
+
+bool RulesModel::BarLost() const {
+    const auto count = static_cast<std::int32_t>(bar_.size());
+    if (count > maxTile_) return true;
+    if (count < maxTile_) return false;
+    for (int e : bar_)
+        if (inBarOfType_[static_cast<size_t>(entries_[static_cast<size_t>(e)].typeIndex)] >= 3) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- board
+
+void RulesModel::SetCovered(int tile, bool covered) {
+    Tile& t = tiles_[static_cast<size_t>(tile)];
+    const TileState wanted = covered ? TileState::Covered : TileState::Revealed;
+    if (t.state == wanted || t.state == TileState::Empty) return;
+    revealedOfType_[static_cast<size_t>(t.typeIndex)] += covered ? -1 : 1;
+    t.state = wanted;
+    Emit(RulesEventKind::CoverChanged, tile, -1, -1, covered ? 1 : 0);
+}
+
+void RulesModel::LeaveBoard(int tile) {
+    auto it = std::find(unpicked_.begin(), unpicked_.end(), tile);
+    if (it != unpicked_.end()) unpicked_.erase(it);
+    const BoardLayout::Tile& geometry = board_.layout->tiles[static_cast<size_t>(tile)];
+    for (int k = 0; k < geometry.underCount; ++k) {
+        const int u = geometry.under[k];
+        Tile& under = tiles_[static_cast<size_t>(u)];
+        if (--under.over == 0) SetCovered(u, false);
+    }
+}
+
+void RulesModel::ReturnToBoard(int tile) {
+    Tile& t = tiles_[static_cast<size_t>(tile)];
+    t.state = TileState::Revealed;
+    t.unknown = false;
+    ++revealedOfType_[static_cast<size_t>(t.typeIndex)];
+    ++onBoardOfType_[static_cast<size_t>(t.typeIndex)];
+    unpicked_.push_back(tile);
+    const BoardLayout::Tile& geometry = board_.layout->tiles[static_cast<size_t>(tile)];
+    for (int k = 0; k < geometry.underCount; ++k) {
+        const int u = geometry.under[k];
+        if (++tiles_[static_cast<size_t>(u)].over == 1) SetCovered(u, true);
+    }
+    if (t.over > 0) SetCovered(tile, true);
+}
+
+void RulesModel::SetType(int tile, std::int32_t typeIndex) {
+    Tile& t = tiles_[static_cast<size_t>(tile)];
+    if (t.typeIndex == typeIndex) return;
+    const bool revealed = t.state == TileState::Revealed;
+    const bool onBoard = t.state != TileState::Empty;
+    if (revealed) --revealedOfType_[static_cast<size_t>(t.typeIndex)];
+    if (onBoard) --onBoardOfType_[static_cast<size_t>(t.typeIndex)];
+    t.typeIndex = typeIndex;
+    t.type = typeIdOfIndex_[static_cast<size_t>(typeIndex)];
+    if (revealed) ++revealedOfType_[static_cast<size_t>(typeIndex)];
+    if (onBoard) ++onBoardOfType_[static_cast<size_t>(typeIndex)];
+}
+
+// ---------------------------------------------------------------- commands
+
+RulesModel::Result RulesModel::Tap(int tile) {
+    if (!playing_) return Result::NotInPlay;
+    if (performing_) return Result::HelpRunning;
+    if (full()) return Result::BarFull;
+    if (tile < 0 || tile >= tileCount() || tiles_[static_cast<size_t>(tile)].state != TileState::Revealed)
+        return Result::NotOnBoard;
+    Pick(tile);
+    return Result::Done;
+}
+
+void RulesModel::Pick(int tile) {
+    if (tile < 0 || tile >= tileCount()) return;
+    Tile& t = tiles_[static_cast<size_t>(tile)];
+    if (t.state == TileState::Empty) return;
+    if (t.state == TileState::Revealed) --revealedOfType_[static_cast<size_t>(t.typeIndex)];
+    --onBoardOfType_[static_cast<size_t>(t.typeIndex)];
+    t.state = TileState::Empty;
+    // Next to the last entry of the same type, else at the end of the bar.
+    const int id = static_cast<int>(entries_.size());
+    entries_.push_back({tile, t.type, t.typeIndex, Picture::Moving, t.unknown});
+    size_t insertAt = bar_.size();
+    for (size_t i = bar_.size(); i-- > 0;)
+        if (entries_[static_cast<size_t>(bar_[i])].type == t.type) {
+            insertAt = i + 1;
+            break;
+        }
+    history_.push_back(id);
+    bar_.insert(bar_.begin() + static_cast<std::ptrdiff_t>(insertAt), id);
+    ++inBarOfType_[static_cast<size_t>(t.typeIndex)];
+    StartTween(TweenKind::FlyToBar, id, config_.timings.flightSeconds);
+    ++picks_;
+    Emit(RulesEventKind::TilePicked, tile, id, static_cast<int>(insertAt));
+    LeaveBoard(tile);
+}
+
+RulesModel::Result RulesModel::Undo() {
+    if (!playing_) return Result::NotInPlay;
+    if (performing_) return Result::HelpRunning;
+    if (history_.empty()) return Result::NothingToUndo;
+    performing_ = true;
+    Emit(RulesEventKind::HelpStarted, -1, -1, -1, 0);
+    const int id = history_.back();
+    history_.pop_back();
+    bar_.erase(std::find(bar_.begin(), bar_.end(), id));
+    Entry& e = entries_[static_cast<size_t>(id)];
+    --inBarOfType_[static_cast<size_t>(e.typeIndex)];
+    KillFlight(id);
+    e.picture = Picture::Moving;
+    StartTween(TweenKind::FlyBack, id, config_.timings.flightSeconds);
+    Emit(RulesEventKind::UndoStarted, e.tile, id);
+    return Result::Done;
+}
+
+RulesModel::Result RulesModel::Hint() {
+    if (!playing_) return Result::NotInPlay;
+    if (performing_) return Result::HelpRunning;
+    StartHint();
+    return Result::Done;
+}
+
+RulesModel::Result RulesModel::Shuffle() {
+    if (!playing_) return Result::NotInPlay;
+    if (performing_) return Result::HelpRunning;
+    performing_ = true;
+    Emit(RulesEventKind::HelpStarted, -1, -1, -1, 2);
+    // A random permutation of types and question marks over the tiles still on the board.
+    std::vector<int> pool = unpicked_;
+    shuffled_.clear();
+    lastPermutation_.clear();
+    for (int target : unpicked_) {
+        const int r = rng_.Range(0, static_cast<int>(pool.size()));
+        const int source = pool[static_cast<size_t>(r)];
+        pool.erase(pool.begin() + r);
+        const Tile& s = tiles_[static_cast<size_t>(source)];
+        shuffled_.push_back({target, s.typeIndex, s.unknown});
+        lastPermutation_.push_back(source);
+    }
+    Emit(RulesEventKind::ShuffleStarted);
+    StartRoutine(Routine{RoutineKind::ShuffleEnd});
+    return Result::Done;
+}
+
+RulesModel::Result RulesModel::AddCell() {
+    if (maxTile_ > config_.maxTile) return Result::NoCell;
+    ++maxTile_;
+    Emit(RulesEventKind::CellAdded, -1, -1, -1, maxTile_);
+    return Result::Done;
+}
+
+void RulesModel::Revive() {
+    playing_ = true;
+    lost_ = false;
+    StartHint();
+}
+
+// ---------------------------------------------------------------- timed moves and waiting steps
+
+std::uint32_t RulesModel::StartTween(TweenKind kind, int entry, float duration) {
+    Tween t{kind};
+    t.id = nextTweenId_++;
+    t.entry = entry;
+    t.duration = duration;
+    t.createdFrame = frame_;
+    tweens_.push_back(t);
+    return t.id;
+}
+
+void RulesModel::KillTween(std::uint32_t id) {
+    if (id == 0) return;
+    for (Tween& t : tweens_)
+        if (t.id == id) t.alive = false;
+}
+
+void RulesModel::KillFlight(int entry) {
+    for (Tween& t : tweens_)
+        if (t.alive && t.entry == entry && t.kind != TweenKind::Combo) t.alive = false;
+}
+
+void RulesModel::StartRoutine(Routine r) {
+    r.lastStepFrame = frame_;
+    // A routine runs to its first wait at once.
+    if (Resume(r)) return;
+    routines_.push_back(std::move(r));
+}
+
+bool RulesModel::Ready(const Routine& r) const {
+    if (r.wait == Wait::Seconds) return time_ + kWaitEpsilon >= r.until;
+    switch (r.kind) {
+        case RoutineKind::ClearTriple:
+            for (int e : r.entries)
+                if (entries_[static_cast<size_t>(e)].picture == Picture::Moving) return false;
+            return true;
+        case RoutineKind::WinWait: return unpicked_.empty() && animating_.empty() && bar_.empty();
+        case RoutineKind::Hint: return !AnyTileMoving();
+        case RoutineKind::FinishUndo: return playing_;
+        case RoutineKind::ShuffleEnd: return true;
+    }
+    return true;
+}
+
+bool RulesModel::Resume(Routine& r) {
+    switch (r.kind) {
+        case RoutineKind::ClearTriple:
+            if (r.step == 0) {  // start: wait for the triple's flights
+                r.step = 1;
+                r.wait = Wait::Until;
+                return false;
+            }
+            if (r.step == 1) {
+                for (int e : r.entries) {
+                    entries_[static_cast<size_t>(e)].picture = Picture::Match;
+                    animating_.push_back(e);
+                }
+                Emit(RulesEventKind::TripleCleared, entries_[static_cast<size_t>(r.entries[0])].tile, r.entries[0]);
+                OnMatch3Done();
+                r.step = 2;
+                r.wait = Wait::Seconds;
+                r.until = time_ + static_cast<double>(config_.timings.clearSeconds);
+                return false;
+            }
+            for (int e : r.entries) {
+                std::erase(animating_, e);
+                entries_[static_cast<size_t>(e)].picture = Picture::Gone;
+            }
+            Emit(RulesEventKind::ClearFinished, -1, r.entries[0]);
+            return true;
+        case RoutineKind::WinWait:
+            if (r.step == 0) {
+                r.step = 1;
+                r.wait = Wait::Until;
+                return false;
+            }
+            WinGame();
+            return true;
+        case RoutineKind::Hint:
+            // Step 0: the picks, one per interval; 1: the wait after them; 2: until nothing flies.
+            if (r.step == 0) {
+                if (r.hintLeft > 0 && !r.hintTiles.empty()) {
+                    const int k = rng_.Range(0, static_cast<int>(r.hintTiles.size()));
+                    const int tile = r.hintTiles[static_cast<size_t>(k)];
+                    r.hintTiles.erase(r.hintTiles.begin() + k);
+                    --r.hintLeft;
+                    Pick(tile);
+                } else {
+                    r.step = 1;
+                }
+                r.wait = Wait::Seconds;
+                r.until = time_ + static_cast<double>(config_.timings.hintPickInterval);
+                return false;
+            }
+            if (r.step == 1) {
+                r.step = 2;
+                r.wait = Wait::Until;
+                return false;
+            }
+            FinishHelpItem();
+            return true;
+        case RoutineKind::FinishUndo:
+            if (r.step == 0 && !playing_) {
+                r.step = 1;
+                r.wait = Wait::Until;
+                return false;
+            }
+            CompleteUndo(r.entries[0]);
+            return true;
+        case RoutineKind::ShuffleEnd:
+            if (r.step == 0) {  // the pictures move for a while
+                r.step = 1;
+                r.wait = Wait::Seconds;
+                r.until = time_ + static_cast<double>(config_.timings.shuffleSeconds);
+                return false;
+            }
+            for (const Shuffled& s : shuffled_) {
+                SetType(s.target, s.type);
+                tiles_[static_cast<size_t>(s.target)].unknown = s.unknown;
+            }
+            Emit(RulesEventKind::ShuffleApplied);
+            FinishHelpItem();
+            return true;
+    }
+    return true;
+}
+
+void RulesModel::Advance(double seconds) {
+    if (!(seconds >= 0)) seconds = 0;
+    ++frame_;
+    time_ += seconds;
+    deltaTime_ = static_cast<float>(seconds);
+    // The waiting steps, in the order they started; those started now wait for the next frame.
+    const size_t routines = routines_.size();
+    bool anyDead = false;
+    for (size_t i = 0; i < routines; ++i) {
+        if (routines_[i].dead || routines_[i].lastStepFrame == frame_) continue;
+        routines_[i].lastStepFrame = frame_;
+        if (!Ready(routines_[i])) continue;
+        Routine r = std::move(routines_[i]);
+        const bool done = Resume(r);
+        r.dead = done;
+        anyDead |= done;
+        routines_[i] = std::move(r);
+    }
+    if (anyDead) std::erase_if(routines_, [](const Routine& r) { return r.dead; });
+    // The timed moves, in the order they started; those started in this frame start their clock
+    // with the next.
+    const size_t tweens = tweens_.size();
+    bool anyEnded = false;
+    for (size_t i = 0; i < tweens; ++i) {
+        Tween& t = tweens_[i];
+        if (!t.alive || t.createdFrame == frame_) continue;
+        t.elapsed += static_cast<double>(deltaTime_);
+        if (t.elapsed + kTweenEpsilon < static_cast<double>(t.duration)) continue;
+        t.alive = false;
+        anyEnded = true;
+        const Tween done = t;  // the completion may start more moves
+        switch (done.kind) {
+            case TweenKind::FlyToBar: OnArrived(done.entry); break;
+            case TweenKind::FlyBack: {
+                Routine r{RoutineKind::FinishUndo};
+                r.entries[0] = done.entry;
+                StartRoutine(std::move(r));
+                break;
+            }
+            case TweenKind::Combo:
+                if (comboTween_ == done.id) comboTween_ = 0;
+                combo_ = 0;
+                Emit(RulesEventKind::ComboChanged, -1, -1, -1, combo_);
+                break;
+        }
+    }
+    if (anyEnded || tweens_.size() > 32) std::erase_if(tweens_, [](const Tween& t) { return !t.alive; });
+}
+
+// ---------------------------------------------------------------- what the frames decide
+
+void RulesModel::OnArrived(int id) {
+    Entry& e = entries_[static_cast<size_t>(id)];
+    e.picture = Picture::Following;
+    Emit(RulesEventKind::TileLanded, e.tile, id, static_cast<int>(bar_.size()));
+    if (performing_) lossTestPending_ = true;
+    else if (BarLost()) LoseGame();
+    // The first three entries of its type, in bar order, clear once none of them flies.
+    const std::int32_t type = entries_[static_cast<size_t>(id)].type;
+    int triple[3];
+    int found = 0;
+    for (int b : bar_)
+        if (entries_[static_cast<size_t>(b)].type == type && found < 3) triple[found++] = b;
+    if (found < 3) return;
+    Routine r{RoutineKind::ClearTriple};
+    for (int k = 0; k < 3; ++k) {
+        r.entries[k] = triple[k];
+        std::erase(history_, triple[k]);
+        std::erase(bar_, triple[k]);
+        --inBarOfType_[static_cast<size_t>(entries_[static_cast<size_t>(triple[k])].typeIndex)];
+    }
+    Emit(RulesEventKind::TripleFound, -1, triple[0]);
+    StartRoutine(std::move(r));
+}
+
+void RulesModel::OnMatch3Done() {
+    const auto steps = static_cast<std::int32_t>(std::min(config_.comboScores.size(), config_.comboTimes.size()));
+    const std::int32_t step = std::clamp(combo_, 0, std::max(steps - 1, 0));
+    const std::int32_t gained = steps > 0 ? config_.comboScores[static_cast<size_t>(step)] : 0;
+    // A new triple before the bar runs empty stops the old run, so its reset never happens.
+    KillTween(comboTween_);
+    const float seconds = steps > 0 ? config_.comboTimes[static_cast<size_t>(step)] : 0.f;
+    comboTween_ = StartTween(TweenKind::Combo, -1, seconds);
+    if (combo_ < steps - 1) {
+        ++combo_;
+        Emit(RulesEventKind::ComboChanged, -1, -1, -1, combo_);
+    }
+    score_ = SaturatingAdd(score_, gained);
+    Emit(RulesEventKind::ScoreChanged, -1, -1, -1, score_);
+    if (unpicked_.empty() && !winWaitStarted_) {
+        winWaitStarted_ = true;
+        StartRoutine(Routine{RoutineKind::WinWait});
+    }
+}
+
+void RulesModel::CompleteUndo(int id) {
+    Entry& e = entries_[static_cast<size_t>(id)];
+    e.picture = Picture::Gone;
+    ReturnToBoard(e.tile);
+    Emit(RulesEventKind::TileReturned, e.tile, id);
+    FinishHelpItem();
+}
+
+void RulesModel::StartHint() {
+    performing_ = true;
+    Emit(RulesEventKind::HelpStarted, -1, -1, -1, 1);
+    Routine r{RoutineKind::Hint};
+    std::int32_t chosen = -1;
+    auto boardOf = [this](std::int32_t type) {
+        std::vector<int> out;
+        for (int t : unpicked_)
+            if (tiles_[static_cast<size_t>(t)].type == type) out.push_back(t);
+        return out;
+    };
+    if (!bar_.empty()) {
+        // The first bar entry whose type still has enough tiles on the board decides.
+        for (int b : bar_) {
+            const std::int32_t type = entries_[static_cast<size_t>(b)].type;
+            std::vector<int> tiles = boardOf(type);
+            if (static_cast<int>(tiles.size()) >= 3 - CountOfType(type)) {
+                chosen = type;
+                r.hintTiles = std::move(tiles);
+                break;
+            }
+        }
+    } else {
+        for (int index : hintOrder_) {
+            const std::int32_t type = typeIdOfIndex_[static_cast<size_t>(index)];
+            std::vector<int> tiles = boardOf(type);
+            if (tiles.size() >= 3) {
+                chosen = type;
+                r.hintTiles = std::move(tiles);
+                break;
+            }
+        }
+    }
+    // Untyped tiles are never hinted; no choice: only the wait after the picks.
+    r.hintLeft = chosen >= 0 ? 3 - CountOfType(chosen) : 0;
+    StartRoutine(std::move(r));
+}
+
+void RulesModel::FinishHelpItem() {
+    performing_ = false;
+    Emit(RulesEventKind::HelpFinished);
+    // The loss test of arrivals that came while the item ran, once nothing flies any more.
+    if (!lossTestPending_ || AnyTileMoving()) return;
+    lossTestPending_ = false;
+    if (BarLost()) LoseGame();
+}
+
+void RulesModel::WinGame() {
+    if (won_) return;
+    won_ = true;
+    playing_ = false;
+    Emit(RulesEventKind::Won);
+}
+
+void RulesModel::LoseGame() {
+    if (!playing_) return;
+    playing_ = false;
+    lost_ = true;
+    Emit(RulesEventKind::Lost);
+}
+
+}  // namespace kestrune
