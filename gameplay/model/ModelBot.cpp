@@ -44,26 +44,16 @@ int ModelBot::Survey(const RulesModel& game) {
         std::sort(order_.begin(), order_.end(),
                   [&](int a, int b) { return game.typeIdOfIndex(a) < game.typeIdOfIndex(b); });
     }
-    counts_.assign(static_cast<size_t>(types), TypeCount{});
-    for (int t = 0; t < types; ++t) counts_[static_cast<size_t>(t)].inBar = game.inBarOfType(t);
-    for (int tile : game.unpicked()) {
-        const RulesModel::Tile& t = game.tile(tile);
-        if (t.state != TileState::Revealed) continue;
-        TypeCount& c = counts_[static_cast<size_t>(t.typeIndex)];
-        if (c.revealed < 3) c.firstThree[c.revealed] = tile;
-        ++c.revealed;
-        if (c.firstOther < 0 && tile != undone_) c.firstOther = tile;
-    }
     const int free = game.maxTile() - static_cast<int>(game.bar().size());
     int best = -1, bestNeed = 4, bestRevealed = -1;
     for (int index : order_) {
-        const TypeCount& c = counts_[static_cast<size_t>(index)];
-        const int need = 3 - c.inBar;
-        if (c.revealed == 0 || need > free || c.revealed < need) continue;
-        if (need < bestNeed || (need == bestNeed && c.revealed > bestRevealed)) {
+        const int need = 3 - game.inBarOfType(index);
+        const int revealed = static_cast<int>(game.revealedTilesOfType(index).size());
+        if (revealed == 0 || need > free || revealed < need) continue;
+        if (need < bestNeed || (need == bestNeed && revealed > bestRevealed)) {
             best = index;
             bestNeed = need;
-            bestRevealed = c.revealed;
+            bestRevealed = revealed;
         }
     }
     return best;
@@ -78,10 +68,12 @@ int ModelBot::StepCareful(RulesModel& game) {
     int moves = 0;
     // The tiles of one triple are tapped in one go; the next plan waits for the triple to clear.
     if (const int plan = Survey(game); plan >= 0) {
-        const TypeCount c = counts_[static_cast<size_t>(plan)];
-        const int need = 3 - c.inBar;
+        const int need = 3 - game.inBarOfType(plan);
+        int tiles[3] = {-1, -1, -1};
+        const std::vector<int>& revealed = game.revealedTilesOfType(plan);
+        for (int i = 0; i < need; ++i) tiles[i] = revealed[static_cast<size_t>(i)];
         for (int i = 0; i < need; ++i) {
-            if (game.Tap(c.firstThree[i]) != RulesModel::Result::Done) break;
+            if (game.Tap(tiles[i]) != RulesModel::Result::Done) break;
             ++picks;
             ++moves;
             undone_ = -1;
@@ -93,7 +85,7 @@ int ModelBot::StepCareful(RulesModel& game) {
     const int free = game.maxTile() - static_cast<int>(game.bar().size());
     if (policy_.useHelpItems && free <= kHelpItemFreeSlots) {
         const std::int64_t barState = static_cast<std::int64_t>(game.bar().size()) * 100000 +
-                                      static_cast<std::int64_t>(game.unpicked().size());
+                                      static_cast<std::int64_t>(game.unpickedCount());
         if (!game.bar().empty() && stock_[1] > 0) {
             if (game.Hint() == RulesModel::Result::Done) --stock_[1];
             ++hints;
@@ -114,12 +106,18 @@ int ModelBot::StepCareful(RulesModel& game) {
     }
     int best = -1, bestValue = -1;
     for (int index : order_) {
-        const TypeCount& c = counts_[static_cast<size_t>(index)];
-        if (c.firstOther < 0) continue;
-        const int value = c.inBar + c.revealed;
+        const std::vector<int>& revealed = game.revealedTilesOfType(index);
+        int firstOther = -1;
+        for (int tile : revealed)
+            if (tile != undone_) {
+                firstOther = tile;
+                break;
+            }
+        if (firstOther < 0) continue;
+        const int value = game.inBarOfType(index) + static_cast<int>(revealed.size());
         if (value > bestValue) {
             bestValue = value;
-            best = c.firstOther;
+            best = firstOther;
         }
     }
     if (best >= 0 && game.Tap(best) == RulesModel::Result::Done) {

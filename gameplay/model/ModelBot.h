@@ -53,19 +53,12 @@ public:
     int shuffles = 0;
 
 private:
-    struct TypeCount {
-        int inBar = 0;
-        int revealed = 0;
-        int firstThree[3] = {-1, -1, -1};  // revealed, board order
-        int firstOther = -1;               // not the tile just taken back
-    };
     int Survey(const RulesModel& game);  // the plan of rule 1 (a type index), or -1
     int StepCareful(RulesModel& game);
     int StepCasual(RulesModel& game);
 
     PlayPolicy policy_;
     engine::Rng rng_;
-    std::vector<TypeCount> counts_;
     std::vector<int> order_;  // type indices by ascending type id
     int stock_[3] = {0, 0, 0};
     int undone_ = -1;

@@ -19,11 +19,21 @@ RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
     const size_t n = board_.size();
     // Dense type indices: the chapter's order first, then any other id the board holds.
     typeIdOfIndex_ = config_.typeIds;
-    auto indexOf = [this](std::int32_t id) {
+    // Small ids (every real chapter) through a table, others by search.
+    constexpr std::int32_t kDirect = 256;
+    std::vector<int> direct(kDirect + 1, -1);
+    auto indexOf = [&](std::int32_t id) {
+        const int slot = id >= -1 && id < kDirect ? id + 1 : -1;
+        if (slot >= 0 && direct[static_cast<size_t>(slot)] >= 0) return direct[static_cast<size_t>(slot)];
         for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
-            if (typeIdOfIndex_[i] == id) return static_cast<int>(i);
+            if (typeIdOfIndex_[i] == id) {
+                if (slot >= 0) direct[static_cast<size_t>(slot)] = static_cast<int>(i);
+                return static_cast<int>(i);
+            }
         typeIdOfIndex_.push_back(id);
-        return static_cast<int>(typeIdOfIndex_.size() - 1);
+        const int index = static_cast<int>(typeIdOfIndex_.size() - 1);
+        if (slot >= 0) direct[static_cast<size_t>(slot)] = index;
+        return index;
     };
     if (config_.typeIds.empty()) {
         std::vector<std::int32_t> ids(board_.types.begin(), board_.types.end());
@@ -44,15 +54,24 @@ RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
         t.state = t.over > 0 ? TileState::Covered : TileState::Revealed;
         unpicked_.push_back(static_cast<int>(i));
     }
+    unpickedCount_ = static_cast<int>(n);
     for (size_t i = 0; i < hintTypes; ++i) hintOrder_.push_back(static_cast<int>(i));
     const size_t types = typeIdOfIndex_.size();
     revealedOfType_.assign(types, 0);
     inBarOfType_.assign(types, 0);
     onBoardOfType_.assign(types, 0);
-    for (const Tile& t : tiles_) {
+    revealedList_.assign(types, {});
+    orderKey_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Tile& t = tiles_[i];
+        orderKey_[i] = static_cast<std::int32_t>(i);
         ++onBoardOfType_[static_cast<size_t>(t.typeIndex)];
-        if (t.state == TileState::Revealed) ++revealedOfType_[static_cast<size_t>(t.typeIndex)];
+        if (t.state == TileState::Revealed) {
+            ++revealedOfType_[static_cast<size_t>(t.typeIndex)];
+            revealedList_[static_cast<size_t>(t.typeIndex)].push_back(static_cast<int>(i));
+        }
     }
+    nextOrderKey_ = static_cast<std::int32_t>(n);
     entries_.reserve(n + 16);
     bar_.reserve(16);
     history_.reserve(16);
@@ -89,14 +108,38 @@ void RulesModel::SetCovered(int tile, bool covered) {
     Tile& t = tiles_[static_cast<size_t>(tile)];
     const TileState wanted = covered ? TileState::Covered : TileState::Revealed;
     if (t.state == wanted || t.state == TileState::Empty) return;
-    revealedOfType_[static_cast<size_t>(t.typeIndex)] += covered ? -1 : 1;
+    if (covered) Unreveal(tile);
+    else Reveal(tile);
     t.state = wanted;
     Emit(RulesEventKind::CoverChanged, tile, -1, -1, covered ? 1 : 0);
 }
 
+void RulesModel::Reveal(int tile) {
+    const Tile& t = tiles_[static_cast<size_t>(tile)];
+    ++revealedOfType_[static_cast<size_t>(t.typeIndex)];
+    std::vector<int>& list = revealedList_[static_cast<size_t>(t.typeIndex)];
+    const std::int32_t key = orderKey_[static_cast<size_t>(tile)];
+    auto at = std::lower_bound(list.begin(), list.end(), key,
+                               [this](int a, std::int32_t k) { return orderKey_[static_cast<size_t>(a)] < k; });
+    list.insert(at, tile);
+}
+
+void RulesModel::Unreveal(int tile) {
+    const Tile& t = tiles_[static_cast<size_t>(tile)];
+    --revealedOfType_[static_cast<size_t>(t.typeIndex)];
+    std::vector<int>& list = revealedList_[static_cast<size_t>(t.typeIndex)];
+    auto it = std::find(list.begin(), list.end(), tile);
+    if (it != list.end()) list.erase(it);
+}
+
+void RulesModel::CompactUnpicked() const {
+    std::erase_if(unpicked_, [this](int t) { return tiles_[static_cast<size_t>(t)].state == TileState::Empty; });
+    unpickedDirty_ = false;
+}
+
 void RulesModel::LeaveBoard(int tile) {
-    auto it = std::find(unpicked_.begin(), unpicked_.end(), tile);
-    if (it != unpicked_.end()) unpicked_.erase(it);
+    unpickedDirty_ = true;
+    --unpickedCount_;
     const BoardLayout::Tile& geometry = board_.layout->tiles[static_cast<size_t>(tile)];
     for (int k = 0; k < geometry.underCount; ++k) {
         const int u = geometry.under[k];
@@ -106,12 +149,16 @@ void RulesModel::LeaveBoard(int tile) {
 }
 
 void RulesModel::ReturnToBoard(int tile) {
+    if (unpickedDirty_) CompactUnpicked();
     Tile& t = tiles_[static_cast<size_t>(tile)];
     t.state = TileState::Revealed;
     t.unknown = false;
-    ++revealedOfType_[static_cast<size_t>(t.typeIndex)];
+    orderKey_[static_cast<size_t>(tile)] = nextOrderKey_++;
+    Reveal(tile);
     ++onBoardOfType_[static_cast<size_t>(t.typeIndex)];
+    if (unpickedDirty_) CompactUnpicked();
     unpicked_.push_back(tile);
+    ++unpickedCount_;
     const BoardLayout::Tile& geometry = board_.layout->tiles[static_cast<size_t>(tile)];
     for (int k = 0; k < geometry.underCount; ++k) {
         const int u = geometry.under[k];
@@ -125,11 +172,11 @@ void RulesModel::SetType(int tile, std::int32_t typeIndex) {
     if (t.typeIndex == typeIndex) return;
     const bool revealed = t.state == TileState::Revealed;
     const bool onBoard = t.state != TileState::Empty;
-    if (revealed) --revealedOfType_[static_cast<size_t>(t.typeIndex)];
+    if (revealed) Unreveal(tile);
     if (onBoard) --onBoardOfType_[static_cast<size_t>(t.typeIndex)];
     t.typeIndex = typeIndex;
     t.type = typeIdOfIndex_[static_cast<size_t>(typeIndex)];
-    if (revealed) ++revealedOfType_[static_cast<size_t>(typeIndex)];
+    if (revealed) Reveal(tile);
     if (onBoard) ++onBoardOfType_[static_cast<size_t>(typeIndex)];
 }
 
@@ -149,7 +196,7 @@ void RulesModel::Pick(int tile) {
     if (tile < 0 || tile >= tileCount()) return;
     Tile& t = tiles_[static_cast<size_t>(tile)];
     if (t.state == TileState::Empty) return;
-    if (t.state == TileState::Revealed) --revealedOfType_[static_cast<size_t>(t.typeIndex)];
+    if (t.state == TileState::Revealed) Unreveal(tile);
     --onBoardOfType_[static_cast<size_t>(t.typeIndex)];
     t.state = TileState::Empty;
     // Next to the last entry of the same type, else at the end of the bar.
@@ -201,10 +248,11 @@ RulesModel::Result RulesModel::Shuffle() {
     performing_ = true;
     Emit(RulesEventKind::HelpStarted, -1, -1, -1, 2);
     // A random permutation of types and question marks over the tiles still on the board.
-    std::vector<int> pool = unpicked_;
+    const std::vector<int>& board = unpicked();
+    std::vector<int> pool = board;
     shuffled_.clear();
     lastPermutation_.clear();
-    for (int target : unpicked_) {
+    for (int target : board) {
         const int r = rng_.Range(0, static_cast<int>(pool.size()));
         const int source = pool[static_cast<size_t>(r)];
         pool.erase(pool.begin() + r);
@@ -267,7 +315,7 @@ bool RulesModel::Ready(const Routine& r) const {
             for (int e : r.entries)
                 if (entries_[static_cast<size_t>(e)].picture == Picture::Moving) return false;
             return true;
-        case RoutineKind::WinWait: return unpicked_.empty() && animating_.empty() && bar_.empty();
+        case RoutineKind::WinWait: return unpickedCount_ == 0 && animating_.empty() && bar_.empty();
         case RoutineKind::Hint: return !AnyTileMoving();
         case RoutineKind::FinishUndo: return playing_;
         case RoutineKind::ShuffleEnd: return true;
@@ -404,7 +452,7 @@ void RulesModel::Advance(double seconds) {
                 break;
         }
     }
-    if (anyEnded || tweens_.size() > 32) std::erase_if(tweens_, [](const Tween& t) { return !t.alive; });
+    if (anyEnded && tweens_.size() > 8) std::erase_if(tweens_, [](const Tween& t) { return !t.alive; });
 }
 
 // ---------------------------------------------------------------- what the frames decide
@@ -447,7 +495,7 @@ void RulesModel::OnMatch3Done() {
     }
     score_ = SaturatingAdd(score_, gained);
     Emit(RulesEventKind::ScoreChanged, -1, -1, -1, score_);
-    if (unpicked_.empty() && !winWaitStarted_) {
+    if (unpickedCount_ == 0 && !winWaitStarted_) {
         winWaitStarted_ = true;
         StartRoutine(Routine{RoutineKind::WinWait});
     }
@@ -468,7 +516,7 @@ void RulesModel::StartHint() {
     std::int32_t chosen = -1;
     auto boardOf = [this](std::int32_t type) {
         std::vector<int> out;
-        for (int t : unpicked_)
+        for (int t : unpicked())
             if (tiles_[static_cast<size_t>(t)].type == type) out.push_back(t);
         return out;
     };

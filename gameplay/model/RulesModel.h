@@ -120,7 +120,12 @@ public:
     [[nodiscard]] const DealtBoard& board() const { return board_; }
     [[nodiscard]] const Tile& tile(int i) const { return tiles_[static_cast<size_t>(i)]; }
     [[nodiscard]] int tileCount() const { return static_cast<int>(tiles_.size()); }
-    [[nodiscard]] const std::vector<int>& unpicked() const { return unpicked_; }  // board order; undo appends
+    // The tiles on the board in board order; undo appends.
+    [[nodiscard]] const std::vector<int>& unpicked() const {
+        if (unpickedDirty_) CompactUnpicked();
+        return unpicked_;
+    }
+    [[nodiscard]] int unpickedCount() const { return unpickedCount_; }
     [[nodiscard]] const std::vector<int>& bar() const { return bar_; }            // entry ids, bar order
     [[nodiscard]] const std::vector<int>& history() const { return history_; }    // entry ids, pick order
     [[nodiscard]] const std::vector<int>& animating() const { return animating_; }
@@ -143,6 +148,10 @@ public:
     [[nodiscard]] int typeCount() const { return static_cast<int>(typeIdOfIndex_.size()); }
     [[nodiscard]] std::int32_t typeIdOfIndex(int index) const { return typeIdOfIndex_[static_cast<size_t>(index)]; }
     [[nodiscard]] int revealedOfType(int typeIndex) const { return revealedOfType_[static_cast<size_t>(typeIndex)]; }
+    // The revealed tiles of a type in board order (the order of unpicked()).
+    [[nodiscard]] const std::vector<int>& revealedTilesOfType(int typeIndex) const {
+        return revealedList_[static_cast<size_t>(typeIndex)];
+    }
     [[nodiscard]] int inBarOfType(int typeIndex) const { return inBarOfType_[static_cast<size_t>(typeIndex)]; }
     [[nodiscard]] int onBoardOfType(int typeIndex) const { return onBoardOfType_[static_cast<size_t>(typeIndex)]; }
     [[nodiscard]] engine::Rng& rng() { return rng_; }
@@ -204,11 +213,20 @@ private:
     bool record_ = true;
     engine::Rng rng_;
     std::vector<Tile> tiles_;
-    std::vector<int> unpicked_;
+    // Picks leave their tile in the list until someone reads it (a pick costs no memmove).
+    mutable std::vector<int> unpicked_;
+    mutable bool unpickedDirty_ = false;
+    int unpickedCount_ = 0;
+    void CompactUnpicked() const;
     std::vector<Entry> entries_;
     std::vector<int> bar_, history_, animating_;
     std::vector<std::int32_t> typeIdOfIndex_;
     std::vector<int> revealedOfType_, inBarOfType_, onBoardOfType_;
+    std::vector<std::vector<int>> revealedList_;  // per type, sorted by orderKey_
+    std::vector<std::int32_t> orderKey_;           // per tile: its place in unpicked order
+    std::int32_t nextOrderKey_ = 0;
+    void Reveal(int tile);
+    void Unreveal(int tile);
     std::vector<int> hintOrder_;  // type indices in the chapter's order
     std::vector<Tween> tweens_;
     std::vector<Routine> routines_;
