@@ -163,6 +163,17 @@ void BM_ModelDeal_150Tiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ModelDeal_150Tiles)->Unit(benchmark::kMicrosecond);
 
+// The deal and a fresh model of it (the part of a play before the first move).
+void BM_ModelStart_150Tiles(benchmark::State& state) {
+    const kestrune::LevelSetup setup = ModelSetup(Level150());
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        kestrune::RulesModel m = kestrune::StartModel(setup, seed++);
+        benchmark::DoNotOptimize(m.tileCount());
+    }
+}
+BENCHMARK(BM_ModelStart_150Tiles)->Unit(benchmark::kMicrosecond);
+
 // The same with the casual player.
 void BM_ModelPlays_150Tiles_Casual(benchmark::State& state) {
     const kestrune::LevelSetup setup = ModelSetup(Level150());

@@ -70,8 +70,7 @@ int ModelBot::StepCareful(RulesModel& game) {
     if (const int plan = Survey(game); plan >= 0) {
         const int need = 3 - game.inBarOfType(plan);
         int tiles[3] = {-1, -1, -1};
-        const std::vector<int>& revealed = game.revealedTilesOfType(plan);
-        for (int i = 0; i < need; ++i) tiles[i] = revealed[static_cast<size_t>(i)];
+        (void)game.FirstRevealedOfType(plan, need, tiles);
         for (int i = 0; i < need; ++i) {
             if (game.Tap(tiles[i]) != RulesModel::Result::Done) break;
             ++picks;
@@ -106,15 +105,12 @@ int ModelBot::StepCareful(RulesModel& game) {
     }
     int best = -1, bestValue = -1;
     for (int index : order_) {
-        const std::vector<int>& revealed = game.revealedTilesOfType(index);
-        int firstOther = -1;
-        for (int tile : revealed)
-            if (tile != undone_) {
-                firstOther = tile;
-                break;
-            }
-        if (firstOther < 0) continue;
+        const std::span<const int> revealed = game.revealedTilesOfType(index);
+        if (revealed.empty()) continue;
         const int value = game.inBarOfType(index) + static_cast<int>(revealed.size());
+        if (value <= bestValue) continue;
+        int firstOther = -1;
+        if (game.FirstRevealedOfType(index, 1, &firstOther, undone_) == 0) continue;
         if (value > bestValue) {
             bestValue = value;
             best = firstOther;

@@ -60,16 +60,17 @@ RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
     revealedOfType_.assign(types, 0);
     inBarOfType_.assign(types, 0);
     onBoardOfType_.assign(types, 0);
-    revealedList_.assign(types, {});
+    firstRevealed_.assign(types, -2);
+    revealedStart_.assign(types + 1, 0);
+    for (const Tile& t : tiles_) ++revealedStart_[static_cast<size_t>(t.typeIndex) + 1];
+    for (size_t k = 1; k <= types; ++k) revealedStart_[k] += revealedStart_[k - 1];
+    revealedFlat_.assign(n, -1);
     orderKey_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const Tile& t = tiles_[i];
         orderKey_[i] = static_cast<std::int32_t>(i);
         ++onBoardOfType_[static_cast<size_t>(t.typeIndex)];
-        if (t.state == TileState::Revealed) {
-            ++revealedOfType_[static_cast<size_t>(t.typeIndex)];
-            revealedList_[static_cast<size_t>(t.typeIndex)].push_back(static_cast<int>(i));
-        }
+        if (t.state == TileState::Revealed) Reveal(static_cast<int>(i));
     }
     nextOrderKey_ = static_cast<std::int32_t>(n);
     entries_.reserve(n + 16);
@@ -116,20 +117,53 @@ void RulesModel::SetCovered(int tile, bool covered) {
 
 void RulesModel::Reveal(int tile) {
     const Tile& t = tiles_[static_cast<size_t>(tile)];
-    ++revealedOfType_[static_cast<size_t>(t.typeIndex)];
-    std::vector<int>& list = revealedList_[static_cast<size_t>(t.typeIndex)];
-    const std::int32_t key = orderKey_[static_cast<size_t>(tile)];
-    auto at = std::lower_bound(list.begin(), list.end(), key,
-                               [this](int a, std::int32_t k) { return orderKey_[static_cast<size_t>(a)] < k; });
-    list.insert(at, tile);
+    int& size = revealedOfType_[static_cast<size_t>(t.typeIndex)];
+    revealedFlat_[static_cast<size_t>(revealedStart_[static_cast<size_t>(t.typeIndex)] + size)] = tile;
+    ++size;
+    int& first = firstRevealed_[static_cast<size_t>(t.typeIndex)];
+    if (first == -1 || (first >= 0 && orderKey_[static_cast<size_t>(tile)] < orderKey_[static_cast<size_t>(first)]))
+        first = tile;
 }
 
 void RulesModel::Unreveal(int tile) {
     const Tile& t = tiles_[static_cast<size_t>(tile)];
-    --revealedOfType_[static_cast<size_t>(t.typeIndex)];
-    std::vector<int>& list = revealedList_[static_cast<size_t>(t.typeIndex)];
-    auto it = std::find(list.begin(), list.end(), tile);
-    if (it != list.end()) list.erase(it);
+    if (firstRevealed_[static_cast<size_t>(t.typeIndex)] == tile) firstRevealed_[static_cast<size_t>(t.typeIndex)] = -2;
+    int& size = revealedOfType_[static_cast<size_t>(t.typeIndex)];
+    int* list = revealedFlat_.data() + revealedStart_[static_cast<size_t>(t.typeIndex)];
+    for (int i = 0; i < size; ++i)
+        if (list[i] == tile) {
+            list[i] = list[size - 1];
+            --size;
+            return;
+        }
+}
+
+int RulesModel::FirstRevealedOfType(int typeIndex, int count, int* out, int except) const {
+    if (count == 1 && except < 0) {
+        int& first = firstRevealed_[static_cast<size_t>(typeIndex)];
+        if (first == -2) {
+            first = -1;
+            for (int tile : revealedTilesOfType(typeIndex))
+                if (first < 0 || orderKey_[static_cast<size_t>(tile)] < orderKey_[static_cast<size_t>(first)]) first = tile;
+        }
+        if (first < 0) return 0;
+        out[0] = first;
+        return 1;
+    }
+    // A small selection by order key: the lists hold a handful of tiles.
+    int n = 0;
+    for (int tile : revealedTilesOfType(typeIndex)) {
+        if (tile == except) continue;
+        const std::int32_t key = orderKey_[static_cast<size_t>(tile)];
+        int at = n < count ? n : count;
+        while (at > 0 && orderKey_[static_cast<size_t>(out[at - 1])] > key) {
+            if (at < count) out[at] = out[at - 1];
+            --at;
+        }
+        if (at < count) out[at] = tile;
+        if (n < count) ++n;
+    }
+    return n;
 }
 
 void RulesModel::CompactUnpicked() const {
@@ -201,7 +235,12 @@ void RulesModel::Pick(int tile) {
     t.state = TileState::Empty;
     // Next to the last entry of the same type, else at the end of the bar.
     const int id = static_cast<int>(entries_.size());
-    entries_.push_back({tile, t.type, t.typeIndex, Picture::Moving, t.unknown});
+    Entry& added = entries_.emplace_back();
+    added.tile = tile;
+    added.type = t.type;
+    added.typeIndex = t.typeIndex;
+    added.picture = Picture::Moving;
+    added.unknown = t.unknown;
     size_t insertAt = bar_.size();
     for (size_t i = bar_.size(); i-- > 0;)
         if (entries_[static_cast<size_t>(bar_[i])].type == t.type) {
@@ -281,12 +320,15 @@ void RulesModel::Revive() {
 // ---------------------------------------------------------------- timed moves and waiting steps
 
 std::uint32_t RulesModel::StartTween(TweenKind kind, int entry, float duration) {
-    Tween t{kind};
+    // Filled in place: a temporary copied in whole stalls on its own partial stores.
+    Tween& t = tweens_.emplace_back();
+    t.kind = kind;
+    t.alive = true;
     t.id = nextTweenId_++;
     t.entry = entry;
     t.duration = duration;
+    t.elapsed = 0;
     t.createdFrame = frame_;
-    tweens_.push_back(t);
     return t.id;
 }
 
@@ -303,9 +345,11 @@ void RulesModel::KillFlight(int entry) {
 
 void RulesModel::StartRoutine(Routine r) {
     r.lastStepFrame = frame_;
-    // A routine runs to its first wait at once.
+    // A routine runs to its first wait at once; one started while the others step joins the
+    // list after them (it would not step again in this frame anyway).
     if (Resume(r)) return;
-    routines_.push_back(std::move(r));
+    if (routinesStepping_) startedInPass_.push_back(r);
+    else routines_.push_back(r);
 }
 
 bool RulesModel::Ready(const Routine& r) const {
@@ -360,10 +404,10 @@ bool RulesModel::Resume(Routine& r) {
         case RoutineKind::Hint:
             // Step 0: the picks, one per interval; 1: the wait after them; 2: until nothing flies.
             if (r.step == 0) {
-                if (r.hintLeft > 0 && !r.hintTiles.empty()) {
-                    const int k = rng_.Range(0, static_cast<int>(r.hintTiles.size()));
-                    const int tile = r.hintTiles[static_cast<size_t>(k)];
-                    r.hintTiles.erase(r.hintTiles.begin() + k);
+                if (r.hintLeft > 0 && !hintTiles_.empty()) {
+                    const int k = rng_.Range(0, static_cast<int>(hintTiles_.size()));
+                    const int tile = hintTiles_[static_cast<size_t>(k)];
+                    hintTiles_.erase(hintTiles_.begin() + k);
                     --r.hintLeft;
                     Pick(tile);
                 } else {
@@ -414,17 +458,23 @@ void RulesModel::Advance(double seconds) {
     // The waiting steps, in the order they started; those started now wait for the next frame.
     const size_t routines = routines_.size();
     bool anyDead = false;
+    routinesStepping_ = true;
     for (size_t i = 0; i < routines; ++i) {
-        if (routines_[i].dead || routines_[i].lastStepFrame == frame_) continue;
-        routines_[i].lastStepFrame = frame_;
-        if (!Ready(routines_[i])) continue;
-        Routine r = std::move(routines_[i]);
-        const bool done = Resume(r);
-        r.dead = done;
-        anyDead |= done;
-        routines_[i] = std::move(r);
+        Routine& r = routines_[i];
+        if (r.dead || r.lastStepFrame == frame_) continue;
+        r.lastStepFrame = frame_;
+        if (!Ready(r)) continue;
+        if (Resume(r)) {
+            r.dead = true;
+            anyDead = true;
+        }
     }
+    routinesStepping_ = false;
     if (anyDead) std::erase_if(routines_, [](const Routine& r) { return r.dead; });
+    if (!startedInPass_.empty()) {
+        routines_.insert(routines_.end(), startedInPass_.begin(), startedInPass_.end());
+        startedInPass_.clear();
+    }
     // The timed moves, in the order they started; those started in this frame start their clock
     // with the next.
     const size_t tweens = tweens_.size();
@@ -514,6 +564,7 @@ void RulesModel::StartHint() {
     Emit(RulesEventKind::HelpStarted, -1, -1, -1, 1);
     Routine r{RoutineKind::Hint};
     std::int32_t chosen = -1;
+    hintTiles_.clear();
     auto boardOf = [this](std::int32_t type) {
         std::vector<int> out;
         for (int t : unpicked())
@@ -527,7 +578,7 @@ void RulesModel::StartHint() {
             std::vector<int> tiles = boardOf(type);
             if (static_cast<int>(tiles.size()) >= 3 - CountOfType(type)) {
                 chosen = type;
-                r.hintTiles = std::move(tiles);
+                hintTiles_ = std::move(tiles);
                 break;
             }
         }
@@ -537,7 +588,7 @@ void RulesModel::StartHint() {
             std::vector<int> tiles = boardOf(type);
             if (tiles.size() >= 3) {
                 chosen = type;
-                r.hintTiles = std::move(tiles);
+                hintTiles_ = std::move(tiles);
                 break;
             }
         }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -148,10 +149,14 @@ public:
     [[nodiscard]] int typeCount() const { return static_cast<int>(typeIdOfIndex_.size()); }
     [[nodiscard]] std::int32_t typeIdOfIndex(int index) const { return typeIdOfIndex_[static_cast<size_t>(index)]; }
     [[nodiscard]] int revealedOfType(int typeIndex) const { return revealedOfType_[static_cast<size_t>(typeIndex)]; }
-    // The revealed tiles of a type in board order (the order of unpicked()).
-    [[nodiscard]] const std::vector<int>& revealedTilesOfType(int typeIndex) const {
-        return revealedList_[static_cast<size_t>(typeIndex)];
+    // The revealed tiles of a type, in no particular order.
+    [[nodiscard]] std::span<const int> revealedTilesOfType(int typeIndex) const {
+        return {revealedFlat_.data() + revealedStart_[static_cast<size_t>(typeIndex)],
+                static_cast<size_t>(revealedOfType_[static_cast<size_t>(typeIndex)])};
     }
+    // Up to `count` revealed tiles of a type that come first in board order (the order of
+    // unpicked()), leaving out `except`; returns how many were written to `out`.
+    int FirstRevealedOfType(int typeIndex, int count, int* out, int except = -1) const;
     [[nodiscard]] int inBarOfType(int typeIndex) const { return inBarOfType_[static_cast<size_t>(typeIndex)]; }
     [[nodiscard]] int onBoardOfType(int typeIndex) const { return onBoardOfType_[static_cast<size_t>(typeIndex)]; }
     [[nodiscard]] engine::Rng& rng() { return rng_; }
@@ -159,7 +164,7 @@ public:
 private:
     enum class TweenKind : std::uint8_t { FlyToBar, FlyBack, Combo };
     struct Tween {
-        TweenKind kind;
+        TweenKind kind = TweenKind::FlyToBar;
         bool alive = true;
         std::uint32_t id = 0;
         std::int32_t entry = -1;
@@ -178,7 +183,6 @@ private:
         double until = 0;
         std::int32_t entries[3] = {-1, -1, -1};  // the triple; FinishUndo: [0] the entry
         std::int32_t hintLeft = 0;                // picks still to make
-        std::vector<int> hintTiles;               // the hint's candidates
     };
     struct Shuffled {
         std::int32_t target, type;
@@ -222,7 +226,11 @@ private:
     std::vector<int> bar_, history_, animating_;
     std::vector<std::int32_t> typeIdOfIndex_;
     std::vector<int> revealedOfType_, inBarOfType_, onBoardOfType_;
-    std::vector<std::vector<int>> revealedList_;  // per type, sorted by orderKey_
+    // Per type, unordered, in one block: a type's part holds as many places as it has tiles.
+    std::vector<int> revealedFlat_;
+    std::vector<int> revealedStart_;
+    mutable std::vector<int> firstRevealed_;      // per type: the first in board order, -2 unknown, -1 none
+    std::vector<Routine> startedInPass_;          // routines started while the others step
     std::vector<std::int32_t> orderKey_;           // per tile: its place in unpicked order
     std::int32_t nextOrderKey_ = 0;
     void Reveal(int tile);
@@ -231,6 +239,7 @@ private:
     std::vector<Tween> tweens_;
     std::vector<Routine> routines_;
     std::vector<Shuffled> shuffled_;
+    std::vector<int> hintTiles_;  // the running hint's candidates (one help item runs at a time)
     std::vector<int> lastPermutation_;
     std::vector<RulesEvent> events_;
     std::int32_t maxTile_ = 7;
@@ -248,7 +257,7 @@ private:
     bool winWaitStarted_ = false;
     bool won_ = false;
     bool lost_ = false;
-    bool inRoutines_ = false;
+    bool routinesStepping_ = false;
 };
 
 // Saturating addition for scores: a huge combo table never wraps the score around.

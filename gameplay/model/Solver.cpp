@@ -102,7 +102,7 @@ private:
 
     bool OutOfTime() {
         if (options_.maxNodes >= 0 && nodes >= options_.maxNodes) return true;
-        if ((nodes & 511) != 0) return aborted_;
+        if (nodes != 1 && (nodes & 511) != 0) return aborted_;
         if (options_.cancel && options_.cancel->load(std::memory_order_relaxed)) aborted_ = true;
         if (options_.limitMs > 0) {
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
@@ -226,6 +226,11 @@ const char* SolveVerdictName(SolveVerdict v) {
 SolveResult Solve(const DealtBoard& board, const SolveOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     SolveResult out;
+    // The win comes with the last triple's clear: a board without tiles is never won.
+    if (board.size() == 0) {
+        out.verdict = SolveVerdict::Unwinnable;
+        return out;
+    }
     for (std::int32_t t : board.types)
         if (t < 0) {  // a tile without a type can never clear
             out.verdict = SolveVerdict::Unwinnable;

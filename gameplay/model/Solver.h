@@ -17,6 +17,7 @@
 //    the first of them is tried;
 //  - order, as the bot plays: first a pick that completes a triple, then one that joins a type
 //    already in the bar, then the rest; within a group, the pick that uncovers the most tiles.
+// A board without tiles is unwinnable: the game's win comes with the last triple's clear.
 // Safe to run on any thread; many solves may run at once (each owns its memory). Cancel by
 // setting the flag; the solve returns within about a millisecond.
 #pragma once
