@@ -17,6 +17,10 @@
 #include "tools/editor/EditorScenes.h"
 #include "tools/editor/LevelEditorSceneController.h"
 #include "tools/editor/LevelFiles.h"
+#include "tools/editor/LiveDifficulty.h"
+
+#include <chrono>
+#include <thread>
 
 namespace kestrune::editor {
 namespace {
@@ -405,6 +409,42 @@ TEST_F(ArrangeScene, MoveAndSwapByNumberThenSaveTheOrder) {
         EXPECT_EQ(r.level->tileCount, 3 * saved[k - 1]) << "level " << k;
     }
     EXPECT_EQ(Order(), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+}  // namespace
+}  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+// The bot plays the drawing in a child process; the result arrives through the main-thread
+// queue, and a newer measurement wins over an older one.
+TEST(LiveDifficultyTest, TheBotsWinRateArrivesOnTheMainThreadAndTheLatestWins) {
+    EditorLevel level;
+    level.SpawnNewLayer();
+    for (int x = 0; x < 6; ++x) level.layers[0].SetCell({x, 4}, true);
+    LevelInfo record = level.ToLevelInfo();
+    record.usedTileTypeCount = 2;
+    engine::MainThreadQueue queue;
+    LiveDifficulty live(KESTRUNE_TOOLS_BINARY);
+    std::vector<LiveDifficulty::Result> got;
+    live.Measure(record, KESTRUNE_SOURCE_DIR, 50, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    live.Measure(record, KESTRUNE_SOURCE_DIR, 20, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    for (int i = 0; i < 500 && got.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        queue.Drain();
+    }
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_TRUE(got[0].ok()) << got[0].error;
+    EXPECT_EQ(got[0].runs, 20);
+    EXPECT_EQ(got[0].wins, 20);  // one layer, every tile pickable: the bot always wins
+
+    LiveDifficulty missing("");
+    got.clear();
+    missing.Measure(record, KESTRUNE_SOURCE_DIR, 5, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    queue.Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FALSE(got[0].ok());
 }
 
 }  // namespace
