@@ -147,7 +147,14 @@ bool LevelEditorSceneController::TypingInAField() const {
 }
 
 void LevelEditorSceneController::HandleShortcuts() {
-    if (TypingInAField() || (confirmPanel && confirmPanel->activeSelf())) return;
+    if (TypingInAField()) return;
+    // Escape (the back key) answers "keep editing" to an open question, else closes the editor.
+    if (Input::GetKeyDown(Key::Escape)) {
+        if (confirmPanel && confirmPanel->activeSelf()) ConfirmNoOnClick();
+        else CloseOnClick();
+        return;
+    }
+    if (confirmPanel && confirmPanel->activeSelf()) return;
     const bool ctrl = Input::GetKey(Key::LeftControl) || Input::GetKey(Key::RightControl);
     const bool shift = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
     if (ctrl) {

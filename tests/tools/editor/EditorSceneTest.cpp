@@ -244,6 +244,12 @@ TEST_F(EditorScene, UnsavedChangesAreMarkedAndAskedAboutBeforeGenerating) {
     Click("NoButton");
     EXPECT_FALSE(e->confirmPanel->activeSelf());
     EXPECT_TRUE(e->level() == painted);
+    // Escape keeps editing; so does No.
+    Click("GenerateButton");
+    h.TapKey(Key::Escape);
+    h.Step(1);
+    EXPECT_FALSE(e->confirmPanel->activeSelf());
+    EXPECT_TRUE(e->level() == painted);
     Click("GenerateButton");
     Click("YesButton");
     EXPECT_FALSE(e->level() == painted);
