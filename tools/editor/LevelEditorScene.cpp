@@ -66,6 +66,7 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     board->AddComponent<engine::Image>()->color = kPanel;
     board->GetComponent<engine::Image>()->raycastTarget = false;
     editor->allLayersContainer = ui::Rect(board, "AllLayers", {0, 0}, {800, 800});
+    editor->DragImgHereToSpawnLevelImage = board;
 
     // ---- layer buttons ----
     Node* layerRow = ui::Rect(canvas, "LayerButtons", {-90, -160}, {880, 80});
@@ -167,8 +168,9 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     editor->pathField = ui::Field(canvas, "PathField", "picture file (.png)", {-200, -780}, {620, 70});
     ui::Button(canvas, "LoadPictureButton", "Load picture", {235, -780}, {230, 70}, Color::Rgba8(90, 80, 140))
         ->onClick.AddListener([editor] { editor->LoadPictureOnClick(); });
-    ui::Button(canvas, "ImportPictureButton", "Convert", {440, -780}, {160, 70}, Color::Rgba8(90, 80, 140))
-        ->onClick.AddListener([editor] { editor->ImportPictureOnClick(); });
+    engine::Button* convert = ui::Button(canvas, "ImportPictureButton", "Convert", {440, -780}, {160, 70}, Color::Rgba8(90, 80, 140));
+    convert->onClick.AddListener([editor] { editor->ImportPictureOnClick(); });
+    editor->DragImgHereToImportAndSpawn = convert->node();
 
     ui::Button(canvas, "PlayButton", "Play", {300, -880}, {360, 90}, Color::Rgba8(230, 150, 40))
         ->onClick.AddListener([editor] { editor->PlayOnClick(); });

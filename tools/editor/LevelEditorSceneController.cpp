@@ -98,6 +98,17 @@ void LevelEditorSceneController::Update() {
     RefreshCounts();
     RefreshBot();
     HandleShortcuts();
+    if (engine::InputState* input = Input::State(); input && !input->droppedFiles().empty()) {
+        const engine::Node* convertTarget = DragImgHereToImportAndSpawn.get();
+        const bool convert = convertTarget && convertTarget->WorldRect().Contains(Input::mousePosition());
+        OnFileDropped(input->droppedFiles().front(), convert);
+    }
+}
+
+void LevelEditorSceneController::OnFileDropped(const std::string& path, bool convert) {
+    if (pathField) pathField->SetTextWithoutNotify(path);
+    if (convert) ImportPictureOnClick();
+    else LoadPictureOnClick();
 }
 
 void LevelEditorSceneController::SetBotText(std::string text) {

@@ -52,6 +52,10 @@ public:
 
     // ---- beyond the designers' fields ----
     engine::Handle<engine::InputField> pathField;   // a picture file: stands in for the drop targets
+    // A file dropped on the window over DragImgHereToImportAndSpawn is converted (9 x 9, two
+    // layers, Decreasing); dropped anywhere else it is loaded as a level image.
+    engine::Handle<engine::Node> DragImgHereToSpawnLevelImage, DragImgHereToImportAndSpawn;
+    void OnFileDropped(const std::string& path, bool convert);
     engine::Handle<engine::Text> txtTitle, txtMetrics, txtStatus;
     // The bot's win rate of the drawing, measured off the main thread (LiveDifficulty).
     engine::Handle<engine::Text> txtBot;

@@ -11,6 +11,7 @@
 #include "content/GameInformation.h"
 #include "data/DataManager.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/InputState.h"
 #include "gameplay/GameController.h"
 #include "tests/content/TestImages.h"
 #include "tools/editor/ArrangeLevelSceneController.h"
@@ -451,6 +452,47 @@ TEST(LiveDifficultyTest, TheBotsWinRateArrivesOnTheMainThreadAndTheLatestWins) {
     queue.Drain();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_FALSE(got[0].ok());
+}
+
+}  // namespace
+}  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+class EditorDrop : public EditorScene {};
+
+// A picture dropped on the window loads as a level image; over Convert it is converted first.
+TEST_F(EditorDrop, DroppedPicturesLoadOrConvert) {
+    LevelEditorSceneController* e = OpenEditor();
+    const fs::path file = content / "drop.png";
+    ASSERT_TRUE(LevelInfo::SaveLevelImagePng(test::LevelImage(2, test::Concat({test::Full(0, {9, 9}), test::Full(1, {9, 9})})), file));
+    auto drop = [&] {
+        engine::InputEvent ev;
+        ev.type = engine::InputEvent::Type::FileDrop;
+        ev.text = file.string();
+        h.input().Post(ev);
+        h.Step(2);
+    };
+    drop();
+    EXPECT_EQ(e->level().layerCount(), 2);
+    EXPECT_EQ(e->tileCount, 81 + 64);
+    EXPECT_EQ(e->pathField->text(), file.string());
+
+    // Over Convert: the picture (a full 18 x 9 block) becomes a two-layer decreasing stack.
+    e->Clear();
+    h.PointerMove(h.CenterOf(Find("ImportPictureButton")));
+    h.Step(1);
+    drop();
+    ASSERT_TRUE(e->confirmPanel->activeSelf());  // the drawing was not saved: asked first
+    Click("YesButton");
+    ASSERT_EQ(e->level().layerCount(), 2);
+    EXPECT_EQ(e->level().layers[0].TileCount(), 81);
+    EXPECT_EQ(e->level().layers[1].TileCount(), 64);
+    // Nothing dropped in the next frame: nothing loads again.
+    const size_t steps = e->history().undoCount();
+    h.Step(2);
+    EXPECT_EQ(e->history().undoCount(), steps);
 }
 
 }  // namespace
