@@ -1,13 +1,14 @@
 // The lookup of the screens' services (see ScreenServices.h), and the answer when no other is
 // installed: the application's advertising manager and rating manager where they run, the
-// least working form where they do not (tools, bare test scenes) and for what has no service
-// yet (the reward popup).
+// least working form where they do not (tools, bare test scenes); the reward popup with its
+// flying items where it runs.
 #include "ui/ScreenServices.h"
 
 #include <memory>
 
 #include "engine/core/Engine.h"
 #include "services/RateUsManager.h"
+#include "ui/PopupRewardController.h"
 #include "services/ZefMobileAdsManager.h"
 
 namespace kestrune {
@@ -54,6 +55,18 @@ public:
     bool IsRatePromptOpen() const override {
         const RateUsManager* rate = RateUsManager::Instance();
         return rate && rate->isShowing();
+    }
+    void ShowReward(int quantity, HelpItemType item, std::function<void()> onOkay,
+                    std::function<void()> onDouble) override {
+        PopupRewardController* popup = PopupRewardController::Instance();
+        if (!popup) {
+            ScreenServices::ShowReward(quantity, item, std::move(onOkay), std::move(onDouble));
+            return;
+        }
+        // The reward popup hands the items over with the flying-item effect; the double offer
+        // is its rewarded video.
+        popup->Show(quantity, item, [onOkay] { if (onOkay) onOkay(); }, true,
+                    [onDouble] { if (onDouble) onDouble(); });
     }
     void ShowRatingFeedback() override {
         RateUsManager* rate = RateUsManager::Instance();

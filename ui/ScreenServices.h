@@ -1,13 +1,12 @@
 // What the screens ask of the advertising, rating, more-games and reward services. The services
 // layer installs its implementation as the engine service ScreenServices; tests install a fake.
 //
-// Without one installed, the screens reach the application's advertising manager and rating
-// manager (ZefMobileAdsManager, RateUsManager). Where those do not run, and for what has no
-// service yet, every operation answers in its least working form: no interstitial, rewarded
-// video or banner is ever ready (so nothing is shown and no callback runs), no rating prompt is
-// open, the more-games and feedback popups do not open, and a reward is handed over without its
-// popup (the okay action runs at once; the double-reward offer is not made) until the reward
-// popup and the flying items arrive.
+// Without one installed, the screens reach the application's advertising manager, rating
+// manager and reward popup (ZefMobileAdsManager, RateUsManager, PopupRewardController). Where
+// those do not run, every operation answers in its least working form: no interstitial,
+// rewarded video or banner is ever ready (so nothing is shown and no callback runs), no rating
+// prompt is open, the more-games and feedback popups do not open, and a reward is handed over
+// without its popup (the okay action runs at once; the double-reward offer is not made).
 #pragma once
 
 #include <functional>
