@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -45,7 +46,8 @@ struct RulesConfig {
 
 enum class RulesEventKind : std::uint8_t {
     TilePicked,      // tile left the board; entry, slot = its place in the bar
-    TileLanded,      // entry's picture reached the bar; slot = bar size then
+    TileLanded,      // entry's picture reached the bar (after its loss test and triple); slot = bar
+                     // size then, value = 1 when it completed a triple
     TripleFound,     // entry = the first of three; they left the bar (their clear waits for flights)
     TripleCleared,   // the clear animation starts: scored (value = points gained)
     ClearFinished,   // the three entries are gone
@@ -91,6 +93,9 @@ public:
     Result AddCell();
     // After a revival video: back in play, and the hint runs without a stock.
     void Revive();
+    // A board tile's type and question mark set from outside the rules (the designers' tools and
+    // tests that arrange a board by hand); no event.
+    void SetTile(int tile, std::int32_t type, bool unknown);
     // Pause and continue (the pause and lose screens).
     void SetPlaying(bool value) { playing_ = value; }
     // One frame of `seconds`.
@@ -151,7 +156,7 @@ public:
     [[nodiscard]] int revealedOfType(int typeIndex) const { return revealedOfType_[static_cast<size_t>(typeIndex)]; }
     // The revealed tiles of a type, in no particular order.
     [[nodiscard]] std::span<const int> revealedTilesOfType(int typeIndex) const {
-        return {revealedFlat_.data() + revealedStart_[static_cast<size_t>(typeIndex)],
+        return {revealedFlat_.get() + static_cast<size_t>(typeIndex) * tiles_.size(),
                 static_cast<size_t>(revealedOfType_[static_cast<size_t>(typeIndex)])};
     }
     // Up to `count` revealed tiles of a type that come first in board order (the order of
@@ -226,9 +231,9 @@ private:
     std::vector<int> bar_, history_, animating_;
     std::vector<std::int32_t> typeIdOfIndex_;
     std::vector<int> revealedOfType_, inBarOfType_, onBoardOfType_;
-    // Per type, unordered, in one block: a type's part holds as many places as it has tiles.
-    std::vector<int> revealedFlat_;
-    std::vector<int> revealedStart_;
+    // Per type, unordered, in one block of tileCount places per type (a type can hold every
+    // tile once the designers' tools retype the board).
+    std::unique_ptr<int[]> revealedFlat_;
     mutable std::vector<int> firstRevealed_;      // per type: the first in board order, -2 unknown, -1 none
     std::vector<Routine> startedInPass_;          // routines started while the others step
     std::vector<std::int32_t> orderKey_;           // per tile: its place in unpicked order
