@@ -308,27 +308,32 @@ RulesModel::Result RulesModel::AddCell() {
     return Result::Done;
 }
 
+int RulesModel::IndexOfType(std::int32_t type) {
+    for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
+        if (typeIdOfIndex_[i] == type) return static_cast<int>(i);
+    // A type the board did not deal: one more counter for it, and one more part of the
+    // revealed block.
+    typeIdOfIndex_.push_back(type);
+    revealedOfType_.push_back(0);
+    inBarOfType_.push_back(0);
+    onBoardOfType_.push_back(0);
+    firstRevealed_.push_back(-2);
+    const size_t n = tiles_.size();
+    std::unique_ptr<int[]> grown(new int[std::max<size_t>(1, typeIdOfIndex_.size() * n)]);
+    std::copy(revealedFlat_.get(), revealedFlat_.get() + (typeIdOfIndex_.size() - 1) * n, grown.get());
+    revealedFlat_ = std::move(grown);
+    return static_cast<int>(typeIdOfIndex_.size() - 1);
+}
+
 void RulesModel::SetTile(int tile, std::int32_t type, bool unknown) {
     if (tile < 0 || tile >= tileCount()) return;
-    int index = -1;
-    for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
-        if (typeIdOfIndex_[i] == type) index = static_cast<int>(i);
-    if (index < 0) {
-        // A type the board did not deal: one more counter for it.
-        typeIdOfIndex_.push_back(type);
-        index = static_cast<int>(typeIdOfIndex_.size() - 1);
-        revealedOfType_.push_back(0);
-        inBarOfType_.push_back(0);
-        onBoardOfType_.push_back(0);
-        firstRevealed_.push_back(-2);
-        // The revealed block grows by one part.
-        const size_t n = tiles_.size();
-        std::unique_ptr<int[]> grown(new int[typeIdOfIndex_.size() * n]);
-        std::copy(revealedFlat_.get(), revealedFlat_.get() + (typeIdOfIndex_.size() - 1) * n, grown.get());
-        revealedFlat_ = std::move(grown);
-    }
-    SetType(tile, index);
+    SetType(tile, IndexOfType(type));
     tiles_[static_cast<size_t>(tile)].unknown = unknown;
+}
+
+void RulesModel::SetTypeOrder(const std::vector<std::int32_t>& typeIds) {
+    hintOrder_.clear();
+    for (std::int32_t id : typeIds) hintOrder_.push_back(IndexOfType(id));
 }
 
 void RulesModel::Revive() {
@@ -400,7 +405,7 @@ bool RulesModel::Resume(Routine& r) {
                     entries_[static_cast<size_t>(e)].picture = Picture::Match;
                     animating_.push_back(e);
                 }
-                Emit(RulesEventKind::TripleCleared, entries_[static_cast<size_t>(r.entries[0])].tile, r.entries[0]);
+                EmitTriple(RulesEventKind::TripleCleared, r.entries);
                 OnMatch3Done();
                 r.step = 2;
                 r.wait = Wait::Seconds;
@@ -411,7 +416,7 @@ bool RulesModel::Resume(Routine& r) {
                 std::erase(animating_, e);
                 entries_[static_cast<size_t>(e)].picture = Picture::Gone;
             }
-            Emit(RulesEventKind::ClearFinished, -1, r.entries[0]);
+            EmitTriple(RulesEventKind::ClearFinished, r.entries);
             return true;
         case RoutineKind::WinWait:
             if (r.step == 0) {
@@ -549,7 +554,7 @@ void RulesModel::OnArrived(int id) {
         std::erase(bar_, triple[k]);
         --inBarOfType_[static_cast<size_t>(entries_[static_cast<size_t>(triple[k])].typeIndex)];
     }
-    Emit(RulesEventKind::TripleFound, -1, triple[0]);
+    EmitTriple(RulesEventKind::TripleFound, r.entries);
     Emit(RulesEventKind::TileLanded, entries_[static_cast<size_t>(id)].tile, id, static_cast<int>(bar_.size()), 1);
     StartRoutine(std::move(r));
 }

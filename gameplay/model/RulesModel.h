@@ -71,6 +71,7 @@ struct RulesEvent {
     std::int32_t entry = -1;
     std::int32_t slot = -1;
     std::int64_t value = 0;
+    std::int32_t entry2 = -1, entry3 = -1;  // a triple's other two entries
 };
 
 class RulesModel {
@@ -96,6 +97,9 @@ public:
     // A board tile's type and question mark set from outside the rules (the designers' tools and
     // tests that arrange a board by hand); no event.
     void SetTile(int tile, std::int32_t type, bool unknown);
+    // The chapter's type order for an empty-bar hint (the catalogue may be edited while a board
+    // stands in the designers' tools and tests).
+    void SetTypeOrder(const std::vector<std::int32_t>& typeIds);
     // Pause and continue (the pause and lose screens).
     void SetPlaying(bool value) { playing_ = value; }
     // One frame of `seconds`.
@@ -197,6 +201,9 @@ private:
     void Emit(RulesEventKind kind, int tile = -1, int entry = -1, int slot = -1, std::int64_t value = 0) {
         if (record_) events_.push_back({kind, tile, entry, slot, value});
     }
+    void EmitTriple(RulesEventKind kind, const std::int32_t (&entries)[3]) {
+        if (record_) events_.push_back({kind, entries_[static_cast<size_t>(entries[0])].tile, entries[0], -1, 0, entries[1], entries[2]});
+    }
     std::uint32_t StartTween(TweenKind kind, int entry, float duration);
     void KillTween(std::uint32_t id);
     void KillFlight(int entry);
@@ -216,6 +223,8 @@ private:
     void LeaveBoard(int tile);
     void ReturnToBoard(int tile);
     void SetType(int tile, std::int32_t typeIndex);
+    // The dense index of a type id, made when the board has not seen it yet.
+    int IndexOfType(std::int32_t type);
 
     DealtBoard board_;
     RulesConfig config_;
