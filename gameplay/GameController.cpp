@@ -225,13 +225,15 @@ void GameController::StartModel() {
     model_ = std::make_unique<RulesModel>(std::move(board), std::move(config), engine::Random::Shared());
     modelClock_ = engine().time().time;
     for (size_t i = 0; i < boardTiles_.size(); ++i)
-        if (TileController* t = boardTiles_[i].get()) t->onRetyped = {this, &GameController::OnTileRetyped};
+        if (TileController* t = boardTiles_[i].get()) {
+            t->boardIndex = static_cast<std::int32_t>(i);
+            t->onRetyped = {this, &GameController::OnTileRetyped};
+        }
 }
 
 int GameController::BoardIndex(const TileController* tile) const {
-    for (size_t i = 0; i < boardTiles_.size(); ++i)
-        if (boardTiles_[i].get() == tile) return static_cast<int>(i);
-    return -1;
+    if (!tile || tile->boardIndex < 0 || tile->boardIndex >= static_cast<int>(boardTiles_.size())) return -1;
+    return boardTiles_[static_cast<size_t>(tile->boardIndex)].get() == tile ? tile->boardIndex : -1;
 }
 
 void GameController::OnTileRetyped(TileController* tile) {

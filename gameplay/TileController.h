@@ -38,6 +38,8 @@ public:
     std::int32_t layer = 0;
     TileState state = TileState::Revealed;
     bool unknown = false;
+    // Its index in the board of the level's rules (GameController::rules()); -1 before the deal.
+    std::int32_t boardIndex = -1;
 
     void SetTileType(const TileTypeInfo* tileTypeInfo);
     void SetUnknown(bool isUnknown);
