@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/CatalogueLoader.h"
 #include "content/GameInformation.h"
 #include "engine/core/Random.h"
 #include "tests/content/TestImages.h"
@@ -281,6 +282,25 @@ TEST(LevelOrderTest, MissingRecordsAndBadOrdersAreReportedBeforeAnythingMoves) {
     EXPECT_EQ(parsed, (std::vector<int>{3, 1, 2}));
     EXPECT_FALSE(ParseOrder("3,,1", parsed, nullptr));
     EXPECT_FALSE(ParseOrder("a", parsed, nullptr));
+}
+
+}  // namespace
+}  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+TEST(DesignerToolsSetting, OffUnlessTheProductSettingsSayOn) {
+    GameInformation info;
+    EXPECT_FALSE(info.designerTools);
+    ASSERT_TRUE(CatalogueLoader::ApplyConfig(R"({"designerTools": true})", "config.json", info).error.empty());
+    EXPECT_TRUE(info.designerTools);
+    ASSERT_TRUE(CatalogueLoader::ApplyConfig(R"({"links": {}})", "config.json", info).error.empty());
+    EXPECT_FALSE(info.designerTools);
+    // A wrong type is an error and changes nothing.
+    info.designerTools = true;
+    EXPECT_FALSE(CatalogueLoader::ApplyConfig(R"({"designerTools": "yes"})", "config.json", info).error.empty());
+    EXPECT_TRUE(info.designerTools);
 }
 
 }  // namespace
