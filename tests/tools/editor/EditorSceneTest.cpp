@@ -497,3 +497,27 @@ TEST_F(EditorDrop, DroppedPicturesLoadOrConvert) {
 
 }  // namespace
 }  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+class Editor3D : public EditorScene {};
+
+TEST_F(Editor3D, TheToggleSpreadsTheLayersDiagonally) {
+    LevelEditorSceneController* e = OpenEditor();
+    e->SpawnNewLayer();
+    e->SpawnNewLayer();
+    e->_3DTranslateOffset = 20;
+    h.Step(1);
+    const engine::Vec2 base = e->layerContainers[0]->node()->anchoredPosition;
+    for (int l = 1; l < 3; ++l) EXPECT_EQ(e->layerContainers[static_cast<size_t>(l)]->node()->anchoredPosition, base);
+    EXPECT_EQ(e->editingLayer, 0);  // adding layers keeps the edited one
+    Click("Toggle3D");
+    EXPECT_TRUE(e->level().displayIn3D);
+    EXPECT_EQ(e->layerContainers[2]->node()->anchoredPosition, (engine::Vec2{base.x - 40, base.y + 40}));
+    Click("Toggle3D");
+    EXPECT_EQ(e->layerContainers[2]->node()->anchoredPosition, base);
+}
+
+}  // namespace
+}  // namespace kestrune::editor
