@@ -209,11 +209,20 @@ TEST(LevelFilesTest, SaveReplaceAddAndNameKeepTheRecordAndReachTheCatalogue) {
     back.LoadLevelInfo(*loaded.level, SymmetryType::None);
     EXPECT_EQ(back.layers, level.layers);
 
-    // Replace level 2: no catalogue change.
+    // Replace level 2: no catalogue change, its design values stay.
+    {
+        auto two = files.Load("2");
+        ASSERT_TRUE(two.ok());
+        two.level->usedTileTypeCount = 4;
+        two.level->unknownTileCount = 2;
+        ASSERT_TRUE(two.level->SaveAsset(content.dir / LevelFiles::RecordPath("2")));
+    }
     r = files.Save("2", level.ToLevelInfo());
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_FALSE(r.addedToCatalogue);
     EXPECT_EQ(content.TilesOf(2), 6);
+    EXPECT_EQ(files.Load("2").level->usedTileTypeCount, 4);
+    EXPECT_EQ(files.Load("2").level->unknownTileCount, 2);
 
     // A gap in the numbers is refused.
     EXPECT_FALSE(files.Save("9", level.ToLevelInfo()).ok());
