@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/Check.h"
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -16,7 +18,7 @@ void PrepareRoot(Node* root) {
 }  // namespace
 
 Engine::Engine() {
-    assert(!gCurrent && "one engine at a time");
+    Check(!gCurrent, "an engine is already running: there is one engine at a time");
     gCurrent = this;
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     persistent_->root()->SetSceneRecursive(persistent_.get());
@@ -39,7 +41,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    assert(gCurrent && "no engine is running");
+    Check(gCurrent != nullptr, "Engine::Current() was called with no engine running");
     return *gCurrent;
 }
 
@@ -142,7 +144,7 @@ Engine::BuildScope::~BuildScope() {
 }
 
 Node* Engine::Instantiate(const NodeTemplate& tmpl, Node* parent) {
-    assert(parent && "Instantiate needs a parent");
+    Check(parent != nullptr, "Instantiate needs a parent node");
     BuildScope scope(*this);
     Node* n = parent->AddChild(tmpl.name.empty() ? "Instance" : tmpl.name);
     if (tmpl.build) tmpl.build(*n);

@@ -19,10 +19,10 @@ namespace engine::test {
 namespace {
 
 TEST(Slider, PressAndDragSetTheValueAndMoveTheFill) {
+    std::vector<float> heard;  // outlives the harness, whose teardown may still notify
     Harness h;
     Slider* slider = nullptr;
     Node* fill = nullptr;
-    std::vector<float> heard;
     h.BuildScene("T", [&](Scene& s) {
         Image* track = AddImage(s.root(), "Volume", {0, 0}, {400, 40});
         Node* area = track->node()->AddChild("Fill Area");
@@ -53,10 +53,10 @@ TEST(Slider, PressAndDragSetTheValueAndMoveTheFill) {
 }
 
 TEST(Toggle, ClickFlipsAndShowsTheCheckMark) {
+    int changes = 0;  // outlives the harness, whose teardown may still notify
     Harness h;
     Toggle* toggle = nullptr;
     Image* check = nullptr;
-    int changes = 0;
     h.BuildScene("T", [&](Scene& s) {
         Image* box = AddImage(s.root(), "Music", {0, 0}, {80, 80});
         check = AddImage(box->node(), "Check", {0, 0}, {40, 40});
@@ -101,8 +101,8 @@ void BuildField(Harness& h, FieldScene& f) {
 }
 
 TEST(InputField, TypingNeedsFocusAndReturnEndsTheEdit) {
+    FieldScene f;  // outlives the harness: its listeners may still write while the scene goes
     Harness h;
-    FieldScene f;
     BuildField(h, f);
     h.TypeText("ignored");
     h.Step();
@@ -128,8 +128,8 @@ TEST(InputField, TypingNeedsFocusAndReturnEndsTheEdit) {
 }
 
 TEST(InputField, EscapeRevertsAndAClickElsewhereEnds) {
+    FieldScene f;  // outlives the harness: its listeners may still write while the scene goes
     Harness h;
-    FieldScene f;
     BuildField(h, f);
     f.field->SetText("Bob");
     h.Tap(f.field->node());
@@ -147,8 +147,8 @@ TEST(InputField, EscapeRevertsAndAClickElsewhereEnds) {
 }
 
 TEST(InputField, ContentTypeAndLimitFilterWhatIsTyped) {
+    FieldScene f;  // outlives the harness: its listeners may still write while the scene goes
     Harness h;
-    FieldScene f;
     BuildField(h, f);
     f.field->contentType = InputField::ContentType::IntegerNumber;
     f.field->characterLimit = 4;
@@ -164,10 +164,10 @@ TEST(InputField, ContentTypeAndLimitFilterWhatIsTyped) {
 }
 
 TEST(ScrollView, DragAndWheelScrollWithinTheContent) {
+    int clicks = 0;  // outlives the harness
     Harness h;
     ScrollView* view = nullptr;
     Node* content = nullptr;
-    int clicks = 0;
     h.BuildScene("T", [&](Scene& s) {
         Image* vp = AddImage(s.root(), "Levels", {0, 0}, {400, 400});
         vp->node()->AddComponent<RectMask2D>();
@@ -223,10 +223,10 @@ TEST(ScrollView, InertiaCarriesOnAndSlowsDown) {
 }
 
 TEST(Animator, TriggersPlayTheirClipsToTheEnd) {
+    std::vector<std::string> finished;  // outlives the harness
     Harness h;
     Animator* anim = nullptr;
     CanvasGroup* group = nullptr;
-    std::vector<std::string> finished;
     h.BuildScene("T", [&](Scene& s) {
         Node* fade = AddRect(s.root(), "Fade", {0, 0}, {100, 100});
         group = fade->AddComponent<CanvasGroup>();
