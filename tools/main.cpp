@@ -7,11 +7,13 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "tools/AnalyticsCommands.h"
 #include "tools/ContentCommands.h"
 #include "tools/GameplayCommands.h"
 #include "tools/LevelCommands.h"
 #include "tools/ToolContext.h"
 #include "tools/editor/LevelEditorCommands.h"
+#include "tools/data/DataCommands.h"
 
 int main(int argc, char** argv) {
     using namespace kestrune::tools;
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
     RegisterContentCommands(app, context);
     RegisterGameplayCommands(app, context);
     RegisterLevelEditorCommands(app, context);
+    RegisterDataCommands(app, context);
+    RegisterAnalyticsCommands(app, context);
 
     try {
         app.parse(argc, argv);

@@ -21,6 +21,7 @@
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
 #include "gameplay/MapSpawner.h"
+#include "gameplay/ThinkCounter.h"
 #include "ui/PressBackKeyController.h"
 #include "ui/TutorialController.h"
 
@@ -86,7 +87,8 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
 // A help button: its icon, and its stock in a badge at the top right.
 engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, const std::string& icon, float x,
                               engine::Handle<engine::Text>& count) {
-    engine::Node* n = AddRect(parent, name, {x, -835}, {180, 180});
+    // High enough that the banner strip at the bottom of the screen leaves the buttons clear.
+    engine::Node* n = AddRect(parent, name, {x, -770}, {180, 180});
     AddImage(n, engine::Color::Rgba8(255, 236, 200));
     auto* button = n->AddComponent<engine::Button>();
     engine::Node* iconNode = AddRect(n, "Icon", {0, 0}, {140, 140});
@@ -185,6 +187,8 @@ void BuildGameplayScene(engine::Scene& scene) {
     game->pauseScreen.Set(AddPauseScreen(root));
 
     root->AddChild("Services")->AddComponent<GameplayServicesBridge>()->gameController = game;
+    // Play testers' think times, kept in the data directory (think export turns them into CSV).
+    ThinkCounter::AddToPlayScene(root, game);
 }
 
 }  // namespace kestrune
