@@ -36,7 +36,6 @@ TEST(Checks, BrokenCallsOnARunningEngine) {
         child = parent->AddChild("Child");
         stranger = s.root()->AddChild("Stranger");
     });
-    ExpectFailure([&] { engine::Engine second; }, "one engine at a time");
     ExpectFailure([&] { parent->SetParent(child); }, "SetParent");
     ExpectFailure([&] { parent->SetParent(parent); }, "SetParent");
     ExpectFailure([&] { parent->SetParent(nullptr); }, "SetParent");

@@ -146,21 +146,35 @@ TEST(InputField, EscapeRevertsAndAClickElsewhereEnds) {
     EXPECT_EQ(f.ended.back(), "Bob!");
 }
 
-TEST(InputField, ContentTypeAndLimitFilterWhatIsTyped) {
-    FieldScene f;  // outlives the harness: its listeners may still write while the scene goes
-    Harness h;
-    BuildField(h, f);
-    f.field->contentType = InputField::ContentType::IntegerNumber;
-    f.field->characterLimit = 4;
-    f.field->ActivateInputField();
-    h.TypeText("-12a3.45\n\t");
-    h.Step();
-    EXPECT_EQ(f.field->text(), "-123");
-    f.field->SetText("");
-    f.field->contentType = InputField::ContentType::DecimalNumber;
-    f.field->characterLimit = 0;
-    f.field->SetText("3.1.4x");
-    EXPECT_EQ(f.field->text(), "3.14");
+TEST(InputField, ContentTypeAndLimitFilterWhatIsTypedAndSet) {
+    struct Case {
+        InputField::ContentType type;
+        int limit;
+        bool typed;  // through the keyboard, or SetText
+        const char* input;
+        const char* text;
+    };
+    const Case cases[] = {
+        {InputField::ContentType::IntegerNumber, 4, true, "-12a3.45\n\t", "-123"},
+        {InputField::ContentType::IntegerNumber, 0, false, "7-7", "77"},
+        {InputField::ContentType::DecimalNumber, 0, false, "3.1.4x", "3.14"},
+        {InputField::ContentType::DecimalNumber, 3, true, "1.2345", "1.2"},
+    };
+    for (const Case& c : cases) {
+        FieldScene f;  // outlives the harness: its listeners may still write while the scene goes
+        Harness h;
+        BuildField(h, f);
+        f.field->contentType = c.type;
+        f.field->characterLimit = c.limit;
+        if (c.typed) {
+            f.field->ActivateInputField();
+            h.TypeText(c.input);
+            h.Step();
+        } else {
+            f.field->SetText(c.input);
+        }
+        EXPECT_EQ(f.field->text(), c.text) << c.input;
+    }
 }
 
 TEST(ScrollView, DragAndWheelScrollWithinTheContent) {
@@ -278,6 +292,7 @@ TEST(Animator, UnscaledClipsRunWhileTheGameIsStoppedAndTriggersWaitForActivation
 }
 
 TEST(UiTweens, FadesAndValuesReachTheirEnds) {
+    int heard = 0;  // outlives the harness
     Harness h;
     Image* img = nullptr;
     Slider* slider = nullptr;
@@ -290,7 +305,6 @@ TEST(UiTweens, FadesAndValuesReachTheirEnds) {
     img->SetAlpha(0);
     UiTweens::Fade(img, 1, 0.2f);
     UiTweens::Fade(group, 0.25f, 0.2f);
-    int heard = 0;
     slider->onValueChanged.AddListener([&](float) { ++heard; });
     UiTweens::Value(slider, 0.8f, 0.2f);
     h.Advance(0.1);
