@@ -29,7 +29,8 @@ inline constexpr IntRange kRewardScore{1, 1000000000};
 inline constexpr FloatRange kTranslateOffset{-1000, 1000};
 // A level's design values: question marks, tile types dealt, planting attempts per kind.
 inline constexpr IntRange kUnknownTiles{0, 100000};
-inline constexpr IntRange kUsedTileTypes{0, 1000};
+// Negative counts are read (the deal limits then call the level unplayable) but stay bounded.
+inline constexpr IntRange kUsedTileTypes{-1000, 1000};
 inline constexpr IntRange kPlantingAttempts{0, 10000};
 
 }  // namespace kestrune::ranges

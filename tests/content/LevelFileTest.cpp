@@ -89,7 +89,7 @@ TEST_F(LevelFile, WronglyTypedFieldsAreNamedWithWhatIsWrong) {
          "field \"minNumberOfTileComboStayOn2Layer\" must be within 0 .. 10000, not 2147483647"},
         {"minNumberOfTileComboStayOn3Layer", -1, "field \"minNumberOfTileComboStayOn3Layer\" must be within 0 .. 10000, not -1"},
         {"unknownTileCount", -2147483648LL, "field \"unknownTileCount\" must be within 0 .. 100000, not -2147483648"},
-        {"usedTileTypeCount", 1000001, "field \"usedTileTypeCount\" must be within 0 .. 1000, not 1000001"},
+        {"usedTileTypeCount", 1000001, "field \"usedTileTypeCount\" must be within -1000 .. 1000, not 1000001"},
         {"usedTileTypeCount", 2.5, "field \"usedTileTypeCount\" must be an integer, not a decimal number"},
         {"displayIn3D", 1, "field \"displayIn3D\" must be true or false, not an integer"},
         {"alternateType", "Diagonal", "field \"alternateType\" must be Both, Horizontal or Vertical, not \"Diagonal\""},
