@@ -89,9 +89,11 @@ void BuildBackKeyController(engine::Node& n) {
 }  // namespace
 
 std::vector<engine::NodeTemplate> ServiceTemplates() {
+    // The catalogue comes first: the application controller loads the player data when it wakes,
+    // and the progress repair measures saved levels against the catalogue's chapters.
     return {
-        {"ApplicationController", BuildApplicationController},
         {"GameInformation", BuildCatalogue},
+        {"ApplicationController", BuildApplicationController},
         {"SceneLoader", BuildSceneLoader},
         {"LoadingCanvas", BuildLoadingCanvas},
         {"FirebaseInit", BuildFirebaseInit},

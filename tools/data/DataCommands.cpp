@@ -12,9 +12,12 @@
 #include "content/GameInformation.h"
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/ThinkCountRecord.h"
+#include "engine/core/Log.h"
 #include "tools/data/BotColumns.h"
+#include "tools/data/GoogleSheet.h"
 #include "tools/data/LevelStatistics.h"
 #include "tools/data/PlayerWinRates.h"
+#include "tools/data/SheetSettings.h"
 
 namespace kestrune::tools {
 
@@ -140,6 +143,93 @@ int RunThinkExport(const ThinkOptions& o) {
     return Written(o.root, ThinkCountRecord::kExportFile);
 }
 
+struct SheetOptions {
+    std::string sheet;
+    std::string range;
+    std::string name;
+    bool columns = false;
+    std::string baseUrl;
+    std::string spreadsheet;
+    std::string dataDir;
+    double timeout = 30;
+};
+
+int RunSheet(const SheetOptions& o, bool named) {
+    if (!(o.timeout > 0)) return Fail(kExitBadArguments, "--timeout must be a number of seconds above 0");
+    std::string fromCell, toCell;
+    if (!named) {
+        const size_t colon = o.range.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == o.range.size() ||
+            o.range.find(':', colon + 1) != std::string::npos)
+            return Fail(kExitBadArguments, "RANGE must be FROM:TO, for example A1:I100, not " + o.range);
+        fromCell = o.range.substr(0, colon);
+        toCell = o.range.substr(colon + 1);
+    }
+    const fs::path dataDir = o.dataDir.empty() ? engine::DefaultDataDirectory() : fs::path(o.dataDir);
+    datatools::SheetSettings settings;
+    std::string error;
+    if (!datatools::SheetSettings::Resolve(dataDir, o.baseUrl, o.spreadsheet, settings, &error))
+        return Fail(kExitBadInput, error);
+    datatools::GoogleSheetReader reader(settings.apiKey, settings.spreadsheetId);
+    reader.baseAddress = settings.baseAddress;
+    reader.timeoutSeconds = o.timeout;
+    if (!reader.SettingsUsable(&error)) return Fail(kExitBadInput, error);
+
+    // The reader's own log lines would repeat the message below.
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    nlohmann::json values;
+    bool called = false;
+    auto done = [&](const nlohmann::json& v) {
+        values = v;
+        called = true;
+    };
+    if (named) reader.LoadWithNamedRange(o.name, o.columns, done);
+    else reader.LoadWithCallback(fromCell, toCell, o.sheet, o.columns, done);
+    reader.Wait();
+    engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+
+    const std::string what = named ? o.name : "'" + o.sheet + "'!" + o.range;
+    if (reader.isError || !called) {
+        const datatools::GoogleSheetError e = reader.error.value_or(datatools::GoogleSheetError{});
+        if (e.code != 0 || !e.status.empty())
+            return Fail(kExitBadInput, fmt::format("{}: the spreadsheet service refused: {}", what, e.ToString()));
+        return Fail(kExitBadInput, fmt::format("{}: could not read from {}: {}", what, reader.Redacted(settings.baseAddress),
+                                               e.message));
+    }
+    if (values.empty()) Warn(what + ": the answer holds no values (the range is empty)");
+    std::cout << values.dump() << '\n';
+    return kExitOk;
+}
+
+void AddSheetOptions(CLI::App* cmd, SheetOptions& o) {
+    cmd->add_flag("--columns", o.columns, "One inner array per column instead of per row");
+    cmd->add_option("--base-url", o.baseUrl, "The values service's address (default: $KESTRUNE_SHEETS_BASE_URL, "
+                                             "sheets.json in the data folder, then the public service)");
+    cmd->add_option("--spreadsheet", o.spreadsheet,
+                    "Spreadsheet identifier (default: $KESTRUNE_SHEETS_SPREADSHEET, then sheets.json)");
+    cmd->add_option("--data-dir", o.dataDir, "Folder holding sheets-key and sheets.json (default: the game's data folder)");
+    cmd->add_option("--timeout", o.timeout, "Seconds to wait for the answer")->capture_default_str();
+}
+
+void RegisterSheet(CLI::App& app, ToolContext& context) {
+    CLI::App* sheet = app.add_subcommand(
+        "sheet", "Read design values from the online spreadsheet and print them as JSON. The access key comes from "
+                 "$KESTRUNE_SHEETS_KEY or the file sheets-key in the data folder and is never shown.");
+    sheet->require_subcommand(1);
+    auto range = std::make_shared<SheetOptions>();
+    CLI::App* rangeCmd = sheet->add_subcommand("range", "Read a cell range of a sheet, for example: sheet range Export A1:I100");
+    rangeCmd->add_option("sheet", range->sheet, "Sheet name")->required();
+    rangeCmd->add_option("range", range->range, "Cells FROM:TO")->required();
+    AddSheetOptions(rangeCmd, *range);
+    rangeCmd->callback([range, &context] { context.exitCode = RunSheet(*range, false); });
+
+    auto named = std::make_shared<SheetOptions>();
+    CLI::App* namedCmd = sheet->add_subcommand("named", "Read a named range");
+    namedCmd->add_option("name", named->name, "Range name")->required();
+    AddSheetOptions(namedCmd, *named);
+    namedCmd->callback([named, &context] { context.exitCode = RunSheet(*named, true); });
+}
+
 void AddRoot(CLI::App* cmd, std::string& root) {
     cmd->add_option("--root", root, "Project folder holding Assets/")->capture_default_str();
 }
@@ -201,6 +291,7 @@ void RegisterThink(CLI::App& app, ToolContext& context) {
 void RegisterDataCommands(CLI::App& app, ToolContext& context) {
     RegisterStats(app, context);
     RegisterThink(app, context);
+    RegisterSheet(app, context);
 }
 
 }  // namespace kestrune::tools

@@ -64,20 +64,22 @@ void PlayerWinRates::ReadText(const std::string& text, const std::string& fileNa
                                        skipped == 1 ? "" : "s", firstSkipped));
 }
 
-bool PlayerWinRates::Read(const fs::path& fileOrFolder, std::vector<std::string>& warnings, std::string* error) {
-    std::error_code ec;
-    std::vector<fs::path> files;
-    if (fs::is_directory(fileOrFolder, ec)) {
-        for (fs::directory_iterator it(fileOrFolder, ec), endIt; !ec && it != endIt; it.increment(ec))
-            if (it->is_regular_file()) files.push_back(it->path());
-        if (ec) {
-            if (error) *error = fileOrFolder.string() + ": cannot list the folder: " + ec.message();
-            return false;
-        }
-        std::sort(files.begin(), files.end());
-    } else {
-        files.push_back(fileOrFolder);
-    }
+namespace {
+
+// "analytics-engine.2.jsonl" -> "analytics-engine": the stream a rotated file belongs to.
+std::string StreamOf(const fs::path& file) {
+    std::string stem = file.stem().string();
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && dot + 1 < stem.size() &&
+        stem.find_first_not_of("0123456789", dot + 1) == std::string::npos)
+        stem.resize(dot);
+    return stem;
+}
+
+}  // namespace
+
+bool PlayerWinRates::ReadFiles(const std::vector<fs::path>& files, std::vector<std::string>& warnings,
+                               std::string* error) {
     for (const fs::path& file : files) {
         std::string text, why;
         if (!ContentFiles::ReadText(file, text, &why, kMaxAnalyticsBytes)) {
@@ -86,6 +88,53 @@ bool PlayerWinRates::Read(const fs::path& fileOrFolder, std::vector<std::string>
         }
         ReadText(text, file.string(), warnings);
     }
+    return true;
+}
+
+bool PlayerWinRates::Read(const fs::path& fileOrFolder, std::vector<std::string>& warnings, std::string* error) {
+    std::error_code ec;
+    if (!fs::is_directory(fileOrFolder, ec)) return ReadFiles({fileOrFolder}, warnings, error);
+
+    // A folder: its *.jsonl files, by stream (a file and its rotated older copies).
+    std::map<std::string, std::vector<fs::path>> streams;
+    for (fs::directory_iterator it(fileOrFolder, ec), endIt; !ec && it != endIt; it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".jsonl") streams[StreamOf(it->path())].push_back(it->path());
+    if (ec) {
+        if (error) *error = fileOrFolder.string() + ": cannot list the folder: " + ec.message();
+        return false;
+    }
+    if (streams.empty()) {
+        if (error) *error = fileOrFolder.string() + ": no analytics files (*.jsonl) in the folder";
+        return false;
+    }
+    // The game sends every event to each of its analytics services, so two streams hold the
+    // same plays: count the fullest one only.
+    PlayerWinRates best;
+    std::string bestName;
+    std::vector<std::string> bestWarnings;
+    for (auto& [name, files] : streams) {
+        std::sort(files.begin(), files.end());
+        PlayerWinRates one;
+        std::vector<std::string> w;
+        if (!one.ReadFiles(files, w, error)) return false;
+        if (bestName.empty() || one.events_ > best.events_) {
+            best = std::move(one);
+            bestName = name;
+            bestWarnings = std::move(w);
+        }
+    }
+    if (streams.size() > 1) {
+        std::string names;
+        for (const auto& [name, files] : streams) names += (names.empty() ? "" : ", ") + name;
+        warnings.push_back(fmt::format("{}: {} analytics streams ({}) hold the same events; counting {} only",
+                                       fileOrFolder.string(), streams.size(), names, bestName));
+    }
+    warnings.insert(warnings.end(), bestWarnings.begin(), bestWarnings.end());
+    for (const auto& [key, plays] : best.plays_) {
+        plays_[key].starts += plays.starts;
+        plays_[key].wins += plays.wins;
+    }
+    events_ += best.events_;
     return true;
 }
 

@@ -23,9 +23,12 @@ public:
         int wins = 0;
     };
 
-    // Reads one analytics file, or every regular file directly in a folder (in name order).
-    // False with `error` when a file cannot be read; lines that are not events (a line cut
-    // short when the game stopped mid-write, say) are skipped and reported in `warnings`.
+    // Reads one analytics file, or the *.jsonl files directly in a folder. A folder may hold
+    // several streams (one per analytics service, each with its rotated older files: "x.jsonl",
+    // "x.1.jsonl", ...); as the game sends every event to each, only the stream with the most
+    // events is counted. False with `error` when a file cannot be read; lines that are not
+    // events (a line cut short when the game stopped mid-write, say) are skipped and reported
+    // in `warnings`.
     bool Read(const std::filesystem::path& fileOrFolder, std::vector<std::string>& warnings, std::string* error);
     // The same from a file's text.
     void ReadText(const std::string& text, const std::string& fileName, std::vector<std::string>& warnings);
@@ -39,6 +42,9 @@ public:
     [[nodiscard]] int eventCount() const { return events_; }
 
 private:
+    bool ReadFiles(const std::vector<std::filesystem::path>& files, std::vector<std::string>& warnings,
+                   std::string* error);
+
     std::map<std::pair<int, int>, Plays> plays_;  // keyed by 1-based chapter and level, as logged
     int events_ = 0;
 };

@@ -1,5 +1,5 @@
 // libpng-based fixture writer.
-#include "tests/content/PngWriter.h"
+#include "tests/support/PngFixtures.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -39,7 +39,7 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
 
 }  // namespace
 
-std::string EncodePng(const PngSpec& s) {
+std::string EncodePng(const PngFormat& s) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);

@@ -9,7 +9,7 @@
 
 namespace kestrune::test {
 
-struct PngSpec {
+struct PngFormat {
     int width = 0, height = 0;
     int colorType = 0;  // PNG_COLOR_TYPE_*
     int bitDepth = 8;
@@ -21,7 +21,7 @@ struct PngSpec {
     bool interlaced = false;                 // Adam7
 };
 
-[[nodiscard]] std::string EncodePng(const PngSpec& spec);
+[[nodiscard]] std::string EncodePng(const PngFormat& spec);
 // Signature + IHDR with these dimensions + a tiny IDAT + IEND, CRCs correct: a file whose
 // header claims a size (0 x 0, 30000 x 30000) without the data for it.
 [[nodiscard]] std::string PngWithHeaderOnly(std::uint32_t width, std::uint32_t height);
