@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/Log.h"
+#include "tools/AnalyticsCommands.h"
 #include "tools/ContentCommands.h"
 #include "tools/GameplayCommands.h"
 #include "tools/LevelCommands.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     RegisterGameplayCommands(app, context);
     RegisterLevelEditorCommands(app, context);
     RegisterDataCommands(app, context);
+    RegisterAnalyticsCommands(app, context);
 
     try {
         app.parse(argc, argv);

@@ -88,7 +88,8 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
 // A help button: its icon, and its stock in a badge at the top right.
 engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, const std::string& icon, float x,
                               engine::Handle<engine::Text>& count) {
-    engine::Node* n = AddRect(parent, name, {x, -835}, {180, 180});
+    // High enough that the banner strip at the bottom of the screen leaves the buttons clear.
+    engine::Node* n = AddRect(parent, name, {x, -770}, {180, 180});
     AddImage(n, engine::Color::Rgba8(255, 236, 200));
     auto* button = n->AddComponent<engine::Button>();
     engine::Node* iconNode = AddRect(n, "Icon", {0, 0}, {140, 140});

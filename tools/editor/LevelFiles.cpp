@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ContentFiles.h"
+#include "engine/core/Files.h"
 #include "content/GameInformation.h"
 
 namespace kestrune::editor {
@@ -165,7 +166,7 @@ bool LevelFiles::AddToCatalogue(const std::string& name, bool& added, std::strin
         (*target)["endLevel"] = (*target)["endLevel"].get<int>() + 1;
     if (catalogue.contains("levelInfos") && catalogue["levelInfos"].is_array())
         AppendReference(catalogue["levelInfos"], n, record);
-    if (!ContentFiles::WriteAtomically(file, catalogue.dump(2) + "\n", &error)) {
+    if (!engine::WriteFileAtomically(file, catalogue.dump(2) + "\n", &error)) {
         error = file.string() + ": " + error;
         return false;
     }
