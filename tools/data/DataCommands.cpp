@@ -12,6 +12,7 @@
 #include "content/GameInformation.h"
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/ThinkCountRecord.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "tools/data/BotColumns.h"
 #include "tools/data/GoogleSheet.h"
@@ -131,8 +132,8 @@ int RunStatsCounts(const StatsOptions& o) {
 int RunThinkExport(const ThinkOptions& o) {
     const fs::path dir = o.dataDir.empty() ? engine::DefaultDataDirectory() : fs::path(o.dataDir);
     const fs::path file = dir / ThinkCountRecord::kFileName;
-    std::error_code ec;
-    if (!fs::exists(file, ec))
+    std::string probe;
+    if (engine::ReadRegularFile(file, probe, ThinkCountRecord::kMaxRecordBytes).status == engine::FileReadStatus::Missing)
         return Fail(kExitBadInput, fmt::format("{}: no think-time record here; play a level to the win screen first "
                                                "(or name the game's data folder with --data-dir)",
                                                file.string()));
