@@ -79,6 +79,10 @@ public:
     engine::Action onPickTile;
     engine::Action onMatch3;
     engine::Action onWinScreenShow;
+    // The flying-item effect's icon (an ItemFlyEffectController) and where its icons fly (above
+    // the popups; the controller's own node when not set).
+    engine::NodeTemplate flyEffectTemplate;
+    engine::Handle<engine::Node> flyEffectContainer;
     // The running win wait; 0 until it starts (at most once per level).
     engine::RoutineId waitUntilAllTilesAndWinRoutine = 0;
 
@@ -107,6 +111,11 @@ public:
     void LoseGame();
     void Revive();
     void PauseOnClick();
+    // Hands items over with icons flying from `fromPosition` (world units) to the item's button;
+    // `overideScale` (0, 0) means none. The labels change when the last icon lands, then
+    // `onFinished` runs. Defined with the effect (ItemFlyEffectController.cpp).
+    void ShowEffectItemFlying(int quantity, HelpItemType helpItemType, engine::Vec2 fromPosition,
+                              engine::Action onFinished = {}, engine::Vec2 overideScale = {0, 0}, float delay = 0);
 
     // ---- help items ----
     void UndoOnClick();
@@ -140,6 +149,8 @@ private:
     void SetComboValue(float value);
     engine::Routine WaitUntilAllTilesAndWin();
     void FinishHelpItem();
+    engine::Routine EffectItemFlying(int quantity, HelpItemType helpItemType, engine::Vec2 fromPosition,
+                                     engine::Action onFinished, engine::Vec2 overideScale, float delay);
 
     static inline engine::Handle<GameController> instance_;
 

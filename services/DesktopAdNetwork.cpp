@@ -281,15 +281,15 @@ void DesktopAdNetwork::DisplayBanner() {
     background->raycastTarget = false;
     engine::Node* icon = strip->AddChild("Icon");
     icon->anchorMin = icon->anchorMax = {0, 0.5f};
-    icon->sizeDelta = {84, 84};
+    icon->sizeDelta = {68, 68};
     icon->anchoredPosition = {70, 0};
     auto* iconImage = icon->AddComponent<engine::Image>();
     iconImage->raycastTarget = false;
     iconImage->preserveAspect = true;
     const auto [sprite, chapterName] = ChapterPicture(random_);
     if (!sprite.empty()) iconImage->sprite = engine::Sprite::Load(sprite);
-    Label(strip, "Text", "Kestrune Tiles - " + chapterName, {30, 0}, {860, 90}, 40);
-    Label(strip, "Tag", "Ad", {495, 22}, {70, 44}, 30, engine::Color::Rgba8(255, 210, 90));
+    Label(strip, "Text", "Kestrune Tiles - " + chapterName, {30, 0}, {860, 72}, 36);
+    Label(strip, "Tag", "Ad", {500, 16}, {60, 40}, 28, engine::Color::Rgba8(255, 210, 90));
     strip->AddComponent<HouseBannerController>();
     banner_ = strip;
 }

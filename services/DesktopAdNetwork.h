@@ -87,7 +87,7 @@ public:
 class DesktopAdNetwork : public AdMediationSdk, public std::enable_shared_from_this<DesktopAdNetwork> {
 public:
     static constexpr int kOverlaySortingOrder = 950;  // above the popups and the busy overlay, below the fade
-    static constexpr float kBannerHeight = 100;
+    static constexpr float kBannerHeight = 80;
 
     DesktopAdNetwork(engine::Engine& engine, AdNetworkSettings settings, std::uint32_t seed = std::random_device{}());
     ~DesktopAdNetwork() override;

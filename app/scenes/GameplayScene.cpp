@@ -12,6 +12,7 @@
 #include "app/scenes/GameplayScreens.h"
 #include "app/scenes/GameplayServicesBridge.h"
 #include "app/scenes/GameplayTemplates.h"
+#include "app/scenes/RewardPopups.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/ServiceTemplates.h"
 #include "engine/ui/Animator.h"
@@ -89,7 +90,7 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
 engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, const std::string& icon, float x,
                               engine::Handle<engine::Text>& count) {
     // High enough that the banner strip at the bottom of the screen leaves the buttons clear.
-    engine::Node* n = AddRect(parent, name, {x, -770}, {180, 180});
+    engine::Node* n = AddRect(parent, name, {x, -805}, {180, 180});
     AddImage(n, engine::Color::Rgba8(255, 236, 200));
     auto* button = n->AddComponent<engine::Button>();
     engine::Node* iconNode = AddRect(n, "Icon", {0, 0}, {140, 140});
@@ -186,6 +187,7 @@ void BuildGameplayScene(engine::Scene& scene) {
     game->winScreen.Set(AddWinScreen(root));
     game->popupLoseScreen.Set(AddLoseScreen(root));
     game->pauseScreen.Set(AddPauseScreen(root));
+    AddRewardPopups(root, game, bar);
 
     root->AddChild("Services")->AddComponent<GameplayServicesBridge>()->gameController = game;
     // Play testers' think times, kept in the data directory (think export turns them into CSV).
