@@ -182,9 +182,9 @@ void AddTutorial(engine::Node* root, GameController* game) {
     overlay->SetActive(false);
     tutorial->forcedClickController = force;
 
-    engine::Node* textBack = AddRect(tutorialNode, "TutorialTextBack", {0, 600}, {1000, 150});
+    engine::Node* textBack = AddRect(tutorialNode, "TutorialTextBack", {0, 600}, {1000, 170});
     AddImage(textBack, engine::Color::Rgba8(255, 246, 228, 235), false);
-    engine::Text* text = AddLabel(textBack, "TutorialText", "", {0, 0}, {960, 140}, 46, kInk);
+    engine::Text* text = AddLabel(textBack, "TutorialText", "", {0, 0}, {960, 160}, 40, kInk);
     text->node()->AddComponent<LocalizedText>();
     tutorial->tutorialText = text;
     tutorial->tutorialTextPanel = textBack;

@@ -67,8 +67,9 @@ engine::Node* AddCrossPromotion(engine::Node* panel, Screen* screen) {
     AddImage(cross, engine::Color::Rgba8(120, 180, 220));
     AddRect(cross, "Picture", {-270, 0}, {200, 130})->AddComponent<engine::Button>()->onClick.AddListener(
         {screen, &Screen::CrossPromotionPictureOnClick});
-    AddTermButton(cross, "PlayNowButton", "playNow", {90, 0}, {300, 110})->onClick.AddListener(
-        {screen, &Screen::PlayNowOnClick});
+    engine::Button* playNow = AddTermButton(cross, "PlayNowButton", "playNow", {90, 0}, {300, 110});
+    playNow->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 38;
+    playNow->onClick.AddListener({screen, &Screen::PlayNowOnClick});
     AddButton(cross, "CloseButton", "x", {330, 0}, {90, 90})->onClick.AddListener(
         {screen, &Screen::CrossPromotionCloseOnClick});
     cross->SetActive(false);
@@ -97,7 +98,7 @@ WinScreenController* AddWinScreen(engine::Node* parent) {
     win->bag = bag;
     engine::Node* burst = AddRect(reward, "RewardBoxOpenEffect", {320, 0}, {180, 180});
     AddImage(burst, engine::Color::Rgba8(255, 220, 90), false);
-    AddTermLabel(burst, "Caption", "rewardOpen", {0, 0}, {180, 180}, 40, kInk);
+    AddTermLabel(burst, "Caption", "rewardOpen", {0, 0}, {180, 180}, 30, kInk);
     burst->SetActive(false);
     win->rewardBoxOpenEffect = burst;
     win->rewardPanel = reward;

@@ -203,15 +203,15 @@ SettingScreenController* AddSettingsPopup(engine::Node* root, MenuScreenControll
         ->onClick.AddListener({settings, &SettingScreenController::InstagramOnClick});
     AddTermButton(panel, "FacebookButton", "fanpage", {200, -370}, {360, 110}, kGreen)
         ->onClick.AddListener({settings, &SettingScreenController::FacebookOnClick});
-    AddTermButton(panel, "PrivacyPolicyButton", "privacyPolicy", {-200, -520}, {360, 110}, kGrey)
+    AddTermButton(panel, "PrivacyPolicyButton", "privacyPolicy", {-200, -520}, {390, 110}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::PrivacyPolicyOnClick});
-    AddTermButton(panel, "TermOfServiceButton", "termsOfService", {200, -520}, {360, 110}, kGrey)
+    AddTermButton(panel, "TermOfServiceButton", "termsOfService", {200, -520}, {390, 110}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::TermOfServiceOnClick});
     // Translations run longer than the English words: the small buttons get a smaller caption.
     for (const auto& child : panel->children())
         if (child->GetComponent<engine::Button>() && child->sizeDelta.x < 400)
             if (engine::Node* caption = child->FindChild("Caption"))
-                caption->GetComponent<engine::Text>()->fontSize = 42;
+                caption->GetComponent<engine::Text>()->fontSize = 32;
     return settings;
 }
 
@@ -242,8 +242,8 @@ void BuildMenuScene(engine::Scene& scene) {
     safe->panelSafeArea = panel;
     menu->swipeDetection = panel->AddComponent<SwipeDetection>();
     AddTermLabel(panel, "Title", "gameTitle", {0, 720}, {900, 140}, 96, kInk);
-    engine::Button* settingButton = AddTermButton(panel, "SettingButton", "settings", {380, 880}, {280, 100});
-    settingButton->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 44;
+    engine::Button* settingButton = AddTermButton(panel, "SettingButton", "settings", {370, 880}, {300, 100});
+    settingButton->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 38;
     settingButton->onClick.AddListener({menu, &MenuScreenController::SettingOnClick});
     // The designers' tools button goes here (top left), shown only when the product settings
     // allow it; the menu itself knows nothing of it.
@@ -275,7 +275,7 @@ void BuildMenuScene(engine::Scene& scene) {
     engine::Button* right = AddButton(panel, "LevelRightButton", ">", {330, -380}, {110, 110});
     right->onClick.AddListener({menu, &MenuScreenController::LevelRightOnClick});
     menu->btnLevelRight = right->node();
-    menu->txtChapterLock = AddTermLabel(panel, "ChapterLock", "chapterLocked", {0, -380}, {900, 100}, 50, kInk)->node();
+    menu->txtChapterLock = AddTermLabel(panel, "ChapterLock", "chapterLocked", {0, -380}, {980, 130}, 42, kInk)->node();
 
     engine::Button* play = AddTermButton(panel, "PlayButton", "play", {0, -540}, {560, 170});
     play->onClick.AddListener({menu, &MenuScreenController::PlayOnClicked});
