@@ -52,18 +52,21 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     editor->txtTitle = ui::Label(canvas, "Title", "Level editor", {-40, 905}, {920, 70}, 44);
     ui::Button(canvas, "CloseButton", "Close", {450, 905}, {150, 70}, Color::Rgba8(120, 60, 60))
         ->onClick.AddListener([editor] { editor->CloseOnClick(); });
-    editor->txtTileCount = ui::Label(canvas, "TileCount", "Tile count: 0", {-270, 835}, {500, 56}, 40);
-    editor->txtRevealTile = ui::Label(canvas, "RevealTile", "Reveal tile: 0", {230, 835}, {500, 56}, 40);
-    editor->txtMetrics = ui::Label(canvas, "Metrics", "", {0, 780}, {1020, 50}, 32, kDim);
+    editor->txtTileCount = ui::Label(canvas, "TileCount", "Tile count: 0", {-270, 845}, {500, 56}, 40);
+    editor->txtRevealTile = ui::Label(canvas, "RevealTile", "Reveal tile: 0", {230, 845}, {500, 56}, 40);
+    editor->txtMetrics = ui::Label(canvas, "Metrics", "", {0, 797}, {1020, 40}, 28, kDim);
+    editor->txtBot = ui::Label(canvas, "BotWinRate", "", {0, 758}, {1020, 36}, 28, kDim);
+    editor->toolsBinary = LiveDifficulty::FindToolsBinary();
     engine::Text* warning = ui::Label(canvas, "Warning", "Tile count is not divisible by 3: the level cannot be saved or played",
-                                      {0, 730}, {1020, 50}, 30, Color::Rgba8(255, 110, 90));
+                                      {0, 720}, {1020, 36}, 28, Color::Rgba8(255, 110, 90));
     editor->warningText = warning->node();
 
     // ---- the layer grids, all on one spot ----
-    Node* board = ui::Rect(canvas, "Board", {0, 300}, {800, 800});
+    Node* board = ui::Rect(canvas, "Board", {0, 290}, {800, 800});
     board->AddComponent<engine::Image>()->color = kPanel;
     board->GetComponent<engine::Image>()->raycastTarget = false;
     editor->allLayersContainer = ui::Rect(board, "AllLayers", {0, 0}, {800, 800});
+    editor->DragImgHereToSpawnLevelImage = board;
 
     // ---- layer buttons ----
     Node* layerRow = ui::Rect(canvas, "LayerButtons", {-90, -160}, {880, 80});
@@ -165,8 +168,9 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     editor->pathField = ui::Field(canvas, "PathField", "picture file (.png)", {-200, -780}, {620, 70});
     ui::Button(canvas, "LoadPictureButton", "Load picture", {235, -780}, {230, 70}, Color::Rgba8(90, 80, 140))
         ->onClick.AddListener([editor] { editor->LoadPictureOnClick(); });
-    ui::Button(canvas, "ImportPictureButton", "Convert", {440, -780}, {160, 70}, Color::Rgba8(90, 80, 140))
-        ->onClick.AddListener([editor] { editor->ImportPictureOnClick(); });
+    engine::Button* convert = ui::Button(canvas, "ImportPictureButton", "Convert", {440, -780}, {160, 70}, Color::Rgba8(90, 80, 140));
+    convert->onClick.AddListener([editor] { editor->ImportPictureOnClick(); });
+    editor->DragImgHereToImportAndSpawn = convert->node();
 
     ui::Button(canvas, "PlayButton", "Play", {300, -880}, {360, 90}, Color::Rgba8(230, 150, 40))
         ->onClick.AddListener([editor] { editor->PlayOnClick(); });

@@ -1,5 +1,7 @@
 #include "tools/editor/LevelEditorSceneController.h"
 
+#include <chrono>
+
 #include <fmt/format.h>
 
 #include "app/SceneLoader.h"
@@ -26,6 +28,10 @@ std::vector<LayerMatrix> LevelGenerator::Generate() const {
 }
 
 namespace {
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 engine::Color RevealColour(int reveal) {
     switch (RevealBandOf(reveal)) {
@@ -90,7 +96,53 @@ void LevelEditorSceneController::Update() {
     SyncLayerObjects();
     RefreshTiles();
     RefreshCounts();
+    RefreshBot();
     HandleShortcuts();
+    if (engine::InputState* input = Input::State(); input && !input->droppedFiles().empty()) {
+        const engine::Node* convertTarget = DragImgHereToImportAndSpawn.get();
+        const bool convert = convertTarget && convertTarget->WorldRect().Contains(Input::mousePosition());
+        OnFileDropped(input->droppedFiles().front(), convert);
+    }
+}
+
+void LevelEditorSceneController::OnFileDropped(const std::string& path, bool convert) {
+    if (pathField) pathField->SetTextWithoutNotify(path);
+    if (convert) ImportPictureOnClick();
+    else LoadPictureOnClick();
+}
+
+void LevelEditorSceneController::SetBotText(std::string text) {
+    botText_ = std::move(text);
+    if (txtBot) txtBot->text = botText_;
+}
+
+void LevelEditorSceneController::RefreshBot() {
+    // Measured once the drawing has rested a moment and no stroke is under way.
+    if (!botDirty_ || Now() - botChangedAt_ < 0.4 || Input::GetMouseButton(0) || Input::GetMouseButton(1)) return;
+    botDirty_ = false;
+    if (tileCount == 0 || tileCount % 3 != 0) {
+        if (live_) live_->Cancel();
+        return SetBotText("Bot win rate: needs a tile count divisible by 3");
+    }
+    if (!live_) live_ = std::make_unique<LiveDifficulty>(toolsBinary);
+    SetBotText("Bot win rate: measuring...");
+    engine::Handle<LevelEditorSceneController> self(this);
+    live_->Measure(*PlayableRecord(), contentRoot, botRuns, engine().mainThread(), [self](LiveDifficulty::Result r) {
+        LevelEditorSceneController* e = self.get();
+        if (!e) return;
+        if (!r.ok()) return e->SetBotText("Bot win rate: " + r.error);
+        const int percent = r.runs > 0 ? (100 * r.wins + r.runs / 2) / r.runs : 0;
+        e->SetBotText(fmt::format("Bot win rate: {}% of {} plays", percent, r.runs));
+    });
+}
+
+std::shared_ptr<LevelInfo> LevelEditorSceneController::PlayableRecord() const {
+    auto record = std::make_shared<LevelInfo>(level_.ToLevelInfo());
+    const int triples = record->tileCount / 3;
+    record->usedTileTypeCount = std::clamp(triples, 1, 5);
+    record->minNumberOfTileComboStayOn2Layer = std::min(2, triples / 2);
+    record->minNumberOfTileComboStayOn3Layer = std::min(2, (triples - record->minNumberOfTileComboStayOn2Layer) / 2);
+    return record;
 }
 
 void LevelEditorSceneController::CommitEdit() {
@@ -106,7 +158,14 @@ bool LevelEditorSceneController::TypingInAField() const {
 }
 
 void LevelEditorSceneController::HandleShortcuts() {
-    if (TypingInAField() || (confirmPanel && confirmPanel->activeSelf())) return;
+    if (TypingInAField()) return;
+    // Escape (the back key) answers "keep editing" to an open question, else closes the editor.
+    if (Input::GetKeyDown(Key::Escape)) {
+        if (confirmPanel && confirmPanel->activeSelf()) ConfirmNoOnClick();
+        else CloseOnClick();
+        return;
+    }
+    if (confirmPanel && confirmPanel->activeSelf()) return;
     const bool ctrl = Input::GetKey(Key::LeftControl) || Input::GetKey(Key::RightControl);
     const bool shift = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
     if (ctrl) {
@@ -239,6 +298,9 @@ void LevelEditorSceneController::RefreshCounts() {
         metrics_ = level_.Metrics();
         metricsOf_ = level_;
         metricsValid_ = true;
+        botDirty_ = true;
+        botChangedAt_ = Now();
+        if (live_ && live_->running()) live_->Cancel();
     }
     revealCount = metrics_.revealCount;
     if (txtRevealTile) {
@@ -560,12 +622,7 @@ void LevelEditorSceneController::PlayOnClick() {
     s.loadText = loadField ? loadField->text() : "";
     s.saveText = saveField ? saveField->text() : "";
     s.pathText = pathField ? pathField->text() : "";
-    auto test = std::make_shared<LevelInfo>(level_.ToLevelInfo());
-    const int triples = test->tileCount / 3;
-    test->usedTileTypeCount = std::clamp(triples, 1, 5);
-    test->minNumberOfTileComboStayOn2Layer = std::min(2, triples / 2);
-    test->minNumberOfTileComboStayOn3Layer = std::min(2, (triples - test->minNumberOfTileComboStayOn2Layer) / 2);
-    s.testLevel = std::move(test);
+    s.testLevel = PlayableRecord();
     s.returning = true;
     ChangeScene(kTestPlayScene);
 }

@@ -23,6 +23,7 @@
 #include "tools/editor/EditorHistory.h"
 #include "tools/editor/EditorLevel.h"
 #include "tools/editor/LevelGenerator.h"
+#include "tools/editor/LiveDifficulty.h"
 
 namespace kestrune::editor {
 
@@ -51,7 +52,15 @@ public:
 
     // ---- beyond the designers' fields ----
     engine::Handle<engine::InputField> pathField;   // a picture file: stands in for the drop targets
+    // A file dropped on the window over DragImgHereToImportAndSpawn is converted (9 x 9, two
+    // layers, Decreasing); dropped anywhere else it is loaded as a level image.
+    engine::Handle<engine::Node> DragImgHereToSpawnLevelImage, DragImgHereToImportAndSpawn;
+    void OnFileDropped(const std::string& path, bool convert);
     engine::Handle<engine::Text> txtTitle, txtMetrics, txtStatus;
+    // The bot's win rate of the drawing, measured off the main thread (LiveDifficulty).
+    engine::Handle<engine::Text> txtBot;
+    std::filesystem::path toolsBinary;
+    int botRuns = 100;
     engine::Handle<engine::Node> confirmPanel;
     engine::Handle<engine::Text> txtConfirm;
     std::filesystem::path contentRoot = ".";
@@ -105,6 +114,10 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override { live_.reset(); }
+    // The drawing as a playable record: design values a fresh drawing gets, within the deal limits.
+    [[nodiscard]] std::shared_ptr<LevelInfo> PlayableRecord() const;
+    [[nodiscard]] const std::string& botText() const { return botText_; }
 
     // The scene the Play button opens; the editor scenes register it.
     static constexpr const char* kTestPlayScene = "EditorTestPlay";
@@ -135,6 +148,12 @@ private:
     std::string status_;
     std::string levelName_;  // the number or name last loaded or saved
     std::function<void()> pendingConfirm_;
+    std::unique_ptr<LiveDifficulty> live_;
+    bool botDirty_ = false;
+    double botChangedAt_ = 0;
+    std::string botText_;
+    void RefreshBot();
+    void SetBotText(std::string text);
 };
 
 // What survives a test play: the whole editor state, put back when the editor opens again.

@@ -11,12 +11,17 @@
 #include "content/GameInformation.h"
 #include "data/DataManager.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/InputState.h"
 #include "gameplay/GameController.h"
 #include "tests/content/TestImages.h"
 #include "tools/editor/ArrangeLevelSceneController.h"
 #include "tools/editor/EditorScenes.h"
 #include "tools/editor/LevelEditorSceneController.h"
 #include "tools/editor/LevelFiles.h"
+#include "tools/editor/LiveDifficulty.h"
+
+#include <chrono>
+#include <thread>
 
 namespace kestrune::editor {
 namespace {
@@ -240,6 +245,12 @@ TEST_F(EditorScene, UnsavedChangesAreMarkedAndAskedAboutBeforeGenerating) {
     Click("NoButton");
     EXPECT_FALSE(e->confirmPanel->activeSelf());
     EXPECT_TRUE(e->level() == painted);
+    // Escape keeps editing; so does No.
+    Click("GenerateButton");
+    h.TapKey(Key::Escape);
+    h.Step(1);
+    EXPECT_FALSE(e->confirmPanel->activeSelf());
+    EXPECT_TRUE(e->level() == painted);
     Click("GenerateButton");
     Click("YesButton");
     EXPECT_FALSE(e->level() == painted);
@@ -405,6 +416,83 @@ TEST_F(ArrangeScene, MoveAndSwapByNumberThenSaveTheOrder) {
         EXPECT_EQ(r.level->tileCount, 3 * saved[k - 1]) << "level " << k;
     }
     EXPECT_EQ(Order(), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+}  // namespace
+}  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+// The bot plays the drawing in a child process; the result arrives through the main-thread
+// queue, and a newer measurement wins over an older one.
+TEST(LiveDifficultyTest, TheBotsWinRateArrivesOnTheMainThreadAndTheLatestWins) {
+    EditorLevel level;
+    level.SpawnNewLayer();
+    for (int x = 0; x < 6; ++x) level.layers[0].SetCell({x, 4}, true);
+    LevelInfo record = level.ToLevelInfo();
+    record.usedTileTypeCount = 2;
+    engine::MainThreadQueue queue;
+    LiveDifficulty live(KESTRUNE_TOOLS_BINARY);
+    std::vector<LiveDifficulty::Result> got;
+    live.Measure(record, KESTRUNE_SOURCE_DIR, 50, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    live.Measure(record, KESTRUNE_SOURCE_DIR, 20, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    for (int i = 0; i < 500 && got.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        queue.Drain();
+    }
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_TRUE(got[0].ok()) << got[0].error;
+    EXPECT_EQ(got[0].runs, 20);
+    EXPECT_EQ(got[0].wins, 20);  // one layer, every tile pickable: the bot always wins
+
+    LiveDifficulty missing("");
+    got.clear();
+    missing.Measure(record, KESTRUNE_SOURCE_DIR, 5, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    queue.Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FALSE(got[0].ok());
+}
+
+}  // namespace
+}  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+class EditorDrop : public EditorScene {};
+
+// A picture dropped on the window loads as a level image; over Convert it is converted first.
+TEST_F(EditorDrop, DroppedPicturesLoadOrConvert) {
+    LevelEditorSceneController* e = OpenEditor();
+    const fs::path file = content / "drop.png";
+    ASSERT_TRUE(LevelInfo::SaveLevelImagePng(test::LevelImage(2, test::Concat({test::Full(0, {9, 9}), test::Full(1, {9, 9})})), file));
+    auto drop = [&] {
+        engine::InputEvent ev;
+        ev.type = engine::InputEvent::Type::FileDrop;
+        ev.text = file.string();
+        h.input().Post(ev);
+        h.Step(2);
+    };
+    drop();
+    EXPECT_EQ(e->level().layerCount(), 2);
+    EXPECT_EQ(e->tileCount, 81 + 64);
+    EXPECT_EQ(e->pathField->text(), file.string());
+
+    // Over Convert: the picture (a full 18 x 9 block) becomes a two-layer decreasing stack.
+    e->Clear();
+    h.PointerMove(h.CenterOf(Find("ImportPictureButton")));
+    h.Step(1);
+    drop();
+    ASSERT_TRUE(e->confirmPanel->activeSelf());  // the drawing was not saved: asked first
+    Click("YesButton");
+    ASSERT_EQ(e->level().layerCount(), 2);
+    EXPECT_EQ(e->level().layers[0].TileCount(), 81);
+    EXPECT_EQ(e->level().layers[1].TileCount(), 64);
+    // Nothing dropped in the next frame: nothing loads again.
+    const size_t steps = e->history().undoCount();
+    h.Step(2);
+    EXPECT_EQ(e->history().undoCount(), steps);
 }
 
 }  // namespace
