@@ -49,8 +49,10 @@ void TimedWorker::Run() {
             continue;
         }
         auto first = queue_.begin();
-        if (std::chrono::steady_clock::now() < first->first) {
-            wake_.wait_until(lock, first->first);
+        // A copy: the entry may be gone (a Stop, earlier work posted) when the wait wakes.
+        const auto when = first->first;
+        if (std::chrono::steady_clock::now() < when) {
+            wake_.wait_until(lock, when);
             continue;
         }
         std::function<void()> work = std::move(first->second);
@@ -248,8 +250,8 @@ void DesktopAdNetwork::LoadBanner() {
     worker_.Post(settings_.loadSeconds, [this] {
         if (Fill()) {
             bannerLoaded_ = true;
+            bannerSeen_ = false;
             Emit(AdEvent::BannerLoaded);
-            Emit(AdEvent::Impression, {.impression = Impression("banner", "Banner")});
         } else {
             bannerLoaded_ = false;
             Emit(AdEvent::BannerLoadFailed, {.error = "No Fill"});
@@ -265,6 +267,9 @@ bool DesktopAdNetwork::bannerShowing() const {
 void DesktopAdNetwork::DisplayBanner() {
     if (!bannerLoaded_) return;
     bannerWanted_ = true;
+    // A loaded banner counts one impression, when it is first on screen.
+    if (!bannerSeen_.exchange(true))
+        worker_.Post(0, [this] { Emit(AdEvent::Impression, {.impression = Impression("banner", "Banner")}); });
     if (engine::Node* b = banner_.get()) {
         b->SetActive(true);
         return;

@@ -216,7 +216,7 @@ TEST_F(FirebaseInitTest, FetchedValuesApplyOnceActivatedAndAreCutTo32Bits) {
     EXPECT_EQ(RemoteConfig::GetIntValue("delayBetweenAds"), 90);
 }
 
-TEST_F(FirebaseInitTest, AFailedFetchOrDependencyCheckLeavesTheDefaultsForTheRun) {
+TEST(FirebaseInitRunTest, AFailedFetchOrDependencyCheckLeavesTheDefaultsForTheRun) {
     struct Case {
         const char* what;
         DependencyStatus status;
@@ -261,6 +261,7 @@ TEST_F(FirebaseInitTest, AFailedFetchOrDependencyCheckLeavesTheDefaultsForTheRun
     FirebaseInit::Instance()->OnDestroy();
     EXPECT_TRUE(run.log().Contains("Check firebase dependencies:no services", engine::LogLevel::Error));
     EXPECT_FALSE(FirebaseInit::isFirebaseInitialized);
+    FirebaseInit::ResetRunState();
 }
 
 TEST_F(FirebaseInitTest, OnTheEditorEveryReadLogsItsDefault) {
