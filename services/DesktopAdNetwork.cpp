@@ -49,10 +49,11 @@ void TimedWorker::Run() {
             continue;
         }
         auto first = queue_.begin();
-        // A copy: the entry may be gone (a Stop, earlier work posted) when the wait wakes.
-        const auto when = first->first;
-        if (std::chrono::steady_clock::now() < when) {
-            wake_.wait_until(lock, when);
+        if (std::chrono::steady_clock::now() < first->first) {
+            // A copy: Stop() may clear the queue while this waits, and the wait reads the time
+            // again when it wakes.
+            const auto due = first->first;
+            wake_.wait_until(lock, due);
             continue;
         }
         std::function<void()> work = std::move(first->second);
