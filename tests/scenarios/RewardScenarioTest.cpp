@@ -145,6 +145,9 @@ TEST_F(RewardScenario, TheExtraCellIsEarnedOncePerLevel) {
     StartLevel();
     CatSlotController* bar = game->catSlotController.get();
     ASSERT_TRUE(bar->btnAddCell->activeSelf());
+    engine::Node* extraSlot = bar->node()->FindChild("ExtraSlot");
+    ASSERT_NE(extraSlot, nullptr);
+    EXPECT_FALSE(extraSlot->activeSelf());
     h.Tap(bar->btnAddCell.get());
     h.Advance(0.4);
     auto* popup = Find("PopupAddCell")->GetComponent<AddCellScreenController>();
@@ -152,6 +155,7 @@ TEST_F(RewardScenario, TheExtraCellIsEarnedOncePerLevel) {
     h.Tap(popup->node()->FindChild("Panel")->FindChild("GetFreeButton"));
     WatchVideo();
     EXPECT_EQ(bar->maxTile, CatSlotController::kDefaultMaxTile + 1);
+    EXPECT_TRUE(extraSlot->activeSelf()) << "the eighth slot shows";
     EXPECT_FALSE(popup->node()->activeSelf());
     h.Advance(1.2);
     EXPECT_FALSE(bar->btnAddCell) << "the button goes once the cell is there";
