@@ -51,7 +51,8 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
     engine::Node* barNode = AddRect(playLayout, "CatSlot", {0, kBarY}, {width, kSlot.y + 28});
     auto* bar = barNode->AddComponent<CatSlotController>();
     bar->canvasGroup = barNode->AddComponent<engine::CanvasGroup>();
-    bar->imgCatSlotIdle = AddImage(AddFullScreen(barNode, "Idle"), kWood, false);
+    // The chapter's bar picture shows in its own colours (CatSlotController sets it at start).
+    bar->imgCatSlotIdle = AddImage(AddFullScreen(barNode, "Idle"), engine::Color::White(), false);
     engine::Image* picked = AddImage(AddFullScreen(barNode, "Picked"), engine::Color::White(), false);
     picked->SetAlpha(0);
     bar->imgCatSlotPicked = picked;

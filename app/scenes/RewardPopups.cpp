@@ -121,7 +121,7 @@ PopupBoosterController* AddBooster(engine::Node* root, const std::string& name, 
     }
     AddButton(panel, "WatchVideoButton", "Watch a video", {0, -250}, {560, 140}, kGreen)
         ->onClick.AddListener({popup, &PopupBoosterController::WatchVideoOnClick});
-    AddButton(panel, "CancelButton", cancelCaption, {0, -390}, {400, 100}, kGrey)
+    AddButton(panel, "CancelButton", cancelCaption, {0, -390}, {520, 100}, kGrey)  // "Just one, please" fits
         ->onClick.AddListener({popup, &PopupBoosterController::Cancel});
     AddButton(panel, "CloseButton", "X", {370, 410}, {100, 100}, kGrey)
         ->onClick.AddListener({popup, &PopupBoosterController::OnCloseClicked});
@@ -198,7 +198,7 @@ void AddRewardPopups(engine::Node* root, GameController* game, CatSlotController
     engine::Image* promptImage = AddImage(prompt, engine::Color::Rgba8(60, 40, 30, 220), false);
     promptImage->SetAlpha(0);
     engine::Text* promptText =
-        AddLabel(prompt, "Text", "Almost full! Tap + for one more cell", {0, 0}, {barSize.x - 20, 80}, 40);
+        AddLabel(prompt, "Text", "Almost full! Tap + for one more cell", {0, 0}, {barSize.x - 20, 80}, 34);
     promptText->SetAlpha(0);
     bar->addTilePrompt = promptImage;
     bar->addTilePromptText = promptText;

@@ -123,7 +123,7 @@ PopupRate1_4Controller* AddFeedbackPopup(engine::Node* parent) {
 PopupAskForRateController* AddRatingPopup(engine::Node* parent) {
     engine::Node* panel = nullptr;
     auto* popup = AddServicePopup<PopupAskForRateController>(parent, "PopupAskForRate", "Enjoying the game?", panel);
-    AddLabel(panel, "Message", "Tap a star to rate Kestrune Tiles", {0, 200}, {760, 90}, 48, kInk);
+    AddLabel(panel, "Message", "Tap a star to rate Kestrune Tiles", {0, 200}, {760, 120}, 48, kInk);  // two lines
     for (int i = 1; i <= 5; ++i) {
         engine::Node* starNode = AddRect(panel, "Star" + std::to_string(i), {static_cast<float>(i - 3) * 150, 40}, {130, 130});
         AddImage(starNode, engine::Color::Rgba8(235, 220, 190));
