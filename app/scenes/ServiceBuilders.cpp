@@ -1,6 +1,8 @@
 // The services' builders (see ServiceBuilders.h).
 #include "app/scenes/ServiceBuilders.h"
 
+#include <cctype>
+
 #include "app/ApplicationController.h"
 #include "app/scenes/PopupFrame.h"
 #include "app/scenes/SceneKit.h"
@@ -172,7 +174,10 @@ PopupMoreGameController* AddPopupMoreGame(engine::Node* parent) {
         image->preserveAspect = true;
         if (info && !info->chapterInfos.empty())
             image->sprite = engine::Sprite::Load(info->chapterInfos[i % info->chapterInfos.size()].sprUnlock);
-        AddLabel(container, "Name", popup->gameIds[i], {0, -210}, {760, 70}, 40, kInk);
+        // "com.kestrune.lumadels" shows as "Lumadels".
+        std::string name = popup->gameIds[i].substr(popup->gameIds[i].rfind('.') + 1);
+        if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        AddLabel(container, "Name", name, {0, -210}, {760, 70}, 52, kInk);
         popup->gameContainers.push_back(container);
     }
     AddButton(panel, "InstallButton", "Install", {0, -290}, {460, 130})
