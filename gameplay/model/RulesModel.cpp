@@ -13,28 +13,45 @@ constexpr double kTweenEpsilon = 1e-6;
 
 }  // namespace
 
-RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
-    : board_(std::move(board)), config_(std::move(config)), record_(config_.recordEvents), rng_(rng) {
+RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng) {
+    Reset(std::move(board), config, rng);
+}
+
+void RulesModel::Reset(DealtBoard&& board, const RulesConfig& config, engine::Rng rng) {
+    // Every list is refilled in place: a model reused for the next play allocates nothing new.
+    std::swap(board_, board);
+    config_ = config;
+    record_ = config_.recordEvents;
+    rng_ = rng;
     maxTile_ = config_.maxTile;
+    score_ = combo_ = 0;
+    comboTween_ = 0;
+    nextTweenId_ = 1;
+    picks_ = 0;
+    time_ = 0;
+    deltaTime_ = 0;
+    frame_ = 0;
+    playing_ = true;
+    performing_ = lossTestPending_ = winWaitStarted_ = won_ = lost_ = false;
+    routinesStepping_ = false;
+    unpickedDirty_ = false;
+    entries_.clear();
+    bar_.clear();
+    history_.clear();
+    animating_.clear();
+    tweens_.clear();
+    routines_.clear();
+    startedInPass_.clear();
+    shuffled_.clear();
+    lastPermutation_.clear();
+    hintTiles_.clear();
+    events_.clear();
+    hintOrder_.clear();
+    unpicked_.clear();
+
     const size_t n = board_.size();
     // Dense type indices: the chapter's order first, then any other id the board holds.
     typeIdOfIndex_ = config_.typeIds;
-    // Small ids (every real chapter) through a table, others by search.
-    constexpr std::int32_t kDirect = 256;
-    std::vector<int> direct(kDirect + 1, -1);
-    auto indexOf = [&](std::int32_t id) {
-        const int slot = id >= -1 && id < kDirect ? id + 1 : -1;
-        if (slot >= 0 && direct[static_cast<size_t>(slot)] >= 0) return direct[static_cast<size_t>(slot)];
-        for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
-            if (typeIdOfIndex_[i] == id) {
-                if (slot >= 0) direct[static_cast<size_t>(slot)] = static_cast<int>(i);
-                return static_cast<int>(i);
-            }
-        typeIdOfIndex_.push_back(id);
-        const int index = static_cast<int>(typeIdOfIndex_.size() - 1);
-        if (slot >= 0) direct[static_cast<size_t>(slot)] = index;
-        return index;
-    };
     if (config_.typeIds.empty()) {
         std::vector<std::int32_t> ids(board_.types.begin(), board_.types.end());
         std::sort(ids.begin(), ids.end());
@@ -43,6 +60,17 @@ RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
             if (id >= 0) typeIdOfIndex_.push_back(id);
     }
     const size_t hintTypes = typeIdOfIndex_.size();
+    // The last id looked up comes again often (planted triples); others by a short search.
+    std::int32_t lastId = std::numeric_limits<std::int32_t>::min();
+    int lastIndex = -1;
+    auto indexOf = [&](std::int32_t id) {
+        if (id == lastId) return lastIndex;
+        lastId = id;
+        for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
+            if (typeIdOfIndex_[i] == id) return lastIndex = static_cast<int>(i);
+        typeIdOfIndex_.push_back(id);
+        return lastIndex = static_cast<int>(typeIdOfIndex_.size() - 1);
+    };
     tiles_.resize(n);
     unpicked_.reserve(n + 8);
     for (size_t i = 0; i < n; ++i) {
@@ -61,7 +89,10 @@ RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
     inBarOfType_.assign(types, 0);
     onBoardOfType_.assign(types, 0);
     firstRevealed_.assign(types, -2);
-    revealedFlat_.reset(new int[std::max<size_t>(1, types * n)]);
+    if (revealedCapacity_ < types * n) {
+        revealedCapacity_ = std::max<size_t>(1, types * n);
+        revealedFlat_.reset(new int[revealedCapacity_]);
+    }
     orderKey_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const Tile& t = tiles_[i];
@@ -71,10 +102,6 @@ RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
     }
     nextOrderKey_ = static_cast<std::int32_t>(n);
     entries_.reserve(n + 16);
-    bar_.reserve(16);
-    history_.reserve(16);
-    tweens_.reserve(16);
-    routines_.reserve(8);
 }
 
 // ---------------------------------------------------------------- queries
@@ -319,9 +346,12 @@ int RulesModel::IndexOfType(std::int32_t type) {
     onBoardOfType_.push_back(0);
     firstRevealed_.push_back(-2);
     const size_t n = tiles_.size();
-    std::unique_ptr<int[]> grown(new int[std::max<size_t>(1, typeIdOfIndex_.size() * n)]);
-    std::copy(revealedFlat_.get(), revealedFlat_.get() + (typeIdOfIndex_.size() - 1) * n, grown.get());
-    revealedFlat_ = std::move(grown);
+    if (revealedCapacity_ < typeIdOfIndex_.size() * n) {
+        revealedCapacity_ = std::max<size_t>(1, typeIdOfIndex_.size() * n);
+        std::unique_ptr<int[]> grown(new int[revealedCapacity_]);
+        std::copy(revealedFlat_.get(), revealedFlat_.get() + (typeIdOfIndex_.size() - 1) * n, grown.get());
+        revealedFlat_ = std::move(grown);
+    }
     return static_cast<int>(typeIdOfIndex_.size() - 1);
 }
 
