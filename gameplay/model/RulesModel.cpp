@@ -11,6 +11,15 @@ namespace {
 constexpr double kWaitEpsilon = 1e-9;
 constexpr double kTweenEpsilon = 1e-6;
 
+// The lists hold each id once and are short (the bar's seven slots): a plain find and shift.
+void EraseOne(std::vector<int>& list, int value) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == value) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
 }  // namespace
 
 RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng) {
@@ -443,7 +452,7 @@ bool RulesModel::Resume(Routine& r) {
                 return false;
             }
             for (int e : r.entries) {
-                std::erase(animating_, e);
+                EraseOne(animating_, e);
                 entries_[static_cast<size_t>(e)].picture = Picture::Gone;
             }
             EmitTriple(RulesEventKind::ClearFinished, r.entries);
@@ -580,8 +589,8 @@ void RulesModel::OnArrived(int id) {
     Routine r{RoutineKind::ClearTriple};
     for (int k = 0; k < 3; ++k) {
         r.entries[k] = triple[k];
-        std::erase(history_, triple[k]);
-        std::erase(bar_, triple[k]);
+        EraseOne(history_, triple[k]);
+        EraseOne(bar_, triple[k]);
         --inBarOfType_[static_cast<size_t>(entries_[static_cast<size_t>(triple[k])].typeIndex)];
     }
     EmitTriple(RulesEventKind::TripleFound, r.entries);
