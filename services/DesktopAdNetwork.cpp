@@ -50,7 +50,10 @@ void TimedWorker::Run() {
         }
         auto first = queue_.begin();
         if (std::chrono::steady_clock::now() < first->first) {
-            wake_.wait_until(lock, first->first);
+            // A copy: Stop() may clear the queue while this waits, and the wait reads the time
+            // again when it wakes.
+            const auto due = first->first;
+            wake_.wait_until(lock, due);
             continue;
         }
         std::function<void()> work = std::move(first->second);

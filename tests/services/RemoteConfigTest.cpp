@@ -216,7 +216,21 @@ TEST_F(FirebaseInitTest, FetchedValuesApplyOnceActivatedAndAreCutTo32Bits) {
     EXPECT_EQ(RemoteConfig::GetIntValue("delayBetweenAds"), 90);
 }
 
-TEST_F(FirebaseInitTest, AFailedFetchOrDependencyCheckLeavesTheDefaultsForTheRun) {
+// Each case is a run of its own engine, so no fixture harness may be alive meanwhile (there is
+// one engine at a time).
+class FirebaseInitRuns : public ::testing::Test {
+protected:
+    FirebaseInitRuns() {
+        DataManager::Unload();
+        FirebaseInit::ResetRunState();
+    }
+    ~FirebaseInitRuns() override {
+        DataManager::Unload();
+        FirebaseInit::ResetRunState();
+    }
+};
+
+TEST_F(FirebaseInitRuns, AFailedFetchOrDependencyCheckLeavesTheDefaultsForTheRun) {
     struct Case {
         const char* what;
         DependencyStatus status;
