@@ -3,6 +3,7 @@
 #include "gameplay/model/RulesModel.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kestrune {
 namespace {
@@ -13,11 +14,20 @@ constexpr double kTweenEpsilon = 1e-6;
 
 // The lists hold each id once and are short (the bar's seven slots): a plain find and shift.
 void EraseOne(std::vector<int>& list, int value) {
-    for (size_t i = 0; i < list.size(); ++i)
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i)
         if (list[i] == value) {
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            for (size_t j = i + 1; j < n; ++j) list[j - 1] = list[j];
+            list.pop_back();
             return;
         }
+}
+
+// Likewise for an insert into a short list.
+void InsertAt(std::vector<int>& list, size_t at, int value) {
+    list.push_back(value);
+    for (size_t j = list.size() - 1; j > at; --j) list[j] = list[j - 1];
+    list[at] = value;
 }
 
 }  // namespace
@@ -69,16 +79,22 @@ void RulesModel::Reset(DealtBoard&& board, const RulesConfig& config, engine::Rn
             if (id >= 0) typeIdOfIndex_.push_back(id);
     }
     const size_t hintTypes = typeIdOfIndex_.size();
-    // The last id looked up comes again often (planted triples); others by a short search.
-    std::int32_t lastId = std::numeric_limits<std::int32_t>::min();
-    int lastIndex = -1;
+    // Small ids (every real chapter's) through a table on the stack, others by a short search.
+    constexpr std::int32_t kDirect = 64;
+    std::array<int, kDirect + 1> direct;
+    direct.fill(-1);
+    for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
+        if (const std::int32_t id = typeIdOfIndex_[i]; id >= -1 && id < kDirect && direct[static_cast<size_t>(id + 1)] < 0)
+            direct[static_cast<size_t>(id + 1)] = static_cast<int>(i);
     auto indexOf = [&](std::int32_t id) {
-        if (id == lastId) return lastIndex;
-        lastId = id;
+        const bool small = id >= -1 && id < kDirect;
+        if (small && direct[static_cast<size_t>(id + 1)] >= 0) return direct[static_cast<size_t>(id + 1)];
         for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
-            if (typeIdOfIndex_[i] == id) return lastIndex = static_cast<int>(i);
+            if (typeIdOfIndex_[i] == id) return static_cast<int>(i);
         typeIdOfIndex_.push_back(id);
-        return lastIndex = static_cast<int>(typeIdOfIndex_.size() - 1);
+        const int index = static_cast<int>(typeIdOfIndex_.size() - 1);
+        if (small) direct[static_cast<size_t>(id + 1)] = index;
+        return index;
     };
     tiles_.resize(n);
     unpicked_.reserve(n + 8);
@@ -97,7 +113,6 @@ void RulesModel::Reset(DealtBoard&& board, const RulesConfig& config, engine::Rn
     revealedOfType_.assign(types, 0);
     inBarOfType_.assign(types, 0);
     onBoardOfType_.assign(types, 0);
-    firstRevealed_.assign(types, -2);
     if (revealedCapacity_ < types * n) {
         revealedCapacity_ = std::max<size_t>(1, types * n);
         revealedFlat_.reset(new int[revealedCapacity_]);
@@ -149,52 +164,38 @@ void RulesModel::SetCovered(int tile, bool covered) {
 }
 
 void RulesModel::Reveal(int tile) {
+    // Kept in board order: tiles are mostly revealed in rising order (the ones uncovered lie
+    // lower, so later), so the place is found from the back in a step or two.
     const Tile& t = tiles_[static_cast<size_t>(tile)];
     int& size = revealedOfType_[static_cast<size_t>(t.typeIndex)];
-    revealedFlat_[static_cast<size_t>(t.typeIndex) * tiles_.size() + static_cast<size_t>(size)] = tile;
+    int* list = revealedFlat_.get() + static_cast<size_t>(t.typeIndex) * tiles_.size();
+    const std::int32_t key = orderKey_[static_cast<size_t>(tile)];
+    int at = size;
+    while (at > 0 && orderKey_[static_cast<size_t>(list[at - 1])] > key) {
+        list[at] = list[at - 1];
+        --at;
+    }
+    list[at] = tile;
     ++size;
-    int& first = firstRevealed_[static_cast<size_t>(t.typeIndex)];
-    if (first == -1 || (first >= 0 && orderKey_[static_cast<size_t>(tile)] < orderKey_[static_cast<size_t>(first)]))
-        first = tile;
 }
 
 void RulesModel::Unreveal(int tile) {
     const Tile& t = tiles_[static_cast<size_t>(tile)];
-    if (firstRevealed_[static_cast<size_t>(t.typeIndex)] == tile) firstRevealed_[static_cast<size_t>(t.typeIndex)] = -2;
     int& size = revealedOfType_[static_cast<size_t>(t.typeIndex)];
     int* list = revealedFlat_.get() + static_cast<size_t>(t.typeIndex) * tiles_.size();
     for (int i = 0; i < size; ++i)
         if (list[i] == tile) {
-            list[i] = list[size - 1];
+            for (int j = i + 1; j < size; ++j) list[j - 1] = list[j];
             --size;
             return;
         }
 }
 
 int RulesModel::FirstRevealedOfType(int typeIndex, int count, int* out, int except) const {
-    if (count == 1 && except < 0) {
-        int& first = firstRevealed_[static_cast<size_t>(typeIndex)];
-        if (first == -2) {
-            first = -1;
-            for (int tile : revealedTilesOfType(typeIndex))
-                if (first < 0 || orderKey_[static_cast<size_t>(tile)] < orderKey_[static_cast<size_t>(first)]) first = tile;
-        }
-        if (first < 0) return 0;
-        out[0] = first;
-        return 1;
-    }
-    // A small selection by order key: the lists hold a handful of tiles.
     int n = 0;
     for (int tile : revealedTilesOfType(typeIndex)) {
-        if (tile == except) continue;
-        const std::int32_t key = orderKey_[static_cast<size_t>(tile)];
-        int at = n < count ? n : count;
-        while (at > 0 && orderKey_[static_cast<size_t>(out[at - 1])] > key) {
-            if (at < count) out[at] = out[at - 1];
-            --at;
-        }
-        if (at < count) out[at] = tile;
-        if (n < count) ++n;
+        if (n == count) break;
+        if (tile != except) out[n++] = tile;
     }
     return n;
 }
@@ -281,7 +282,7 @@ void RulesModel::Pick(int tile) {
             break;
         }
     history_.push_back(id);
-    bar_.insert(bar_.begin() + static_cast<std::ptrdiff_t>(insertAt), id);
+    InsertAt(bar_, insertAt, id);
     ++inBarOfType_[static_cast<size_t>(t.typeIndex)];
     StartTween(TweenKind::FlyToBar, id, config_.timings.flightSeconds);
     ++picks_;
@@ -297,7 +298,7 @@ RulesModel::Result RulesModel::Undo() {
     Emit(RulesEventKind::HelpStarted, -1, -1, -1, 0);
     const int id = history_.back();
     history_.pop_back();
-    bar_.erase(std::find(bar_.begin(), bar_.end(), id));
+    EraseOne(bar_, id);
     Entry& e = entries_[static_cast<size_t>(id)];
     --inBarOfType_[static_cast<size_t>(e.typeIndex)];
     KillFlight(id);
@@ -353,7 +354,6 @@ int RulesModel::IndexOfType(std::int32_t type) {
     revealedOfType_.push_back(0);
     inBarOfType_.push_back(0);
     onBoardOfType_.push_back(0);
-    firstRevealed_.push_back(-2);
     const size_t n = tiles_.size();
     if (revealedCapacity_ < typeIdOfIndex_.size() * n) {
         revealedCapacity_ = std::max<size_t>(1, typeIdOfIndex_.size() * n);

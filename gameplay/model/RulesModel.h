@@ -161,7 +161,7 @@ public:
     [[nodiscard]] int typeCount() const { return static_cast<int>(typeIdOfIndex_.size()); }
     [[nodiscard]] std::int32_t typeIdOfIndex(int index) const { return typeIdOfIndex_[static_cast<size_t>(index)]; }
     [[nodiscard]] int revealedOfType(int typeIndex) const { return revealedOfType_[static_cast<size_t>(typeIndex)]; }
-    // The revealed tiles of a type, in no particular order.
+    // The revealed tiles of a type, in board order (the order of unpicked()).
     [[nodiscard]] std::span<const int> revealedTilesOfType(int typeIndex) const {
         return {revealedFlat_.get() + static_cast<size_t>(typeIndex) * tiles_.size(),
                 static_cast<size_t>(revealedOfType_[static_cast<size_t>(typeIndex)])};
@@ -247,7 +247,6 @@ private:
     // tile once the designers' tools retype the board).
     std::unique_ptr<int[]> revealedFlat_;
     size_t revealedCapacity_ = 0;
-    mutable std::vector<int> firstRevealed_;      // per type: the first in board order, -2 unknown, -1 none
     std::vector<Routine> startedInPass_;          // routines started while the others step
     std::vector<std::int32_t> orderKey_;           // per tile: its place in unpicked order
     std::int32_t nextOrderKey_ = 0;
