@@ -131,34 +131,32 @@ int ModelBot::StepCasual(RulesModel& game) {
     const int bar = static_cast<int>(game.bar().size());
     const bool mistake = rng_.Value() < policy_.mistakeRate;
     // Without a mistake: a revealed tile that joins its kind in the bar, else any safe one (it
-    // completes a triple or leaves a slot free), else any; with one, any revealed tile. The
-    // candidates go by type, then board order; two passes over the revealed tiles, no list.
-    enum Pool { kAny, kSafe, kMatching };
-    auto inPool = [&](int type, Pool pool) {
-        const int inBar = game.inBarOfType(type);
-        const bool safe = inBar == 2 || bar + 1 < game.maxTile();
-        return pool == kAny || (safe && (pool == kSafe || inBar > 0));
-    };
-    const int types = game.typeCount();
-    int counts[3] = {0, 0, 0};
-    for (int t = 0; t < types; ++t) {
-        const int n = static_cast<int>(game.revealedTilesOfType(t).size());
-        if (n == 0) continue;
-        for (Pool p : {kAny, kSafe, kMatching})
-            if (inPool(t, p)) counts[p] += n;
+    // completes a triple or leaves a slot free); with one, any revealed tile.
+    choices_.clear();
+    int matching = 0;
+    for (int tile : game.unpicked()) {
+        const RulesModel::Tile& t = game.tile(tile);
+        if (t.state != TileState::Revealed) continue;
+        if (mistake) {
+            choices_.push_back(tile);
+            continue;
+        }
+        const int inBar = game.inBarOfType(t.typeIndex);
+        if (inBar != 2 && bar + 1 >= game.maxTile()) continue;
+        if (inBar > 0) {
+            choices_.insert(choices_.begin() + matching, tile);
+            ++matching;
+        } else {
+            choices_.push_back(tile);
+        }
     }
-    Pool pool = kAny;
-    if (!mistake) pool = counts[kMatching] > 0 ? kMatching : counts[kSafe] > 0 ? kSafe : kAny;
-    if (counts[pool] == 0) return 0;
-    auto k = static_cast<int>(rng_.Below(static_cast<std::uint32_t>(counts[pool])));
-    int tile = -1;
-    for (int t = 0; t < types && tile < 0; ++t) {
-        const std::span<const int> revealed = game.revealedTilesOfType(t);
-        if (revealed.empty() || !inPool(t, pool)) continue;
-        if (k < static_cast<int>(revealed.size())) tile = revealed[static_cast<size_t>(k)];
-        else k -= static_cast<int>(revealed.size());
-    }
-    if (tile < 0 || game.Tap(tile) != RulesModel::Result::Done) return 0;
+    if (choices_.empty())
+        for (int tile : game.unpicked())
+            if (game.tile(tile).state == TileState::Revealed) choices_.push_back(tile);
+    if (choices_.empty()) return 0;
+    const auto pool = static_cast<std::uint32_t>(matching > 0 ? matching : static_cast<int>(choices_.size()));
+    const int tile = choices_[rng_.Below(pool)];
+    if (game.Tap(tile) != RulesModel::Result::Done) return 0;
     ++picks;
     return 1;
 }

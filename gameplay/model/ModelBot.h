@@ -14,7 +14,7 @@
 //     taken back by undo.
 // "casual": one tap a frame, no planning: with the mistake rate a random revealed tile;
 //  otherwise a random revealed tile of a kind already in the bar that is safe (it completes a
-//  triple or leaves a slot free), else a random safe one, else any; no help items.
+//  triple or leaves a slot free), else a random safe one; no help items.
 // A bot moves only while the level is in play and no help item runs.
 #pragma once
 
@@ -64,6 +64,7 @@ private:
     int stock_[3] = {0, 0, 0};
     int undone_ = -1;
     std::int64_t shuffledAtBarState_ = -1;
+    std::vector<int> choices_;
 };
 
 }  // namespace kestrune
