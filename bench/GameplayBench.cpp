@@ -120,6 +120,7 @@ void BM_PlaySceneFrame_NineLayers(benchmark::State& state) {
         sim.engine().RunFrame(1.0 / 60.0);
     }
     state.counters["tiles"] = level->tileCount;
+    state.counters["picks/frame"] = static_cast<double>(bot.picks) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PlaySceneFrame_NineLayers)->Unit(benchmark::kMicrosecond);
 
