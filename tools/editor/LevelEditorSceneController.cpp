@@ -636,8 +636,17 @@ void LevelEditorSceneController::PlayOnClick() {
     s.saveText = saveField ? saveField->text() : "";
     s.pathText = pathField ? pathField->text() : "";
     s.testLevel = PlayableRecord();
+    s.playerData = DataManager::Instance();
     s.returning = true;
     ChangeScene(kTestPlayScene);
+}
+
+void EditorTestPlayGuard::RestorePlayerData() {
+    EditorSession& s = CurrentEditorSession();
+    if (!s.playerData) return;
+    DataManager::Instance() = *s.playerData;
+    s.playerData.reset();
+    DataManager::MarkDirty();
 }
 
 void LevelEditorSceneController::CloseOnClick() {
