@@ -20,6 +20,7 @@
 #include "tools/editor/LevelEditorSceneController.h"
 #include "tools/editor/LevelFiles.h"
 #include "tools/editor/LiveDifficulty.h"
+#include "ui/MenuScreenController.h"
 
 #include <chrono>
 #include <thread>
@@ -134,6 +135,10 @@ TEST_F(EditorScene, PaintASymmetricLevelSaveItUnderANameAndPlayItFromTheMenu) {
     EXPECT_EQ(levels.back()->levelImagePath, LevelFiles::ImagePath("castle"));
     data.chapterPlaying = chapter;
     data.levelPlaying = static_cast<int>(levels.size()) - 1;
+    // The menu plays only a chapter the player has opened.
+    (*data.chapterDatas)[static_cast<size_t>(chapter)].unlocked = true;
+    (*data.chapterDatas)[static_cast<size_t>(chapter)].unlockedLevel = data.levelPlaying;
+    MenuScreenController::didShowPopupMoreGame = true;  // no more-games popup over Play
     h.engine().LoadScene(SceneLoader::SceneMainMenu);
     h.Step(2);
     Click("PlayButton");
