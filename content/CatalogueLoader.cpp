@@ -178,6 +178,7 @@ CatalogueLoader::Result CatalogueLoader::ApplyConfig(const std::string& jsonText
     const std::string iosHost = f.String(store, "iosStoreHost", "store", into.iosStoreHost);
     const std::string appId = f.String(store, "applicationIdentifier", "store", into.applicationIdentifier);
     const std::string lumadelsId = f.String(store, "lumadelsBundleID", "store", into.lumadelsBundleID);
+    const bool designerTools = f.ok() && f.Bool(j, "designerTools", "", false);
     if (!f.ok()) {
         r.error = f.error();
         return r;
@@ -192,6 +193,7 @@ CatalogueLoader::Result CatalogueLoader::ApplyConfig(const std::string& jsonText
     into.iosStoreHost = iosHost;
     into.applicationIdentifier = appId;
     into.lumadelsBundleID = lumadelsId;
+    into.designerTools = designerTools;
     return r;
 }
 

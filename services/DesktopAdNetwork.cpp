@@ -251,8 +251,8 @@ void DesktopAdNetwork::LoadBanner() {
     worker_.Post(settings_.loadSeconds, [this] {
         if (Fill()) {
             bannerLoaded_ = true;
+            bannerSeen_ = false;
             Emit(AdEvent::BannerLoaded);
-            Emit(AdEvent::Impression, {.impression = Impression("banner", "Banner")});
         } else {
             bannerLoaded_ = false;
             Emit(AdEvent::BannerLoadFailed, {.error = "No Fill"});
@@ -268,6 +268,9 @@ bool DesktopAdNetwork::bannerShowing() const {
 void DesktopAdNetwork::DisplayBanner() {
     if (!bannerLoaded_) return;
     bannerWanted_ = true;
+    // A loaded banner counts one impression, when it is first on screen.
+    if (!bannerSeen_.exchange(true))
+        worker_.Post(0, [this] { Emit(AdEvent::Impression, {.impression = Impression("banner", "Banner")}); });
     if (engine::Node* b = banner_.get()) {
         b->SetActive(true);
         return;

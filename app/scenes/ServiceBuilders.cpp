@@ -1,6 +1,8 @@
 // The services' builders (see ServiceBuilders.h).
 #include "app/scenes/ServiceBuilders.h"
 
+#include <cctype>
+
 #include "app/ApplicationController.h"
 #include "app/scenes/PopupFrame.h"
 #include "app/scenes/SceneKit.h"
@@ -121,7 +123,7 @@ PopupRate1_4Controller* AddFeedbackPopup(engine::Node* parent) {
 PopupAskForRateController* AddRatingPopup(engine::Node* parent) {
     engine::Node* panel = nullptr;
     auto* popup = AddServicePopup<PopupAskForRateController>(parent, "PopupAskForRate", "Enjoying the game?", panel);
-    AddLabel(panel, "Message", "Tap a star to rate Kestrune Tiles", {0, 200}, {760, 90}, 48, kInk);
+    AddLabel(panel, "Message", "Tap a star to rate Kestrune Tiles", {0, 200}, {760, 120}, 48, kInk);  // two lines
     for (int i = 1; i <= 5; ++i) {
         engine::Node* starNode = AddRect(panel, "Star" + std::to_string(i), {static_cast<float>(i - 3) * 150, 40}, {130, 130});
         AddImage(starNode, engine::Color::Rgba8(235, 220, 190));
@@ -172,7 +174,10 @@ PopupMoreGameController* AddPopupMoreGame(engine::Node* parent) {
         image->preserveAspect = true;
         if (info && !info->chapterInfos.empty())
             image->sprite = engine::Sprite::Load(info->chapterInfos[i % info->chapterInfos.size()].sprUnlock);
-        AddLabel(container, "Name", popup->gameIds[i], {0, -210}, {760, 70}, 40, kInk);
+        // "com.kestrune.lumadels" shows as "Lumadels".
+        std::string name = popup->gameIds[i].substr(popup->gameIds[i].rfind('.') + 1);
+        if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        AddLabel(container, "Name", name, {0, -210}, {760, 70}, 52, kInk);
         popup->gameContainers.push_back(container);
     }
     AddButton(panel, "InstallButton", "Install", {0, -290}, {460, 130})

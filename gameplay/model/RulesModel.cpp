@@ -61,10 +61,7 @@ RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
     inBarOfType_.assign(types, 0);
     onBoardOfType_.assign(types, 0);
     firstRevealed_.assign(types, -2);
-    revealedStart_.assign(types + 1, 0);
-    for (const Tile& t : tiles_) ++revealedStart_[static_cast<size_t>(t.typeIndex) + 1];
-    for (size_t k = 1; k <= types; ++k) revealedStart_[k] += revealedStart_[k - 1];
-    revealedFlat_.assign(n, -1);
+    revealedFlat_.reset(new int[std::max<size_t>(1, types * n)]);
     orderKey_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const Tile& t = tiles_[i];
@@ -118,7 +115,7 @@ void RulesModel::SetCovered(int tile, bool covered) {
 void RulesModel::Reveal(int tile) {
     const Tile& t = tiles_[static_cast<size_t>(tile)];
     int& size = revealedOfType_[static_cast<size_t>(t.typeIndex)];
-    revealedFlat_[static_cast<size_t>(revealedStart_[static_cast<size_t>(t.typeIndex)] + size)] = tile;
+    revealedFlat_[static_cast<size_t>(t.typeIndex) * tiles_.size() + static_cast<size_t>(size)] = tile;
     ++size;
     int& first = firstRevealed_[static_cast<size_t>(t.typeIndex)];
     if (first == -1 || (first >= 0 && orderKey_[static_cast<size_t>(tile)] < orderKey_[static_cast<size_t>(first)]))
@@ -129,7 +126,7 @@ void RulesModel::Unreveal(int tile) {
     const Tile& t = tiles_[static_cast<size_t>(tile)];
     if (firstRevealed_[static_cast<size_t>(t.typeIndex)] == tile) firstRevealed_[static_cast<size_t>(t.typeIndex)] = -2;
     int& size = revealedOfType_[static_cast<size_t>(t.typeIndex)];
-    int* list = revealedFlat_.data() + revealedStart_[static_cast<size_t>(t.typeIndex)];
+    int* list = revealedFlat_.get() + static_cast<size_t>(t.typeIndex) * tiles_.size();
     for (int i = 0; i < size; ++i)
         if (list[i] == tile) {
             list[i] = list[size - 1];
@@ -311,6 +308,34 @@ RulesModel::Result RulesModel::AddCell() {
     return Result::Done;
 }
 
+int RulesModel::IndexOfType(std::int32_t type) {
+    for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
+        if (typeIdOfIndex_[i] == type) return static_cast<int>(i);
+    // A type the board did not deal: one more counter for it, and one more part of the
+    // revealed block.
+    typeIdOfIndex_.push_back(type);
+    revealedOfType_.push_back(0);
+    inBarOfType_.push_back(0);
+    onBoardOfType_.push_back(0);
+    firstRevealed_.push_back(-2);
+    const size_t n = tiles_.size();
+    std::unique_ptr<int[]> grown(new int[std::max<size_t>(1, typeIdOfIndex_.size() * n)]);
+    std::copy(revealedFlat_.get(), revealedFlat_.get() + (typeIdOfIndex_.size() - 1) * n, grown.get());
+    revealedFlat_ = std::move(grown);
+    return static_cast<int>(typeIdOfIndex_.size() - 1);
+}
+
+void RulesModel::SetTile(int tile, std::int32_t type, bool unknown) {
+    if (tile < 0 || tile >= tileCount()) return;
+    SetType(tile, IndexOfType(type));
+    tiles_[static_cast<size_t>(tile)].unknown = unknown;
+}
+
+void RulesModel::SetTypeOrder(const std::vector<std::int32_t>& typeIds) {
+    hintOrder_.clear();
+    for (std::int32_t id : typeIds) hintOrder_.push_back(IndexOfType(id));
+}
+
 void RulesModel::Revive() {
     playing_ = true;
     lost_ = false;
@@ -380,7 +405,7 @@ bool RulesModel::Resume(Routine& r) {
                     entries_[static_cast<size_t>(e)].picture = Picture::Match;
                     animating_.push_back(e);
                 }
-                Emit(RulesEventKind::TripleCleared, entries_[static_cast<size_t>(r.entries[0])].tile, r.entries[0]);
+                EmitTriple(RulesEventKind::TripleCleared, r.entries);
                 OnMatch3Done();
                 r.step = 2;
                 r.wait = Wait::Seconds;
@@ -391,7 +416,7 @@ bool RulesModel::Resume(Routine& r) {
                 std::erase(animating_, e);
                 entries_[static_cast<size_t>(e)].picture = Picture::Gone;
             }
-            Emit(RulesEventKind::ClearFinished, -1, r.entries[0]);
+            EmitTriple(RulesEventKind::ClearFinished, r.entries);
             return true;
         case RoutineKind::WinWait:
             if (r.step == 0) {
@@ -510,7 +535,6 @@ void RulesModel::Advance(double seconds) {
 void RulesModel::OnArrived(int id) {
     Entry& e = entries_[static_cast<size_t>(id)];
     e.picture = Picture::Following;
-    Emit(RulesEventKind::TileLanded, e.tile, id, static_cast<int>(bar_.size()));
     if (performing_) lossTestPending_ = true;
     else if (BarLost()) LoseGame();
     // The first three entries of its type, in bar order, clear once none of them flies.
@@ -519,7 +543,10 @@ void RulesModel::OnArrived(int id) {
     int found = 0;
     for (int b : bar_)
         if (entries_[static_cast<size_t>(b)].type == type && found < 3) triple[found++] = b;
-    if (found < 3) return;
+    if (found < 3) {
+        Emit(RulesEventKind::TileLanded, entries_[static_cast<size_t>(id)].tile, id, static_cast<int>(bar_.size()), 0);
+        return;
+    }
     Routine r{RoutineKind::ClearTriple};
     for (int k = 0; k < 3; ++k) {
         r.entries[k] = triple[k];
@@ -527,7 +554,8 @@ void RulesModel::OnArrived(int id) {
         std::erase(bar_, triple[k]);
         --inBarOfType_[static_cast<size_t>(entries_[static_cast<size_t>(triple[k])].typeIndex)];
     }
-    Emit(RulesEventKind::TripleFound, -1, triple[0]);
+    EmitTriple(RulesEventKind::TripleFound, r.entries);
+    Emit(RulesEventKind::TileLanded, entries_[static_cast<size_t>(id)].tile, id, static_cast<int>(bar_.size()), 1);
     StartRoutine(std::move(r));
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -45,7 +46,8 @@ struct RulesConfig {
 
 enum class RulesEventKind : std::uint8_t {
     TilePicked,      // tile left the board; entry, slot = its place in the bar
-    TileLanded,      // entry's picture reached the bar; slot = bar size then
+    TileLanded,      // entry's picture reached the bar (after its loss test and triple); slot = bar
+                     // size then, value = 1 when it completed a triple
     TripleFound,     // entry = the first of three; they left the bar (their clear waits for flights)
     TripleCleared,   // the clear animation starts: scored (value = points gained)
     ClearFinished,   // the three entries are gone
@@ -69,6 +71,7 @@ struct RulesEvent {
     std::int32_t entry = -1;
     std::int32_t slot = -1;
     std::int64_t value = 0;
+    std::int32_t entry2 = -1, entry3 = -1;  // a triple's other two entries
 };
 
 class RulesModel {
@@ -91,6 +94,12 @@ public:
     Result AddCell();
     // After a revival video: back in play, and the hint runs without a stock.
     void Revive();
+    // A board tile's type and question mark set from outside the rules (the designers' tools and
+    // tests that arrange a board by hand); no event.
+    void SetTile(int tile, std::int32_t type, bool unknown);
+    // The chapter's type order for an empty-bar hint (the catalogue may be edited while a board
+    // stands in the designers' tools and tests).
+    void SetTypeOrder(const std::vector<std::int32_t>& typeIds);
     // Pause and continue (the pause and lose screens).
     void SetPlaying(bool value) { playing_ = value; }
     // One frame of `seconds`.
@@ -151,7 +160,7 @@ public:
     [[nodiscard]] int revealedOfType(int typeIndex) const { return revealedOfType_[static_cast<size_t>(typeIndex)]; }
     // The revealed tiles of a type, in no particular order.
     [[nodiscard]] std::span<const int> revealedTilesOfType(int typeIndex) const {
-        return {revealedFlat_.data() + revealedStart_[static_cast<size_t>(typeIndex)],
+        return {revealedFlat_.get() + static_cast<size_t>(typeIndex) * tiles_.size(),
                 static_cast<size_t>(revealedOfType_[static_cast<size_t>(typeIndex)])};
     }
     // Up to `count` revealed tiles of a type that come first in board order (the order of
@@ -192,6 +201,9 @@ private:
     void Emit(RulesEventKind kind, int tile = -1, int entry = -1, int slot = -1, std::int64_t value = 0) {
         if (record_) events_.push_back({kind, tile, entry, slot, value});
     }
+    void EmitTriple(RulesEventKind kind, const std::int32_t (&entries)[3]) {
+        if (record_) events_.push_back({kind, entries_[static_cast<size_t>(entries[0])].tile, entries[0], -1, 0, entries[1], entries[2]});
+    }
     std::uint32_t StartTween(TweenKind kind, int entry, float duration);
     void KillTween(std::uint32_t id);
     void KillFlight(int entry);
@@ -211,6 +223,8 @@ private:
     void LeaveBoard(int tile);
     void ReturnToBoard(int tile);
     void SetType(int tile, std::int32_t typeIndex);
+    // The dense index of a type id, made when the board has not seen it yet.
+    int IndexOfType(std::int32_t type);
 
     DealtBoard board_;
     RulesConfig config_;
@@ -226,9 +240,9 @@ private:
     std::vector<int> bar_, history_, animating_;
     std::vector<std::int32_t> typeIdOfIndex_;
     std::vector<int> revealedOfType_, inBarOfType_, onBoardOfType_;
-    // Per type, unordered, in one block: a type's part holds as many places as it has tiles.
-    std::vector<int> revealedFlat_;
-    std::vector<int> revealedStart_;
+    // Per type, unordered, in one block of tileCount places per type (a type can hold every
+    // tile once the designers' tools retype the board).
+    std::unique_ptr<int[]> revealedFlat_;
     mutable std::vector<int> firstRevealed_;      // per type: the first in board order, -2 unknown, -1 none
     std::vector<Routine> startedInPass_;          // routines started while the others step
     std::vector<std::int32_t> orderKey_;           // per tile: its place in unpicked order

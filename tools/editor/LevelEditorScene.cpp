@@ -56,7 +56,6 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     editor->txtRevealTile = ui::Label(canvas, "RevealTile", "Reveal tile: 0", {230, 845}, {500, 56}, 40);
     editor->txtMetrics = ui::Label(canvas, "Metrics", "", {0, 797}, {1020, 40}, 28, kDim);
     editor->txtBot = ui::Label(canvas, "BotWinRate", "", {0, 758}, {1020, 36}, 28, kDim);
-    editor->toolsBinary = LiveDifficulty::FindToolsBinary();
     engine::Text* warning = ui::Label(canvas, "Warning", "Tile count is not divisible by 3: the level cannot be saved or played",
                                       {0, 720}, {1020, 36}, 28, Color::Rgba8(255, 110, 90));
     editor->warningText = warning->node();

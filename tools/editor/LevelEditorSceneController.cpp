@@ -124,15 +124,27 @@ void LevelEditorSceneController::RefreshBot() {
         if (live_) live_->Cancel();
         return SetBotText("Bot win rate: needs a tile count divisible by 3");
     }
-    if (!live_) live_ = std::make_unique<LiveDifficulty>(toolsBinary);
-    SetBotText("Bot win rate: measuring...");
+    if (!live_) live_ = std::make_unique<LiveDifficulty>();
+    SetBotText("Bot win rate and winnable deals: measuring...");
+    // The tile types of the first chapter (eight stand-ins when the catalogue is not loaded).
+    ChapterInfo chapter;
+    ComboInfo combo;
+    if (const GameInformation* catalogue = GameInformation::Instance()) {
+        if (!catalogue->chapterInfos.empty()) chapter = catalogue->chapterInfos.front();
+        combo = catalogue->comboInfo;
+    }
+    if (chapter.tileTypeInfos.empty())
+        for (int id = 1; id <= 8; ++id) chapter.tileTypeInfos.push_back(TileTypeInfo{id, "", ""});
     engine::Handle<LevelEditorSceneController> self(this);
-    live_->Measure(*PlayableRecord(), contentRoot, botRuns, engine().mainThread(), [self](LiveDifficulty::Result r) {
+    live_->Measure(*PlayableRecord(), chapter, combo, liveSettings, engine().mainThread(), [self](LiveDifficulty::Result r) {
         LevelEditorSceneController* e = self.get();
         if (!e) return;
         if (!r.ok()) return e->SetBotText("Bot win rate: " + r.error);
         const int percent = r.runs > 0 ? (100 * r.wins + r.runs / 2) / r.runs : 0;
-        e->SetBotText(fmt::format("Bot win rate: {}% of {} plays", percent, r.runs));
+        std::string text = fmt::format("Bot win rate: {}% of {} plays   Winnable deals: {} of {}", percent, r.runs,
+                                       r.winnable, r.deals);
+        if (r.unknown > 0) text += fmt::format(" ({} undecided)", r.unknown);
+        e->SetBotText(text);
     });
 }
 

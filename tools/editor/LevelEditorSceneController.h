@@ -57,10 +57,10 @@ public:
     engine::Handle<engine::Node> DragImgHereToSpawnLevelImage, DragImgHereToImportAndSpawn;
     void OnFileDropped(const std::string& path, bool convert);
     engine::Handle<engine::Text> txtTitle, txtMetrics, txtStatus;
-    // The bot's win rate of the drawing, measured off the main thread (LiveDifficulty).
+    // The bot's win rate and the solver's share of winnable deals of the drawing, measured off
+    // the main thread (LiveDifficulty).
     engine::Handle<engine::Text> txtBot;
-    std::filesystem::path toolsBinary;
-    int botRuns = 100;
+    LiveDifficulty::Settings liveSettings;
     engine::Handle<engine::Node> confirmPanel;
     engine::Handle<engine::Text> txtConfirm;
     std::filesystem::path contentRoot = ".";

@@ -15,10 +15,12 @@
 #include "gameplay/GameController.h"
 #include "tests/content/TestImages.h"
 #include "tools/editor/ArrangeLevelSceneController.h"
+#include "tools/editor/DesignerToolsButtons.h"
 #include "tools/editor/EditorScenes.h"
 #include "tools/editor/LevelEditorSceneController.h"
 #include "tools/editor/LevelFiles.h"
 #include "tools/editor/LiveDifficulty.h"
+#include "ui/MenuScreenController.h"
 
 #include <chrono>
 #include <thread>
@@ -133,6 +135,10 @@ TEST_F(EditorScene, PaintASymmetricLevelSaveItUnderANameAndPlayItFromTheMenu) {
     EXPECT_EQ(levels.back()->levelImagePath, LevelFiles::ImagePath("castle"));
     data.chapterPlaying = chapter;
     data.levelPlaying = static_cast<int>(levels.size()) - 1;
+    // The menu plays only a chapter the player has opened.
+    (*data.chapterDatas)[static_cast<size_t>(chapter)].unlocked = true;
+    (*data.chapterDatas)[static_cast<size_t>(chapter)].unlockedLevel = data.levelPlaying;
+    MenuScreenController::didShowPopupMoreGame = true;  // no more-games popup over Play
     h.engine().LoadScene(SceneLoader::SceneMainMenu);
     h.Step(2);
     Click("PlayButton");
@@ -424,34 +430,53 @@ TEST_F(ArrangeScene, MoveAndSwapByNumberThenSaveTheOrder) {
 namespace kestrune::editor {
 namespace {
 
-// The bot plays the drawing in a child process; the result arrives through the main-thread
-// queue, and a newer measurement wins over an older one.
-TEST(LiveDifficultyTest, TheBotsWinRateArrivesOnTheMainThreadAndTheLatestWins) {
+// The bot and the solver play the drawing on a worker thread; the result arrives through the
+// main-thread queue, and a newer measurement wins over an older one.
+TEST(LiveDifficultyTest, BotAndSolverFiguresArriveOnTheMainThreadAndTheLatestWins) {
     EditorLevel level;
     level.SpawnNewLayer();
     for (int x = 0; x < 6; ++x) level.layers[0].SetCell({x, 4}, true);
     LevelInfo record = level.ToLevelInfo();
     record.usedTileTypeCount = 2;
+    ChapterInfo chapter;
+    for (int id = 1; id <= 4; ++id) chapter.tileTypeInfos.push_back(TileTypeInfo{id, "", ""});
     engine::MainThreadQueue queue;
-    LiveDifficulty live(KESTRUNE_TOOLS_BINARY);
+    LiveDifficulty live;
     std::vector<LiveDifficulty::Result> got;
-    live.Measure(record, KESTRUNE_SOURCE_DIR, 50, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
-    live.Measure(record, KESTRUNE_SOURCE_DIR, 20, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    LiveDifficulty::Settings first, second;
+    first.botRuns = 50;
+    second.botRuns = 20;
+    second.solverDeals = 5;
+    live.Measure(record, chapter, ComboInfo{}, first, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    live.Measure(record, chapter, ComboInfo{}, second, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
     for (int i = 0; i < 500 && got.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         queue.Drain();
     }
     ASSERT_EQ(got.size(), 1u);
     ASSERT_TRUE(got[0].ok()) << got[0].error;
+    // One layer, every tile pickable: the bot always wins and every deal is winnable.
     EXPECT_EQ(got[0].runs, 20);
-    EXPECT_EQ(got[0].wins, 20);  // one layer, every tile pickable: the bot always wins
+    EXPECT_EQ(got[0].wins, 20);
+    EXPECT_EQ(got[0].deals, 5);
+    EXPECT_EQ(got[0].winnable, 5);
 
-    LiveDifficulty missing("");
+    // A level that cannot be dealt says why, at once.
     got.clear();
-    missing.Measure(record, KESTRUNE_SOURCE_DIR, 5, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    LevelInfo bad = record;
+    bad.levelImage.SetPixel(8, 0, engine::Rgba8{0, 0, 0, 255});
+    live.Measure(bad, chapter, ComboInfo{}, second, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
     queue.Drain();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_FALSE(got[0].ok());
+
+    // Cancelled: nothing is delivered.
+    got.clear();
+    live.Measure(record, chapter, ComboInfo{}, first, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    live.Cancel();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    queue.Drain();
+    EXPECT_TRUE(got.empty());
 }
 
 }  // namespace
@@ -493,6 +518,61 @@ TEST_F(EditorDrop, DroppedPicturesLoadOrConvert) {
     const size_t steps = e->history().undoCount();
     h.Step(2);
     EXPECT_EQ(e->history().undoCount(), steps);
+}
+
+}  // namespace
+}  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+class Editor3D : public EditorScene {};
+
+TEST_F(Editor3D, TheToggleSpreadsTheLayersDiagonally) {
+    LevelEditorSceneController* e = OpenEditor();
+    e->SpawnNewLayer();
+    e->SpawnNewLayer();
+    e->_3DTranslateOffset = 20;
+    h.Step(1);
+    const engine::Vec2 base = e->layerContainers[0]->node()->anchoredPosition;
+    for (int l = 1; l < 3; ++l) EXPECT_EQ(e->layerContainers[static_cast<size_t>(l)]->node()->anchoredPosition, base);
+    EXPECT_EQ(e->editingLayer, 0);  // adding layers keeps the edited one
+    Click("Toggle3D");
+    EXPECT_TRUE(e->level().displayIn3D);
+    EXPECT_EQ(e->layerContainers[2]->node()->anchoredPosition, (engine::Vec2{base.x - 40, base.y + 40}));
+    Click("Toggle3D");
+    EXPECT_EQ(e->layerContainers[2]->node()->anchoredPosition, base);
+}
+
+}  // namespace
+}  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+// The menu leaves an inactive "DesignerToolsSlot"; the tools fill it, and it shows only when the
+// product settings allow designer tools.
+TEST(DesignerToolsButtonsTest, ShownOnlyWhenAllowedAndOpenTheEditor) {
+    for (bool allowed : {false, true}) {
+        engine::test::Harness h;
+        RegisterEditorScenes(h.engine());
+        h.BuildScene("FakeMenu", [allowed](engine::Scene& s) {
+            auto* info = s.root()->AddChild("Catalogue")->AddComponent<GameInformation>();
+            info->designerTools = allowed;
+            Node* slot = s.root()->AddChild("DesignerToolsSlot");
+            slot->sizeDelta = {280, 100};
+            slot->SetActive(false);
+            AddDesignerToolsButtons(s);
+        });
+        h.Step(2);
+        Node* slot = h.engine().activeScene()->root()->FindDescendant("DesignerToolsSlot");
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->activeSelf(), allowed);
+        if (!allowed) continue;
+        h.Tap(slot->FindChild("LevelEditorButton"));
+        h.Step(2);
+        EXPECT_NE(h.engine().activeScene()->root()->GetComponentInChildren<LevelEditorSceneController>(), nullptr);
+    }
 }
 
 }  // namespace
