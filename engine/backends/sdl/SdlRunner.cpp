@@ -69,6 +69,9 @@ class Session {
 public:
     Session(Engine& engine, UiSystem& ui, const SdlRunOptions& options) : engine_(engine), ui_(ui), options_(options) {}
     ~Session() {
+        // A window destroyed from outside cannot be destroyed again: X would answer BadWindow
+        // and Xlib end the process with an error. The process is ending; it takes both along.
+        if (SdlWindowGuard::WindowLost()) return;
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -87,6 +90,7 @@ private:
     bool IsFullscreenToggle(const SDL_Event& e) const;
     void ToggleFullscreen();
     void RememberPlacement();
+    void NoteWindowedPlacement();
 
     Engine& engine_;
     UiSystem& ui_;
@@ -106,8 +110,9 @@ private:
     bool drewLast_ = true;
     bool presentedOnce_ = false;
     std::uint64_t shown_ = 0;  // digest of the frame on screen
-    std::int64_t frame_ = 0;
+    std::int64_t frame_ = 0, drawn_ = 0;
     Placement windowed_;  // the placement to remember while in full screen
+    bool fullscreen_ = false;
 };
 
 bool Session::Open() {
@@ -128,7 +133,7 @@ bool Session::Open() {
         Log::Error("The window could not be created: {}", SDL_GetError());
         return false;
     }
-    windowed_ = p;
+    NoteWindowedPlacement();
     if (p.fullscreen) ToggleFullscreen();
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -182,7 +187,9 @@ void Session::HandleWindowEvent(const SDL_WindowEvent& w) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateSizes();
             interval_ = RefreshInterval(window_);
+            NoteWindowedPlacement();
             break;
+        case SDL_WINDOWEVENT_MOVED: NoteWindowedPlacement(); break;
         default: break;
     }
 }
@@ -193,27 +200,30 @@ bool Session::IsFullscreenToggle(const SDL_Event& e) const {
     return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
 }
 
+// The placement the next run opens with: kept up to date while the window is an ordinary one
+// (not full screen, not minimised), so it is known even when the window is gone at the end.
+void Session::NoteWindowedPlacement() {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
 void Session::ToggleFullscreen() {
     bool on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (!on) {
-        // Keep the windowed placement: that is what the next run opens with.
-        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
-    }
+    if (!on) NoteWindowedPlacement();
     if (SDL_SetWindowFullscreen(window_, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warning("Full screen could not be switched: {}", SDL_GetError());
+    else fullscreen_ = !on;
     forceDraw_ = true;
 }
 
 void Session::RememberPlacement() {
     auto* settings = engine_.GetService<SettingsStore>();
     if (!settings || !window_) return;
+    if (!SdlWindowGuard::WindowLost()) NoteWindowedPlacement();
     Placement p = windowed_;
-    p.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (!p.fullscreen && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) {
-        SDL_GetWindowPosition(window_, &p.x, &p.y);
-        SDL_GetWindowSize(window_, &p.width, &p.height);
-    }
+    p.fullscreen = fullscreen_;
     if (p.x == SDL_WINDOWPOS_CENTERED || p.y == SDL_WINDOWPOS_CENTERED) return;
     settings->SetString(SdlRunner::kPlacementKey,
                         fmt::format("{},{},{},{},{}", p.x, p.y, p.width, p.height, p.fullscreen ? 1 : 0));
@@ -267,6 +277,7 @@ bool Session::Frame() {
             shown_ = frameList_.digest();
             forceDraw_ = false;
             drewLast_ = true;
+            ++drawn_;
             if (!presentedOnce_) {
                 presentedOnce_ = true;
                 SdlPlatform::ReportFirstFrame();
@@ -284,6 +295,7 @@ bool Session::Frame() {
 }
 
 int Session::Finish() {
+    Log::Info("{} frames run, {} of them drawn", frame_, drawn_);
     RememberPlacement();
     engine_.SendApplicationQuit();
     if (auto* settings = engine_.GetService<SettingsStore>()) settings->Save();
