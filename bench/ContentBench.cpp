@@ -2,6 +2,8 @@
 // a 300-level catalogue), and picture import of a 4096 x 4096 picture.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -93,6 +95,38 @@ void BM_DecodePng4096(benchmark::State& state) {
     state.SetLabel(std::to_string(png.size() / 1024) + " KiB");
 }
 BENCHMARK(BM_DecodePng4096)->Unit(benchmark::kMillisecond);
+
+// A photo-like 4096 x 4096 picture (smooth gradients with grain, so it compresses as photos
+// do), written once to a temporary file: what `kestrune-tools level import` reads.
+const std::filesystem::path& Photo4096File() {
+    static const std::filesystem::path file = [] {
+        engine::Picture p(4096, 4096);
+        std::uint32_t seed = 12345;
+        for (int y = 0; y < 4096; ++y)
+            for (int x = 0; x < 4096; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int grain = static_cast<int>(seed >> 28) - 8;
+                auto c = [&](int v) { return static_cast<std::uint8_t>(std::clamp(v + grain, 0, 255)); };
+                p.SetPixel(x, y, engine::Rgba8{c(x / 16), c(y / 16), c((x + y) / 32), 255});
+            }
+        std::filesystem::path f = std::filesystem::temp_directory_path() / "kestrune-bench-photo4096.png";
+        (void)p.SavePng(f);
+        return f;
+    }();
+    return file;
+}
+
+// Reading the file and decoding it, as the picture import and the level loader do.
+void BM_LoadPng4096Photo(benchmark::State& state) {
+    const std::filesystem::path& file = Photo4096File();
+    for (auto _ : state) {
+        engine::Picture::LoadResult r = engine::Picture::LoadPng(file);
+        if (!r.ok()) state.SkipWithError(r.error.c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetLabel(std::to_string(std::filesystem::file_size(file) / (1024 * 1024)) + " MiB");
+}
+BENCHMARK(BM_LoadPng4096Photo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// Whole-file reading with a size limit, and atomic writing (temporary file, flush, rename) so a
-// crash or a full disk never leaves half a content file behind.
+// Content files are read whole with a size limit, regular files only (engine/core/Files.h), and
+// written atomically through the engine's one writer.
 #pragma once
 
 #include <cstddef>
@@ -14,11 +14,11 @@ struct ContentFiles {
     static constexpr std::size_t kMaxTextBytes = 16u << 20;
 
     // Returns false with `error` saying what is wrong (the caller names the file) when it cannot
-    // be read or is too large.
+    // be read, is not a regular file or is too large.
     [[nodiscard]] static bool ReadText(const std::filesystem::path& file, std::string& out, std::string* error,
                                        std::size_t maxBytes = kMaxTextBytes);
-    // Writes `data` to `file` through "<file>.tmp" and a rename; on failure the target is left
-    // as it was, the temporary file removed and `error` says what went wrong.
+    // engine::WriteFileAtomically: on failure the target is left as it was, no temporary file
+    // remains and `error` names the file and what went wrong.
     [[nodiscard]] static bool WriteAtomically(const std::filesystem::path& file, std::string_view data,
                                               std::string* error);
 };

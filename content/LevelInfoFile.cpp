@@ -112,16 +112,23 @@ std::string LevelInfo::ToAssetJson() const {
 }
 
 bool LevelInfo::SaveAsset(const fs::path& file, std::string* error) const {
-    std::string what;
-    if (ContentFiles::WriteAtomically(file, ToAssetJson(), &what)) return true;
-    if (error) *error = file.string() + ": " + what;
-    return false;
+    return ContentFiles::WriteAtomically(file, ToAssetJson(), error);
 }
 
 namespace {
+// stb calls this from C: nothing may be thrown through it, so a failed append is remembered.
+struct EncodeTarget {
+    std::string* out;
+    bool failed = false;
+};
 void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::string*>(context);
-    out->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    auto* target = static_cast<EncodeTarget*>(context);
+    if (target->failed) return;
+    try {
+        target->out->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    } catch (...) {
+        target->failed = true;
+    }
 }
 }  // namespace
 
@@ -139,16 +146,13 @@ bool LevelInfo::SaveLevelImagePng(const engine::Picture& image, const fs::path& 
             rgb.insert(rgb.end(), {p.r, p.g, p.b});
         }
     std::string png;
-    if (!stbi_write_png_to_func(AppendBytes, &png, image.width(), image.height(), 3, rgb.data(), image.width() * 3)) {
+    EncodeTarget target{&png};
+    if (!stbi_write_png_to_func(AppendBytes, &target, image.width(), image.height(), 3, rgb.data(), image.width() * 3) ||
+        target.failed) {
         if (error) *error = file.string() + ": PNG encoding failed";
         return false;
     }
-    std::string what;
-    if (!ContentFiles::WriteAtomically(file, png, &what)) {
-        if (error) *error = file.string() + ": " + what;
-        return false;
-    }
-    return true;
+    return ContentFiles::WriteAtomically(file, png, error);
 }
 
 std::shared_ptr<LevelInfo> LevelInfo::MakeUnreadable(const std::string& assetFile, const std::string& error) {

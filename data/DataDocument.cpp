@@ -5,6 +5,8 @@
 
 #include <limits>
 
+#include <fmt/format.h>
+
 namespace kestrune {
 namespace {
 
@@ -27,17 +29,27 @@ std::string ReadBool(const json& v, const std::string& name, bool& out) {
     return {};
 }
 
-std::string ReadInt(const json& v, const std::string& name, std::int32_t& out) {
-    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
-    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+// Every whole number has a documented range; a value outside it is an error naming the field
+// and the range, never a number that overflows later.
+struct Range {
+    std::int32_t min, max;
+};
+constexpr Range kAnyInt{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+constexpr Range kCount{0, std::numeric_limits<std::int32_t>::max()};        // counters, stocks, scores
+constexpr Range kLevelIndex{-1, std::numeric_limits<std::int32_t>::max()};  // -1: none yet
+// Help-item stocks: far beyond the 999 cap, yet no reward added to one can overflow.
+constexpr Range kStock{-1000000, 1000000};
+
+std::string ReadInt(const json& v, const std::string& name, std::int32_t& out, Range range = kAnyInt) {
+    const std::string outside = fmt::format("\"{}\" is out of range ({} .. {})", name, range.min, range.max);
     if (v.is_number_unsigned()) {
-        if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(kMax)) return "\"" + name + "\" is out of range";
+        if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(range.max)) return outside;
         out = static_cast<std::int32_t>(v.get<std::uint64_t>());
         return {};
     }
     if (v.is_number_integer()) {
         auto n = v.get<std::int64_t>();
-        if (n < kMin || n > kMax) return "\"" + name + "\" is out of range";
+        if (n < range.min || n > range.max) return outside;
         out = static_cast<std::int32_t>(n);
         return {};
     }
@@ -66,10 +78,10 @@ std::string ReadChapter(const json& v, const std::string& where, ChapterData& ou
     if (!v.is_object()) return where + " is not an object";
     for (const auto& [key, value] : v.items()) {
         std::string error;
-        if (key == "id") error = ReadInt(value, where + "." + key, out.id);
+        if (key == "id") error = ReadInt(value, where + "." + key, out.id, kCount);
         else if (key == "unlocked") error = ReadBool(value, where + "." + key, out.unlocked);
-        else if (key == "unlockedLevel") error = ReadInt(value, where + "." + key, out.unlockedLevel);
-        else if (key == "clearLevel") error = ReadInt(value, where + "." + key, out.clearLevel);
+        else if (key == "unlockedLevel") error = ReadInt(value, where + "." + key, out.unlockedLevel, kLevelIndex);
+        else if (key == "clearLevel") error = ReadInt(value, where + "." + key, out.clearLevel, kLevelIndex);
         if (!error.empty()) return error;
     }
     return {};
@@ -98,20 +110,20 @@ std::string ReadField(const std::string& key, const json& v, DataManager& r) {
     if (key == "chapterDatas") return ReadChapters(v, r.chapterDatas);
     if (key == "chapterPlaying") return ReadInt(v, key, r.chapterPlaying);
     if (key == "levelPlaying") return ReadInt(v, key, r.levelPlaying);
-    if (key == "playCount") return ReadInt(v, key, r.playCount);
+    if (key == "playCount") return ReadInt(v, key, r.playCount, kCount);
     if (key == "musicOn") return ReadBool(v, key, r.musicOn);
     if (key == "sfxOn") return ReadBool(v, key, r.sfxOn);
     if (key == "showedTutorial1") return ReadBool(v, key, r.showedTutorial1);
     if (key == "showedTutorial2") return ReadBool(v, key, r.showedTutorial2);
     if (key == "finishTutorialMap2") return ReadBool(v, key, r.finishTutorialMap2);
-    if (key == "undoCount") return ReadInt(v, key, r.undoCount);
-    if (key == "hintCount") return ReadInt(v, key, r.hintCount);
-    if (key == "shuffleCount") return ReadInt(v, key, r.shuffleCount);
+    if (key == "undoCount") return ReadInt(v, key, r.undoCount, kStock);
+    if (key == "hintCount") return ReadInt(v, key, r.hintCount, kStock);
+    if (key == "shuffleCount") return ReadInt(v, key, r.shuffleCount, kStock);
     if (key == "lastDayShowAddTilePrompt") return ReadDate(v, key, r.lastDayShowAddTilePrompt);
-    if (key == "showAddTilePromptCount") return ReadInt(v, key, r.showAddTilePromptCount);
+    if (key == "showAddTilePromptCount") return ReadInt(v, key, r.showAddTilePromptCount, kCount);
     if (key == "lastDayShowLumadelBanner") return ReadDate(v, key, r.lastDayShowLumadelBanner);
-    if (key == "showLumadelBannerCount") return ReadInt(v, key, r.showLumadelBannerCount);
-    if (key == "currentTotalScore") return ReadInt(v, key, r.currentTotalScore);
+    if (key == "showLumadelBannerCount") return ReadInt(v, key, r.showLumadelBannerCount, kCount);
+    if (key == "currentTotalScore") return ReadInt(v, key, r.currentTotalScore, kCount);
     return {};  // a key of another version of the game: skipped
 }
 

@@ -2,10 +2,13 @@
 #include "data/DataManager.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <utility>
 
 #include "content/GameInformation.h"
 #include "data/DataDocument.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PersistentSingleton.h"
 #include "engine/platform/Platform.h"
@@ -25,42 +28,75 @@ size_t CatalogueChapterCount() {
     return catalogue ? catalogue->chapterInfos.size() : 0;
 }
 
-// The settings store keeps ints, floats and strings; the document is always a string. Anything
-// else under the key is returned as its text so it can be kept, never read as "{}".
-std::optional<std::string> StoredText(const engine::SettingsStore& settings, const std::string& key) {
-    static constexpr const char* kProbeA = "\x01 no string A";
-    static constexpr const char* kProbeB = "\x01 no string B";
-    std::string text = settings.GetString(key, kProbeA);
-    if (text != kProbeA || settings.GetString(key, kProbeB) != kProbeB) return text;
-    return std::nullopt;
+bool CatalogueKnown() {
+    const GameInformation* catalogue = engine::PersistentSingleton<GameInformation>::Peek();
+    return catalogue && !catalogue->chapterInfos.empty();
 }
 
-std::string NumberText(const engine::SettingsStore& settings, const std::string& key) {
-    float f = settings.GetFloat(key);
-    int i = settings.GetInt(key);
-    return static_cast<float>(i) == f ? std::to_string(i) : fmt::format("{}", f);
-}
+// Owned by the engine's frame hook, so it lives exactly as long as that engine; its address as
+// a service tells whether the running engine has the hook yet.
+struct DataAutoSave {};
 
 }  // namespace
 
 DataManager& DataManager::Instance() {
-    if (!current_) {
-        Init();
-    } else if (const GameInformation* catalogue = engine::PersistentSingleton<GameInformation>::Peek();
-               catalogue && current_->chapterDatas && catalogue->chapterInfos.size() > current_->chapterDatas->size()) {
+    if (!current_) Init();
+    else CatchUpWithCatalogue();
+    InstallFrameHook();
+    return *current_;
+}
+
+void DataManager::CatchUpWithCatalogue() {
+    const GameInformation* catalogue = engine::PersistentSingleton<GameInformation>::Peek();
+    if (!catalogue || !current_->chapterDatas) return;
+    if (catalogue->chapterInfos.size() > current_->chapterDatas->size()) {
         // Loaded before the catalogue was (a bootstrap order, a tool): the screens index the
         // list by chapter number, so the missing records are made as soon as it is known.
         current_->CompleteChapterList();
     }
-    return *current_;
+    if (!repairedWithCatalogue_ && !catalogue->chapterInfos.empty()) {
+        current_->RepairProgress();
+        repairedWithCatalogue_ = true;
+    }
 }
 
-void DataManager::Unload() { current_.reset(); }
+void DataManager::InstallFrameHook() {
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    if (!e || e->GetService<DataAutoSave>()) return;
+    auto owner = std::make_shared<DataAutoSave>();
+    e->SetService<DataAutoSave>(owner.get());
+    // After everything of the frame (input, updates, routines, tweens, scene changes) ran.
+    e->AddPhaseHook(engine::FramePhase::PreRender, [owner] { SaveIfChanged(); });
+}
+
+void DataManager::Unload() {
+    current_.reset();
+    stored_.reset();
+    dirty_ = false;
+    repairedWithCatalogue_ = false;
+}
 
 bool DataManager::Save() {
     engine::SettingsStore& settings = engine::Platform::Settings();
-    settings.SetString(dataKey, DataDocument::Write(Instance()));
+    DataManager& record = Instance();
+    stored_ = std::make_unique<DataManager>(record);
+    dirty_ = false;
+    settings.SetString(dataKey, DataDocument::Write(record));
     return settings.Save();
+}
+
+void DataManager::MarkDirty() { dirty_ = true; }
+
+void DataManager::SaveIfChanged() {
+    if (!current_) return;
+    if (!dirty_ && stored_ && *stored_ == *current_) return;
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    if (!e || !e->GetService<engine::SettingsStore>()) return;
+    (void)Save();
+}
+
+void DataManager::CountPlayStart() {
+    if (playCount < std::numeric_limits<std::int32_t>::max()) ++playCount;
 }
 
 void DataManager::ResetToDefault() {
@@ -74,8 +110,12 @@ void DataManager::StoreFresh() {
 }
 
 void DataManager::Init() {
+    repairedWithCatalogue_ = CatalogueKnown();
     Load();
     current_->Prepare();
+    // What is stored is what was loaded; the first-start values and the repair are stored by
+    // the first frame's comparison.
+    if (!stored_) stored_ = std::make_unique<DataManager>();
 }
 
 void DataManager::Load() {
@@ -84,17 +124,20 @@ void DataManager::Load() {
         StoreFresh();
         return;
     }
-    std::optional<std::string> text = StoredText(settings, dataKey);
-    if (!text) {
-        KeepUnreadable(NumberText(settings, dataKey), "it is a number, not a document");
+    const engine::SettingsStore::ValueText stored = settings.DescribeValue(dataKey);
+    if (stored.kind != "a string") {
+        // Kept as it was written (an object, a list, 1e300, ...), never as "0" or "inf".
+        KeepUnreadable(stored.json, "it is " + stored.kind + ", not a document");
         return;
     }
-    DataDocument::ReadResult read = DataDocument::Read(*text);
+    const std::string text = settings.GetString(dataKey, "{}");
+    DataDocument::ReadResult read = DataDocument::Read(text);
     if (!read.record) {
-        KeepUnreadable(*text, read.error);
+        KeepUnreadable(text, read.error);
         return;
     }
     current_ = std::make_unique<DataManager>(std::move(*read.record));
+    stored_ = std::make_unique<DataManager>(*current_);
 }
 
 void DataManager::KeepUnreadable(const std::string& text, const std::string& why) {
@@ -175,8 +218,9 @@ void DataManager::RepairProgress() {
         if (!record.unlocked || record.clearLevel < record.unlockedLevel) continue;
         std::optional<std::int32_t> count = LevelCount(record);
         if (!count) continue;  // a chapter the catalogue no longer has: nothing to measure against
-        record.unlockedLevel = record.clearLevel + 1;
-        if (record.unlockedLevel > *count - 1) record.unlockedLevel = *count - 1;
+        // In 64 bits: a stored clearLevel may be the largest 32-bit value.
+        record.unlockedLevel = static_cast<std::int32_t>(
+            std::min<std::int64_t>(std::int64_t{record.clearLevel} + 1, std::int64_t{*count} - 1));
     }
 }
 

@@ -3,9 +3,11 @@
 // counters) in one record shared by every scene through DataManager::Instance().
 //
 // It is loaded on the first use of Instance() in a run and stored as one JSON document under the
-// settings key "Data" (see DataDocument). Save() writes it back; the application shell calls it
-// when the game goes to the background, and also on quit and at scene changes so that progress
-// survives the process being killed.
+// settings key "Data" (see DataDocument). Every change a player would mind losing (a level won or
+// lost, a help item used or earned, a setting switched) is stored by the end of the frame in
+// which it happened, at most once a frame: a frame hook compares the record with the one last
+// stored and saves when they differ, or when MarkDirty() asked for it. The application shell
+// also saves when the game goes to the background, on quit and at scene changes.
 //
 // A stored document that cannot be read is never dropped: its text moves to "Data.corrupt" (or
 // "Data.corrupt.2", ... when that is taken), an error is logged, and the game starts as on a
@@ -39,6 +41,18 @@ public:
     // Writes the current record under "Data" and asks the store to make it durable. Returns
     // false when the store could not (it logs why); the record in memory is kept either way.
     static bool Save();
+    // Asks for the record to be stored at the end of this frame (once, however often it is
+    // called in the frame). Changes are also found without it, by comparison with the record
+    // last stored; call it after changing the record in place where that matters. With no
+    // engine running, the record waits for the next Save().
+    static void MarkDirty();
+    // What the frame hook runs: stores the record when MarkDirty() was called or it differs from
+    // the one last stored. A failed save is not retried until the record changes again.
+    static void SaveIfChanged();
+
+    // One more start of the play scene (replays and tutorial maps included); the count stops at
+    // the largest 32-bit value rather than wrapping.
+    void CountPlayStart();
     // A fresh record (only `firstTime` set) becomes the current one and is saved at once. The
     // record in memory then gets the first-start values, as at a start, so a game that goes on
     // running after a clear-save never reads an empty chapter list; they are stored by the next
@@ -87,6 +101,11 @@ private:
     // A fresh record becomes current and is stored.
     static void StoreFresh();
     static void KeepUnreadable(const std::string& text, const std::string& why);
+    // Hooks SaveIfChanged into the running engine's frame, once per engine.
+    static void InstallFrameHook();
+    // The progress repair needs the catalogue's level counts; when the record was loaded before
+    // the catalogue was, it runs once the catalogue is there.
+    static void CatchUpWithCatalogue();
     // What every load ends with: first-start values when still missing, a record for every
     // catalogue chapter, then the progress repair.
     void Prepare();
@@ -96,6 +115,10 @@ private:
 
     // The one record of the run (the singleton's instance).
     static inline std::unique_ptr<DataManager> current_;
+    // The record as last stored (or last tried to be stored), for the per-frame comparison.
+    static inline std::unique_ptr<DataManager> stored_;
+    static inline bool dirty_ = false;
+    static inline bool repairedWithCatalogue_ = false;
 };
 
 }  // namespace kestrune

@@ -108,7 +108,7 @@ void GameController::StartLevel() {
     playing = false;
     DataManager& data = DataManager::Instance();
     data.CheckPowerUpItemLimit999();
-    ++data.playCount;
+    data.CountPlayStart();
     clearBackKeyCallbacks();
     if (!ChooseLevel()) return;
 

@@ -8,6 +8,8 @@
 #include "tools/GameplayCommands.h"
 #include "tools/LevelCommands.h"
 #include "tools/ToolContext.h"
+#include "tools/editor/LevelEditorCommands.h"
+#include "tools/data/DataCommands.h"
 
 int main(int argc, char** argv) {
     using namespace kestrune::tools;
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
     RegisterLevelCommands(app, context);
     RegisterContentCommands(app, context);
     RegisterGameplayCommands(app, context);
+    RegisterLevelEditorCommands(app, context);
+    RegisterDataCommands(app, context);
 
     try {
         app.parse(argc, argv);

@@ -21,6 +21,7 @@
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
 #include "gameplay/MapSpawner.h"
+#include "gameplay/ThinkCounter.h"
 #include "ui/PressBackKeyController.h"
 #include "ui/TutorialController.h"
 
@@ -185,6 +186,8 @@ void BuildGameplayScene(engine::Scene& scene) {
     game->pauseScreen.Set(AddPauseScreen(root));
 
     root->AddChild("Services")->AddComponent<GameplayServicesBridge>()->gameController = game;
+    // Play testers' think times, kept in the data directory (think export turns them into CSV).
+    ThinkCounter::AddToPlayScene(root, game);
 }
 
 }  // namespace kestrune

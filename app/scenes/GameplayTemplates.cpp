@@ -94,21 +94,31 @@ engine::NodeTemplate AnimatedTileTemplate() {
 }
 
 std::map<std::string, engine::NodeTemplate> BackgroundTemplates() {
+    // One background per chapter theme: the theme's picture over the whole screen, with its decor
+    // strips along the top and bottom edges (pictures by scripts/make-art).
+    static const char* const kThemes[] = {"CountryHome", "BloomGarden", "Seaside", "SweetShop",
+                                          "AutumnWoods", "StarVoyage", "Carnival"};
     std::map<std::string, engine::NodeTemplate> out;
-    // The country home: a warm sky over a meadow.
-    out["GameplayBackgroundCountryHome"] = {"Background", [](engine::Node& n) {
-                                                n.StretchToParent();
-                                                auto* sky = n.AddComponent<engine::Image>();
-                                                sky->color = engine::Color::Rgba8(250, 226, 178);
-                                                sky->raycastTarget = false;
-                                                engine::Node* meadow = n.AddChild("Meadow");
-                                                meadow->anchorMin = {0, 0};
-                                                meadow->anchorMax = {1, 0.34f};
-                                                meadow->sizeDelta = {0, 0};
-                                                auto* grass = meadow->AddComponent<engine::Image>();
-                                                grass->color = engine::Color::Rgba8(170, 204, 120);
-                                                grass->raycastTarget = false;
-                                            }};
+    for (int i = 0; i < 7; ++i) {
+        const std::string folder = "Assets/_Kestrune/Sprites/Backgrounds/Chapter" + std::to_string(i + 1);
+        out[std::string("GameplayBackground") + kThemes[i]] = {"Background", [folder](engine::Node& n) {
+            n.StretchToParent();
+            auto* sky = n.AddComponent<engine::Image>();
+            sky->sprite = engine::Sprite::Load(folder + "Background.png");
+            sky->raycastTarget = false;
+            for (const char* edge : {"Top", "Bottom"}) {
+                const bool top = edge[0] == 'T';
+                engine::Node* strip = n.AddChild(std::string("Decor") + edge);
+                strip->anchorMin = {0, top ? 1.f : 0.f};
+                strip->anchorMax = {1, top ? 1.f : 0.f};
+                strip->pivot = {0.5f, top ? 1.f : 0.f};
+                strip->sizeDelta = {0, 300};
+                auto* decor = strip->AddComponent<engine::Image>();
+                decor->sprite = engine::Sprite::Load(folder + "Decor" + edge + ".png");
+                decor->raycastTarget = false;
+            }
+        }};
+    }
     return out;
 }
 

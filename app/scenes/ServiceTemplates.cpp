@@ -7,6 +7,7 @@
 #include "app/AutoLoadSingleTonObjects.h"
 #include "app/LoadingCanvas.h"
 #include "app/SceneLoader.h"
+#include "app/scenes/ServiceBuilders.h"
 #include "app/scenes/SceneKit.h"
 #include "content/GameInformation.h"
 #include "engine/ui/Animator.h"
@@ -88,11 +89,16 @@ void BuildBackKeyController(engine::Node& n) {
 }  // namespace
 
 std::vector<engine::NodeTemplate> ServiceTemplates() {
+    // The catalogue comes first: the application controller loads the player data when it wakes,
+    // and the progress repair measures saved levels against the catalogue's chapters.
     return {
-        {"ApplicationController", BuildApplicationController},
         {"GameInformation", BuildCatalogue},
+        {"ApplicationController", BuildApplicationController},
         {"SceneLoader", BuildSceneLoader},
         {"LoadingCanvas", BuildLoadingCanvas},
+        {"FirebaseInit", BuildFirebaseInit},
+        {"ZefMobileAdsManager", BuildAdsManager},
+        {"RateUsManager", BuildRateUsManager},
         {"BlockInteractionCanvas", BuildBlocker},
         {"PressBackKeyController", BuildBackKeyController},
     };

@@ -1,14 +1,14 @@
 #include "engine/picture/Picture.h"
 
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
-#include <exception>
-#include <fstream>
-#include <iterator>
 
-#include <stb/stb_image.h>
+#include <png.h>
 #include <stb/stb_image_write.h>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -54,105 +54,192 @@ Picture Picture::ResizedNearest(int newWidth, int newHeight) const {
     return out;
 }
 
-Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, const std::string& name) {
-    LoadResult r;
-    if (size < 8 || std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) != 0) {
-        r.error = name + ": not a PNG file";
-        return r;
-    }
-    // The header's own size first: stb refuses very large pictures with a misleading reason.
-    if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
-        auto be32 = [&](size_t at) {
-            return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
-                   (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
-        };
-        const std::uint32_t hw = be32(16), hh = be32(20);
-        if (hw == 0 || hh == 0) {
-            r.error = name + ": the picture has no pixels (" + std::to_string(hw) + " x " + std::to_string(hh) + ")";
-            return r;
-        }
-        if (static_cast<std::uint64_t>(hw) * hh > static_cast<std::uint64_t>(kMaxPixels)) {
-            r.error = name + ": the picture is too large (" + std::to_string(hw) + " x " + std::to_string(hh) +
-                      "; at most 8192 x 8192)";
-            return r;
-        }
-    }
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &comp)) {
-        r.error = name + ": unreadable PNG (" + std::string(stbi_failure_reason() ? stbi_failure_reason() : "?") + ")";
-        return r;
-    }
-    if (w <= 0 || h <= 0) {
-        r.error = name + ": the picture has no pixels (0 x 0)";
-        return r;
-    }
-    if (static_cast<std::int64_t>(w) * h > kMaxPixels) {
-        r.error = name + ": the picture is too large (" + std::to_string(w) + " x " + std::to_string(h) +
-                  "; at most 8192 x 8192)";
-        return r;
-    }
-    int cw = 0, ch = 0, cc = 0;
-    if (stbi_is_16_bit_from_memory(data, static_cast<int>(size))) {
-        // stb's own 16 -> 8 bit step keeps the high byte; the nearest 8-bit value is what a
-        // thresholded 16-bit picture must read as (grey 0.98999 stays below 0.99).
-        stbi_us* wide = stbi_load_16_from_memory(data, static_cast<int>(size), &cw, &ch, &cc, 4);
-        if (!wide) {
-            r.error = name + ": damaged PNG (" + std::string(stbi_failure_reason() ? stbi_failure_reason() : "?") + ")";
-            return r;
-        }
-        r.picture = Picture(cw, ch);
-        auto* out = reinterpret_cast<std::uint8_t*>(r.picture.pixels_.data());
-        const size_t n = static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4;
-        for (size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>((std::uint32_t{wide[i]} * 255u + 32767u) / 65535u);
-        stbi_image_free(wide);
-        return r;
-    }
-    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &cw, &ch, &cc, 4);
-    if (!pixels) {
-        r.error = name + ": damaged PNG (" + std::string(stbi_failure_reason() ? stbi_failure_reason() : "?") + ")";
-        return r;
-    }
-    r.picture = Picture(cw, ch);
-    std::memcpy(r.picture.pixels_.data(), pixels, static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4);
-    stbi_image_free(pixels);
-    return r;
+namespace {
+
+// What the decoder's callbacks tell the caller. libpng reports errors through a C callback that
+// must not return: it jumps back to DecodePng (nothing with a destructor lives between the two),
+// and no C++ exception ever passes through libpng.
+struct PngReader {
+    const std::uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t offset = 0;
+    bool truncated = false;
+    char message[160] = {};
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+    auto* reader = static_cast<PngReader*>(png_get_error_ptr(png));
+    std::snprintf(reader->message, sizeof reader->message, "%s", message ? message : "");
+    std::longjmp(reader->jump, 1);
 }
 
-Picture::LoadResult Picture::LoadPng(const std::filesystem::path& file) {
+void OnPngWarning(png_structp, png_const_charp) {}  // ancillary trouble: the pixels still read
+
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t length) {
+    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (length > reader->size - reader->offset) {
+        reader->truncated = true;
+        png_error(png, "truncated");
+    }
+    std::memcpy(out, reader->data + reader->offset, length);
+    reader->offset += length;
+}
+
+// libpng's words are for programmers ("IDAT: CRC error", "[00][00][00][0D]: invalid chunk
+// type"); a designer needs to know whether the file was cut short or damaged.
+std::string DescribePngFailure(const PngReader& reader) {
+    if (reader.truncated) return "the file is truncated after " + std::to_string(reader.size) + " bytes";
+    const std::string m = reader.message;
+    if (m.find("CRC") != std::string::npos) return "the file is damaged (a checksum does not match)";
+    if (m.find("IHDR") != std::string::npos || m.find("Invalid") != std::string::npos ||
+        m.find("invalid") != std::string::npos || m.find("Missing") != std::string::npos ||
+        m.find("missing") != std::string::npos)
+        return "the file is damaged (its header or structure is not valid PNG)";
+    if (m.find("image data") != std::string::npos || m.find("IDAT") != std::string::npos ||
+        m.find("data") != std::string::npos || m.find("distance") != std::string::npos)
+        return "the file is damaged (its picture data is broken)";
+    if (m.find("memory") != std::string::npos) return "there is not enough memory to read it";
+    return "the file is damaged";
+}
+
+std::uint32_t ReadBe32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+}
+
+std::string SizeText(std::uint64_t w, std::uint64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+}  // namespace
+
+Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, const std::string& name) {
     LoadResult r;
-    // A folder opens as a stream on Linux, and reading it throws from inside the stream buffer.
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        r.error = file.string() + ": is a folder, not a file";
+    auto fail = [&](const std::string& what) {
+        r.error = name + ": " + what;
+        r.picture = Picture();
+        return r;
+    };
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) {
+        if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+            return fail("not a PNG file (it is a JPEG picture; save it as PNG)");
+        return fail("not a PNG file");
+    }
+    // The header's own size first, before libpng allocates anything for it.
+    if (size < 33) return fail("the file is truncated after " + std::to_string(size) + " bytes");
+    if (std::memcmp(data + 12, "IHDR", 4) != 0) return fail("the file is damaged (it does not start with a PNG header)");
+    const std::uint32_t hw = ReadBe32(data + 16), hh = ReadBe32(data + 20);
+    if (hw == 0 || hh == 0) return fail("the picture has no pixels (" + SizeText(hw, hh) + ")");
+    if (static_cast<std::uint64_t>(hw) * hh > static_cast<std::uint64_t>(kMaxPixels))
+        return fail("the picture is too large (" + SizeText(hw, hh) + "; at most 8192 x 8192)");
+
+    PngReader reader;
+    reader.data = data;
+    reader.size = size;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnPngError, OnPngWarning);
+    if (!png) return fail("there is not enough memory to read it");
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return fail("there is not enough memory to read it");
+    }
+    // Everything the decode writes into lives outside the jump: the picture's pixels (sized
+    // before the first row is read), the row pointers and a row buffer for 16-bit pictures.
+    std::vector<png_bytep> rows;
+    std::vector<std::uint8_t> wideRow;
+    Picture& picture = r.picture;
+    if (setjmp(reader.jump)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return fail(DescribePngFailure(reader));
+    }
+    png_set_read_fn(png, &reader, ReadPngBytes);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    const int colorType = png_get_color_type(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    // Every kind of PNG becomes RGBA, 8 bits a channel, the stored values as they are (no gamma).
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_filler(png, bitDepth == 16 ? 0xFFFF : 0xFF, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    picture = Picture(static_cast<int>(width), static_cast<int>(height));
+    auto* out = reinterpret_cast<std::uint8_t*>(picture.pixels_.data());
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (bitDepth != 16) {
+        // Decoded straight into the picture: PNG rows go top first, as the picture stores them.
+        rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y) rows[y] = out + y * rowBytes;
+        png_read_image(png, rows.data());
+    } else {
+        // The nearest 8-bit value, not the high byte: a thresholded 16-bit picture must read
+        // as its 16-bit values say (grey 0.98999 stays below 0.99). Interlaced pictures need
+        // every pass over the same rows, so those keep the whole 16-bit picture meanwhile.
+        const size_t wideBytes = rowBytes * 2;
+        const png_uint_32 keptRows = passes > 1 ? height : 1;
+        wideRow.resize(wideBytes * keptRows);
+        auto narrow = [&](const std::uint8_t* wide, std::uint8_t* row) {
+            for (size_t i = 0; i < rowBytes; ++i) {
+                const std::uint32_t v = (std::uint32_t{wide[2 * i]} << 8) | wide[2 * i + 1];
+                row[i] = static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u);
+            }
+        };
+        if (passes == 1) {
+            for (png_uint_32 y = 0; y < height; ++y) {
+                png_read_row(png, wideRow.data(), nullptr);
+                narrow(wideRow.data(), out + y * rowBytes);
+            }
+        } else {
+            rows.resize(height);
+            for (png_uint_32 y = 0; y < height; ++y) rows[y] = wideRow.data() + y * wideBytes;
+            png_read_image(png, rows.data());
+            for (png_uint_32 y = 0; y < height; ++y) narrow(rows[y], out + y * rowBytes);
+        }
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return r;
+}
+Picture::LoadResult Picture::LoadPng(const std::filesystem::path& file) {
+    // Read in one go, regular files only: a FIFO or /dev/zero named as a picture must not block
+    // or fill the memory. The largest accepted picture compresses to well under the limit.
+    std::string bytes;
+    const FileReadResult read = ReadRegularFile(file, bytes, kMaxFileBytes);
+    if (!read.ok()) {
+        LoadResult r;
+        r.error = file.string() + ": " + read.error;
         return r;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        r.error = file.string() + ": cannot open the file";
-        return r;
-    }
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception& e) {
-        r.error = file.string() + ": reading failed (" + e.what() + ")";
-        return r;
-    }
-    return DecodePng(bytes.data(), bytes.size(), file.string());
+    return DecodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), file.string());
 }
 
 namespace {
+// stb calls this from C: nothing may be thrown through it, so a failed append is remembered.
+struct EncodeTarget {
+    std::vector<std::uint8_t>* out;
+    bool failed = false;
+};
 void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    auto* p = static_cast<std::uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
+    auto* target = static_cast<EncodeTarget*>(context);
+    if (target->failed) return;
+    try {
+        auto* p = static_cast<std::uint8_t*>(data);
+        target->out->insert(target->out->end(), p, p + size);
+    } catch (...) {
+        target->failed = true;
+    }
 }
 }  // namespace
 
 std::vector<std::uint8_t> Picture::EncodePng() const {
     std::vector<std::uint8_t> out;
     if (empty()) return out;
-    stbi_write_png_to_func(AppendBytes, &out, width_, height_, 4, pixels_.data(), width_ * 4);
+    EncodeTarget target{&out};
+    if (!stbi_write_png_to_func(AppendBytes, &target, width_, height_, 4, pixels_.data(), width_ * 4) || target.failed)
+        out.clear();
     return out;
 }
 
@@ -164,26 +251,7 @@ bool Picture::SavePng(const std::filesystem::path& file, std::string* error) con
     if (empty()) return fail(file.string() + ": cannot save a picture with no pixels");
     std::vector<std::uint8_t> bytes = EncodePng();
     if (bytes.empty()) return fail(file.string() + ": PNG encoding failed");
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-        if (!o) return fail(file.string() + ": cannot write " + tmp.string());
-        o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        o.flush();
-        if (!o) {
-            std::filesystem::remove(tmp, ec);
-            return fail(file.string() + ": writing failed");
-        }
-    }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return fail(file.string() + ": cannot replace the file: " + ec.message());
-    }
-    return true;
+    return WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
 }  // namespace engine

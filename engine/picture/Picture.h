@@ -1,6 +1,7 @@
 // CPU pictures: RGBA, 8 bits a channel, row 0 at the bottom (y-up, like the design space and the
 // level images' layer grids). PNG load accepts every colour type and bit depth PNG allows
-// (palette, grey, grey+alpha, RGB, RGBA, 16-bit); PNG save is atomic.
+// (palette, grey, grey+alpha, RGB, RGBA, 16-bit, interlaced), decoded straight into the
+// picture's pixels; errors say in plain words what is wrong with the file. PNG save is atomic.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,8 @@ public:
     // Pictures larger than this many pixels are refused when loading (a 30,000 x 30,000 picture
     // would need 3.6 GB): 8192 x 8192.
     static constexpr std::int64_t kMaxPixels = 8192LL * 8192LL;
+    // PNG files larger than this are refused before they are read.
+    static constexpr std::size_t kMaxFileBytes = 512u << 20;
 
     Picture() = default;
     Picture(int width, int height, Rgba8 fill = {0, 0, 0, 0});

@@ -1,14 +1,19 @@
 #include "engine/platform/SettingsStore.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <limits>
 
-#include <unistd.h>
+#include <fcntl.h>
+#include <stdio.h>
 
+#include <fmt/format.h>
+
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -18,13 +23,29 @@ bool MemorySettingsStore::HasKey(const std::string& key) const { return values_.
 int MemorySettingsStore::GetInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end() || !it->is_number()) return defaultValue;
-    return it->get<int>();
+    if (it->is_number_unsigned())
+        return it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                   ? static_cast<int>(it->get<std::uint64_t>())
+                   : defaultValue;
+    if (it->is_number_integer()) {
+        const auto v = it->get<std::int64_t>();
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? static_cast<int>(v)
+                                                                                             : defaultValue;
+    }
+    // A decimal number: whole part, when it fits (converting one that does not is undefined).
+    const double d = it->get<double>();
+    if (!(d > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
+          d < static_cast<double>(std::numeric_limits<int>::max()) + 1.0))
+        return defaultValue;  // NaN and infinities too
+    return static_cast<int>(d);
 }
 
 float MemorySettingsStore::GetFloat(const std::string& key, float defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end() || !it->is_number()) return defaultValue;
-    return it->get<float>();
+    const double d = it->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return defaultValue;
+    return static_cast<float>(d);
 }
 
 std::string MemorySettingsStore::GetString(const std::string& key, const std::string& defaultValue) const {
@@ -39,57 +60,120 @@ void MemorySettingsStore::SetString(const std::string& key, const std::string& v
 void MemorySettingsStore::DeleteKey(const std::string& key) { values_.erase(key); }
 void MemorySettingsStore::DeleteAll() { values_ = nlohmann::json::object(); }
 
+SettingsStore::ValueText MemorySettingsStore::DescribeValue(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return {};
+    const char* kind = it->is_string()    ? "a string"
+                       : it->is_number()  ? "a number"
+                       : it->is_boolean() ? "true or false"
+                       : it->is_null()    ? "null"
+                       : it->is_array()   ? "a list"
+                                          : "an object";
+    return {it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kind};
+}
+
 JsonFileSettingsStore::JsonFileSettingsStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
+int JsonFileSettingsStore::NestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 void JsonFileSettingsStore::Load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        std::filesystem::path kept = file_;
-        kept += ".corrupt";
-        std::filesystem::rename(file_, kept, ec);
-        Log::Error("Settings file {} is not a JSON object; starting empty, the unreadable file is kept as {}",
-                   file_.string(), kept.string());
+    std::string text;
+    const FileReadResult read = ReadRegularFile(file_, text, kMaxBytes);
+    switch (read.status) {
+        case FileReadStatus::Ok: break;
+        case FileReadStatus::Missing: return;
+        case FileReadStatus::TooLarge: KeepAside(read.error); return;
+        case FileReadStatus::NotRegular:
+        case FileReadStatus::Failed:
+            saveRefusal_ = fmt::format("settings file {} {}", file_.string(), read.error);
+            Log::Error("Settings file {} {}. The game runs with fresh settings and will not save them, so the file "
+                       "is left as it is.",
+                       file_.string(), read.error);
+            return;
+    }
+    // The writer of the first save recurses once per level, so a value nested 100,000 deep would
+    // overflow the stack on every start: such a file is unreadable like any other.
+    if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
+        KeepAside(fmt::format("it nests deeper than {} levels", kMaxDepth));
+        return;
+    }
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) {
+        KeepAside("it is not valid JSON");
+        return;
+    }
+    if (!parsed.is_object()) {
+        KeepAside("it is not a JSON object");
         return;
     }
     values_ = std::move(parsed);
 }
 
-bool JsonFileSettingsStore::WriteFileAtomically(const std::filesystem::path& target, const std::string& text) {
-    std::error_code ec;
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    std::filesystem::path tmp = target;
-    tmp += ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        Log::Error("Cannot write {}: {}", tmp.string(), std::strerror(errno));
-        return false;
+void JsonFileSettingsStore::KeepAside(const std::string& why) {
+    // Numbered copies: an earlier unreadable file may still wait for someone to look at it.
+    std::filesystem::path kept;
+    int error = 0;
+    for (int n = 1; n < 1000; ++n) {
+        kept = file_;
+        kept += n == 1 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
+        // Never replaces an existing copy, also when another process makes one meanwhile.
+        if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+            keptAside_ = kept;
+            Log::Error("Settings file {} cannot be read ({}); starting with fresh settings. The unreadable file is "
+                       "kept as {}",
+                       file_.string(), why, kept.string());
+            return;
+        }
+        error = errno;
+        if (error != EEXIST) break;
     }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        Log::Error("Writing {} failed; {} is unchanged", tmp.string(), target.string());
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    std::filesystem::rename(tmp, target, ec);
-    if (ec) {
-        Log::Error("Cannot replace {}: {}", target.string(), ec.message());
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    saveRefusal_ = fmt::format("settings file {} could not be moved aside: {}", file_.string(), std::strerror(error));
+    Log::Error("Settings file {} cannot be read ({}), and moving it aside failed ({}). The game runs with fresh "
+               "settings and will not save them, so the file is left as it is.",
+               file_.string(), why, std::strerror(error));
 }
 
 bool JsonFileSettingsStore::Save() {
     ++saveCount_;
-    return WriteFileAtomically(file_, values_.dump(2));
+    if (!saveRefusal_.empty()) {
+        if (!refusalLogged_) Log::Error("Cannot save the settings: the {}; they are kept in memory only", saveRefusal_);
+        refusalLogged_ = true;
+        return false;
+    }
+    std::string text;
+    try {
+        // Strings come from outside (a language code, a player's name); broken UTF-8 in one must
+        // not make the whole save throw.
+        text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    } catch (const std::exception& e) {
+        Log::Error("Cannot save the settings: {}", e.what());
+        return false;
+    }
+    std::string error;
+    if (!WriteFileAtomically(file_, text, &error)) {
+        Log::Error("Cannot save the settings: {}", error);
+        return false;
+    }
+    return true;
 }
 
 std::filesystem::path DefaultDataDirectory() {

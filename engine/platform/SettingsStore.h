@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -26,9 +27,18 @@ public:
     virtual void DeleteAll() = 0;
     // Makes the values durable. Returns false (and logs) when that failed.
     virtual bool Save() = 0;
+    // The stored value as JSON text and what kind of value it is ("a string", "a number", ...),
+    // for messages about a value of the wrong kind. Empty texts when the key is absent.
+    struct ValueText {
+        std::string json;
+        std::string kind;
+    };
+    [[nodiscard]] virtual ValueText DescribeValue(const std::string& key) const = 0;
 };
 
-// Values kept as JSON: numbers and strings under their keys.
+// Values kept as JSON: numbers and strings under their keys. Typed reads are range-checked: a
+// number that does not fit the asked type (1e20 for an int, 1e300 for a float) reads as the
+// default, as a value of the wrong kind does.
 class MemorySettingsStore : public SettingsStore {
 public:
     bool HasKey(const std::string& key) const override;
@@ -41,30 +51,51 @@ public:
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
     bool Save() override { ++saveCount_; return true; }
+    [[nodiscard]] ValueText DescribeValue(const std::string& key) const override;
     [[nodiscard]] int saveCount() const { return saveCount_; }
     [[nodiscard]] const nlohmann::json& values() const { return values_; }
+    // Any JSON value under `key`, as a hand-edited settings file may hold it (tests).
+    void SetValue(const std::string& key, nlohmann::json value) { values_[key] = std::move(value); }
 
 protected:
     nlohmann::json values_ = nlohmann::json::object();
     int saveCount_ = 0;
 };
 
-// One JSON file. Loading an unreadable file logs an error, starts empty and keeps the file
-// beside it as "<name>.corrupt"; saving writes "<name>.tmp", flushes it and renames it over the
-// old file, so a crash leaves either the old or the new file whole.
+// One JSON file, written through engine::WriteFileAtomically (a crash leaves the old or the new
+// file whole). Loading:
+//  - no file: start empty;
+//  - a regular file read whole that is not a JSON object, or nests deeper than kMaxDepth, or is
+//    larger than kMaxBytes: logged, started empty, and the file is kept aside as
+//    "<name>.corrupt" ("<name>.corrupt.2", ... when that is taken; an earlier copy is never
+//    replaced);
+//  - a file that cannot be opened or read (permission, a link to nothing, a link loop, a FIFO,
+//    a device, a folder), or an unreadable file that cannot be moved aside: logged, started
+//    empty in memory, and the store never writes (Save() returns false), so the file is never
+//    written over.
 class JsonFileSettingsStore : public MemorySettingsStore {
 public:
+    static constexpr std::size_t kMaxBytes = 16u << 20;
+    static constexpr int kMaxDepth = 64;
+
     explicit JsonFileSettingsStore(std::filesystem::path file);
     bool Save() override;
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
+    // Why this store will not write (empty when it will).
+    [[nodiscard]] const std::string& saveRefusal() const { return saveRefusal_; }
+    // Where an unreadable file was kept aside at load (empty when none was).
+    [[nodiscard]] const std::filesystem::path& keptAside() const { return keptAside_; }
 
-    // Writes `text` to `target` atomically (temporary file, flush, rename). Returns false and
-    // logs on failure; the previous file is then untouched.
-    static bool WriteFileAtomically(const std::filesystem::path& target, const std::string& text);
+    // How deeply `text` nests arrays and objects (strings skipped); stops counting above `limit`.
+    [[nodiscard]] static int NestingDepth(std::string_view text, int limit);
 
 private:
     void Load();
+    void KeepAside(const std::string& why);
     std::filesystem::path file_;
+    std::filesystem::path keptAside_;
+    std::string saveRefusal_;
+    bool refusalLogged_ = false;
 };
 
 // The user's data directory: $KESTRUNE_DATA_DIR, else $XDG_DATA_HOME/kestrune, else

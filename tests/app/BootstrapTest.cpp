@@ -113,6 +113,23 @@ TEST_P(GameServices, ExistOnceWhicheverSceneOpensFirst) {
     EXPECT_EQ(ApplicationController::Instance(), app);
 }
 
+// The real start-up: the stored progress is repaired against the catalogue the bootstrap loads,
+// whichever of the services wakes first.
+TEST_P(GameServices, TheProgressRepairRunsOnTheStoredRecordAtStartUp) {
+    h.settings().SetString(DataManager::dataKey,
+                           R"({"firstTime":false,"showedTutorial1":true,"showedTutorial2":true,"finishTutorialMap2":true,)"
+                           R"("chapterDatas":[{"id":0,"unlocked":true,"unlockedLevel":3,"clearLevel":5}]})");
+    RegisterGameScenes(h.engine());
+    h.LoadScene(GetParam());
+    h.Step();
+    ASSERT_NE(GameInformation::Instance(), nullptr);
+    ASSERT_GE(GameInformation::Instance()->chapterInfos.at(0).levelInfos.size(), 7u);
+    EXPECT_EQ(DataManager::Instance().chapterDatas->at(0).unlockedLevel, 6);
+    // And the repaired record is what is stored by then.
+    EXPECT_NE(h.settings().GetString(DataManager::dataKey).find(R"("unlockedLevel":6,"clearLevel":5)"), std::string::npos)
+        << h.settings().GetString(DataManager::dataKey);
+}
+
 INSTANTIATE_TEST_SUITE_P(FirstScene, GameServices,
                          ::testing::Values(SceneLoader::SceneMainMenu, SceneLoader::SceneGamePlay));
 

@@ -41,7 +41,7 @@ TEST(ShippedCatalogue, LoadsWithoutProblems) {
             EXPECT_LE(level->usedTileTypeCount, static_cast<int>(c.tileTypeInfos.size())) << level->assetPath;
         }
     }
-    EXPECT_EQ(info.levelInfos.size(), 10u);
+    EXPECT_EQ(info.levelInfos.size(), 300u);
     for (size_t n = 0; n < info.levelInfos.size(); ++n) EXPECT_EQ(info.levelInfos[n]->index, static_cast<int>(n + 1));
     for (HelpItemType t : {HelpItemType::Undo, HelpItemType::Hint, HelpItemType::Shuffle})
         EXPECT_TRUE(Exists(info.GetHelpItemSprite(t))) << HelpItemTypeName(t);

@@ -141,7 +141,7 @@ TEST(PngCount, CountsOnlyLowerCasePngFilesDirectlyInTheFolder) {
     EXPECT_TRUE(error.empty());
     EXPECT_EQ(GameInformation::PNGCount(dir / "missing", &error), 0);
     EXPECT_NE(error.find("missing: cannot list the folder"), std::string::npos) << error;
-    EXPECT_EQ(GameInformation::getLevelImageCountInFolder(KESTRUNE_SOURCE_DIR), 10);
+    EXPECT_EQ(GameInformation::getLevelImageCountInFolder(KESTRUNE_SOURCE_DIR), 300);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/LevelInfo.h"
-#include "tests/content/PngWriter.h"
+#include "tests/support/PngFixtures.h"
 #include "tests/content/TestImages.h"
 
 namespace kestrune::test {
@@ -142,7 +142,7 @@ TEST_F(LevelFile, BrokenImagesNameTheRecordAndTheImage) {
     Json j = GoodRecord();
     j["levelImage"] = "Images/Missing.png";
     LevelInfo::LoadResult missing = Load(j);
-    EXPECT_NE(missing.error.find("Images/Missing.png: cannot open the file"), std::string::npos) << missing.error;
+    EXPECT_NE(missing.error.find("Images/Missing.png: the file does not exist"), std::string::npos) << missing.error;
     // A folder opens as a stream; reading it must be an error, not an exception out of the loader.
     std::filesystem::create_directories(dir / "Images/Folder.png");
     j["levelImage"] = "Images/Folder.png";

@@ -6,7 +6,7 @@
 #include <png.h>
 
 #include "content/GameInformation.h"
-#include "tests/content/PngWriter.h"
+#include "tests/support/PngFixtures.h"
 #include "tests/content/TestImages.h"
 
 namespace kestrune::test {
@@ -21,8 +21,8 @@ bool IsInk(int x, int y) {
     return (lx == 1 || lx == 6) && y >= 1 && y <= 6;
 }
 
-PngSpec Spec(int colorType, int bitDepth) {
-    PngSpec s;
+PngFormat Spec(int colorType, int bitDepth) {
+    PngFormat s;
     s.width = 18;
     s.height = 9;
     s.colorType = colorType;
@@ -66,7 +66,7 @@ TEST(PngFormats, EveryColourTypeAndDepthReadsAsTheSameLevel) {
         LevelInfo level = ReadLevel(EncodePng(Spec(c.colorType, c.bitDepth)));
         EXPECT_EQ(level.layerMatrixList, reference.layerMatrixList) << "colour type " << c.colorType << ", depth " << c.bitDepth;
         EXPECT_EQ(level.tileCount, reference.tileCount);
-        PngSpec interlaced = Spec(c.colorType, c.bitDepth);
+        PngFormat interlaced = Spec(c.colorType, c.bitDepth);
         interlaced.interlaced = true;
         EXPECT_EQ(ReadLevel(EncodePng(interlaced)).layerMatrixList, reference.layerMatrixList)
             << "interlaced, colour type " << c.colorType << ", depth " << c.bitDepth;
@@ -75,7 +75,7 @@ TEST(PngFormats, EveryColourTypeAndDepthReadsAsTheSameLevel) {
 
 TEST(PngFormats, SixteenBitGreyKeepsTheHalfwaySplit) {
     // 0x7FFF is grey 0.49999 (a tile), 0x8000 grey 0.50001 (empty).
-    PngSpec s;
+    PngFormat s;
     s.width = 9;
     s.height = 9;
     s.colorType = PNG_COLOR_TYPE_GRAY;
@@ -88,7 +88,7 @@ TEST(PngFormats, SixteenBitGreyKeepsTheHalfwaySplit) {
 TEST(PngFormats, PaletteWithTransparencyImportsTransparentCellsAsEmpty) {
     // A 90 x 90 drawing: palette 0 transparent black (the usual editor background), 1 opaque
     // black, 2 white. The left half is ink, the right top quarter white, the rest transparent.
-    PngSpec s;
+    PngFormat s;
     s.width = 90;
     s.height = 90;
     s.colorType = PNG_COLOR_TYPE_PALETTE;
@@ -114,7 +114,7 @@ TEST(PngFormats, PaletteWithTransparencyImportsTransparentCellsAsEmpty) {
 }
 
 TEST(PngFormats, SixteenBitRgbaImportUsesItsAlpha) {
-    PngSpec s;
+    PngFormat s;
     s.width = 9;
     s.height = 9;
     s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -136,7 +136,7 @@ TEST(PngFormats, SixteenBitSamplesRoundToTheNearestEightBitValue) {
     // Import thresholds an 8-bit picture, so a 16-bit sample must become the nearest 8-bit value,
     // not its high byte: grey 64879 (0.98999) is ink at 0.99 and alpha 656 (0.01001) is opaque,
     // while cutting to the high byte makes both 253 / 2, empty cells.
-    PngSpec s;
+    PngFormat s;
     s.width = 9;
     s.height = 9;
     s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;

@@ -2,6 +2,8 @@
 // the content tests.
 #pragma once
 
+#include "tests/support/TempFiles.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,22 +28,5 @@ inline constexpr engine::Rgba8 kBlack{0, 0, 0, 255};
 [[nodiscard]] std::vector<Cell> Concat(std::vector<std::vector<Cell>> parts);
 // A level with its grids built.
 [[nodiscard]] LevelInfo MakeLevel(const engine::Picture& image, AlternateType alternate = AlternateType::Both);
-
-// A fresh folder under the system temp folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    [[nodiscard]] std::filesystem::path operator/(const std::string& p) const { return path_ / p; }
-
-private:
-    std::filesystem::path path_;
-};
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes);
-[[nodiscard]] std::string ReadFile(const std::filesystem::path& file);
 
 }  // namespace kestrune::test

@@ -29,7 +29,7 @@ DataManager Busy() {
     r.finishTutorialMap2 = true;
     r.undoCount = 999;
     r.hintCount = -3;
-    r.shuffleCount = 2147483647;
+    r.shuffleCount = 1000000;  // the largest stock a document may hold
     r.lastDayShowAddTilePrompt = *DateTime::Make(2024, 2, 29);
     r.showAddTilePromptCount = 2;
     r.lastDayShowLumadelBanner = *DateTime::Make(2023, 12, 31, 23, 59, 58);
@@ -49,7 +49,7 @@ TEST(DataDocumentTest, ChapterRecordsTextsAndDatesAreWrittenExactly) {
               R"({"id":1,"unlocked":true,"unlockedLevel":0,"clearLevel":-1}],)"
               R"("chapterPlaying":1,"levelPlaying":7,"playCount":123456,"musicOn":true,"sfxOn":true,)"
               R"("showedTutorial1":true,"showedTutorial2":true,"finishTutorialMap2":true,)"
-              R"("undoCount":999,"hintCount":-3,"shuffleCount":2147483647,)"
+              R"("undoCount":999,"hintCount":-3,"shuffleCount":1000000,)"
               R"("lastDayShowAddTilePrompt":"02/29/2024 00:00:00","showAddTilePromptCount":2,)"
               R"("lastDayShowLumadelBanner":"12/31/2023 23:59:58","showLumadelBannerCount":1,"currentTotalScore":9870})");
 }
@@ -107,6 +107,12 @@ TEST(DataDocumentTest, UnreadableDocumentsAreRefusedWithAReason) {
         {R"({"undoCount":null})", "\"undoCount\""},
         {R"({"playCount":2147483648})", "\"playCount\" is out of range"},
         {R"({"playCount":-2147483649})", "\"playCount\" is out of range"},
+        // Ranges beyond the 32-bit one: nothing read can overflow when it is added to or counted.
+        {R"({"playCount":-1})", "\"playCount\" is out of range (0 .. 2147483647)"},
+        {R"({"undoCount":2147483647})", "\"undoCount\" is out of range (-1000000 .. 1000000)"},
+        {R"({"currentTotalScore":-5})", "\"currentTotalScore\" is out of range (0 .. 2147483647)"},
+        {R"({"chapterDatas":[{"id":0,"clearLevel":-2}]})", "\"chapterDatas[0].clearLevel\" is out of range (-1 .. "},
+        {R"({"chapterDatas":[{"id":-1}]})", "\"chapterDatas[0].id\" is out of range (0 .. "},
         {R"({"musicOn":1})", "\"musicOn\""},
         {R"({"currentLanguageCode":5})", "\"currentLanguageCode\""},
         {R"({"chapterDatas":{}})", "\"chapterDatas\""},

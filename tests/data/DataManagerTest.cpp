@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -235,7 +237,8 @@ TEST_F(DataManagerTest, ACatalogueThatArrivesAfterTheFirstUseStillGetsARecordPer
     Catalogue({40, 30, 20});
     const std::vector<ChapterData>& list = *DataManager::Instance().chapterDatas;
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0], Chapter(0, true, 0, 39));
+    // The progress repair, skipped while no level counts were known, runs now.
+    EXPECT_EQ(list[0], Chapter(0, true, 39, 39));
     EXPECT_EQ(list[1], Chapter(1, true, 0, -1));
     EXPECT_EQ(list[2], Chapter(2, false, -1, -1));
 }
@@ -283,6 +286,88 @@ TEST_F(DataManagerTest, ANumberUnderTheKeyIsKeptAsideToo) {
     EXPECT_EQ(StoredUnder(DataManager::corruptKey), "17");
     EXPECT_EQ(Stored(), kFreshDocument);
     EXPECT_TRUE(harness->log().Contains("cannot be read", engine::LogLevel::Error));
+}
+
+TEST_F(DataManagerTest, AValueThatIsNoStringIsKeptAsItWasWrittenAndNamedForWhatItIs) {
+    struct Case {
+        nlohmann::json value;
+        const char* kept;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {nlohmann::json::parse(R"({"firstTime":false})"), R"({"firstTime":false})", "it is an object"},
+        {nlohmann::json::parse("[1,2]"), "[1,2]", "it is a list"},
+        {true, "true", "it is true or false"},
+        {nullptr, "null", "it is null"},
+        {1e300, "1e+300", "it is a number"},
+        {2.5, "2.5", "it is a number"},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        Catalogue();
+        harness->settings().SetValue(DataManager::dataKey, c.value);
+        (void)DataManager::Instance();
+        EXPECT_EQ(StoredUnder(DataManager::corruptKey), c.kept) << c.kept;
+        EXPECT_EQ(Stored(), kFreshDocument) << c.kept;
+        EXPECT_TRUE(harness->log().Contains(std::string("(") + c.kind + ", not a document)", engine::LogLevel::Error))
+            << c.kept;
+    }
+}
+
+// ---- saving every change at the end of its frame ----
+
+TEST_F(DataManagerTest, EveryChangeIsStoredByTheEndOfItsFrameAtMostOnce) {
+    Catalogue();
+    DataManager& data = DataManager::Instance();
+    harness->Step();  // the first-start values are stored by the first frame
+    EXPECT_EQ(Stored(), kFirstStartDocument);
+    const int saves = harness->settings().saveCount();
+    harness->Step(3);
+    EXPECT_EQ(harness->settings().saveCount(), saves);  // nothing changed, nothing written
+
+    // A help item used and a level won in the same frame: one save holding both.
+    --data.undoCount;
+    data.chapterDatas->at(0).clearLevel = 0;
+    data.chapterDatas->at(0).unlockedLevel = 1;
+    harness->Step();
+    EXPECT_EQ(harness->settings().saveCount(), saves + 1);
+    DataDocument::ReadResult read = DataDocument::Read(Stored());
+    ASSERT_TRUE(read.record) << read.error;
+    EXPECT_EQ(read.record->undoCount, 3);
+    EXPECT_EQ(read.record->chapterDatas->at(0), Chapter(0, true, 1, 0));
+
+    // MarkDirty stores even an unchanged record, once however often it is called.
+    DataManager::MarkDirty();
+    DataManager::MarkDirty();
+    harness->Step(2);
+    EXPECT_EQ(harness->settings().saveCount(), saves + 2);
+}
+
+TEST_F(DataManagerTest, AKilledRunKeepsItsLastFrame) {
+    Catalogue();
+    DataManager::Instance().sfxOn = false;
+    harness->Step();
+    // The process dies here: no pause, no quit. The next run reads the switch as it was set.
+    const std::string stored = Stored();
+    Restart();
+    Catalogue();
+    Store(stored);
+    EXPECT_FALSE(DataManager::Instance().sfxOn);
+}
+
+TEST_F(DataManagerTest, ThePlayCountStopsAtTheLargestValue) {
+    Catalogue();
+    Store(R"({"firstTime":false,"playCount":2147483646})");
+    DataManager& data = DataManager::Instance();
+    data.CountPlayStart();
+    data.CountPlayStart();
+    EXPECT_EQ(data.playCount, 2147483647);
+}
+
+TEST_F(DataManagerTest, TheRepairOfTheLargestClearLevelDoesNotOverflow) {
+    Catalogue({40});
+    Store(R"({"firstTime":false,"chapterDatas":[{"id":0,"unlocked":true,"unlockedLevel":3,"clearLevel":2147483647}]})");
+    EXPECT_EQ(DataManager::Instance().chapterDatas->at(0), Chapter(0, true, 39, 2147483647));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The settings file: round trip, atomic replacement, and an unreadable file kept aside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
@@ -65,10 +69,13 @@ TEST_F(SettingsStoreTest, CrashBeforeRenameLeavesThePreviousFileIntact) {
     EXPECT_EQ(Read(file), before);
     JsonFileSettingsStore reloaded(file);
     EXPECT_EQ(reloaded.GetInt("level"), 3);
-    // The next save replaces both cleanly.
+    // The next save is not disturbed by the leftover and leaves no temporary file of its own.
     reloaded.SetInt("level", 4);
     ASSERT_TRUE(reloaded.Save());
-    EXPECT_FALSE(fs::exists(fs::path(file) += ".tmp"));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.json", "settings.json.tmp"}));
     EXPECT_EQ(JsonFileSettingsStore(file).GetInt("level"), 4);
 }
 
@@ -97,6 +104,73 @@ TEST_F(SettingsStoreTest, SaveIntoAnUnwritableFolderFailsAndSaysSo) {
     ScopedLogCapture log;
     EXPECT_FALSE(s.Save());
     EXPECT_TRUE(log.sink().Contains("Cannot", LogLevel::Error));
+}
+
+TEST_F(SettingsStoreTest, FilesBeyondTheBoundsAreKeptAsideInNumberedCopies) {
+    // 100,000 levels deep would overflow the writer's stack at the first save.
+    const std::string deep = "{\"Data\":\"x\",\"extra\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string bad[] = {deep, "{not json", std::string(JsonFileSettingsStore::kMaxBytes + 1, ' ')};
+    for (size_t i = 0; i < std::size(bad); ++i) {
+        { std::ofstream(file) << bad[i]; }
+        ScopedLogCapture log;
+        JsonFileSettingsStore s(file);
+        EXPECT_FALSE(s.HasKey("Data")) << i;
+        const fs::path kept = fs::path(file) += (i == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(i + 1));
+        EXPECT_EQ(s.keptAside(), kept) << i;
+        EXPECT_TRUE(log.sink().Contains(kept.filename().string(), LogLevel::Error)) << i;
+        s.SetString("Data", "fresh");
+        ASSERT_TRUE(s.Save()) << i;
+    }
+    // No copy covered an earlier one.
+    EXPECT_EQ(Read(fs::path(file) += ".corrupt"), deep);
+    EXPECT_EQ(Read(fs::path(file) += ".corrupt.2"), "{not json");
+    EXPECT_EQ(fs::file_size(fs::path(file) += ".corrupt.3"), JsonFileSettingsStore::kMaxBytes + 1);
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "is a FIFO"},
+        {"device", [&] { fs::create_symlink("/dev/zero", file); }, "is a device"},
+        {"dangling link", [&] { fs::create_symlink(dir / "elsewhere.json", file); }, "link to a file that does not exist"},
+        {"link loop", [&] { fs::create_symlink(file, file); }, "loops"},
+        {"folder", [&] { fs::create_directories(file / "inside"); }, "is a folder"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(file);
+        c.make();
+        const auto before = fs::symlink_status(file).type();
+        ScopedLogCapture log;
+        JsonFileSettingsStore s(file);
+        EXPECT_TRUE(log.sink().Contains(c.words, LogLevel::Error)) << c.what;
+        EXPECT_TRUE(log.sink().Contains("will not save", LogLevel::Error)) << c.what;
+        EXPECT_FALSE(s.saveRefusal().empty()) << c.what;
+        s.SetString("Data", "fresh");
+        EXPECT_FALSE(s.Save()) << c.what;
+        EXPECT_EQ(fs::symlink_status(file).type(), before) << c.what;
+        EXPECT_FALSE(fs::exists(fs::path(file) += ".corrupt")) << c.what;
+    }
+}
+
+TEST_F(SettingsStoreTest, TypedReadsOfNumbersOutOfRangeGiveTheDefault) {
+    { std::ofstream(file) << R"({"huge":1e20,"unsignedHuge":3000000000,"low":-2147483649,"big":1e300,)"
+                          << R"("decimal":2.75,"edge":2147483647,"negEdge":-2147483648.5})"; }
+    JsonFileSettingsStore s(file);
+    struct Case {
+        const char* key;
+        int asInt;
+    };
+    for (Case c : {Case{"huge", -1}, Case{"unsignedHuge", -1}, Case{"low", -1}, Case{"big", -1}, Case{"decimal", 2},
+                   Case{"edge", 2147483647}, Case{"negEdge", -2147483648}})
+        EXPECT_EQ(s.GetInt(c.key, -1), c.asInt) << c.key;
+    EXPECT_EQ(s.GetFloat("big", -1.f), -1.f);
+    EXPECT_FLOAT_EQ(s.GetFloat("huge", -1.f), 1e20f);
+    EXPECT_EQ(s.DescribeValue("big").json, "1e+300");
+    EXPECT_EQ(s.DescribeValue("big").kind, "a number");
 }
 
 }  // namespace

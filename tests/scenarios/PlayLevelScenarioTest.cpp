@@ -12,6 +12,7 @@
 #include "data/DataManager.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/EventSystem.h"
+#include "services/FirebaseInit.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameplayBot.h"
@@ -122,10 +123,13 @@ TEST_F(PlayLevelScenario, FirstChapterLevelPlayedToTheWinThenNext) {
     const ChapterData& record = (*data.chapterDatas)[0];
     EXPECT_EQ(record.clearLevel, 0);
     EXPECT_EQ(record.unlockedLevel, 1);
-    const auto& events = ApplicationController::Instance()->cachedFirebaseEvents;
+    // The engine's analytics service hears every event at once.
+    auto* analytics = dynamic_cast<MemoryAnalyticsService*>(FirebaseInit::Instance()->engineAnalytics.get());
+    ASSERT_NE(analytics, nullptr);
+    const auto& events = analytics->events;
     ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[events.size() - 2].eventName, "gamestartchapter1_level1");
-    EXPECT_EQ(events.back().eventName, "gameendchapter1_level1");
+    EXPECT_EQ(events[events.size() - 2].name, "gamestartchapter1_level1");
+    EXPECT_EQ(events.back().name, "gameendchapter1_level1");
 
     Next();
     EXPECT_EQ(data.levelPlaying, 1);

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/GameInformation.h"
-#include "tests/content/PngWriter.h"
+#include "tests/support/PngFixtures.h"
 #include "tests/content/TestImages.h"
 
 namespace kestrune::test {
@@ -98,10 +98,10 @@ TEST_F(Tools, InfoDrawsEveryLayer) {
 }
 
 TEST_F(Tools, InfoReadsPaletteAndSixteenBitPictures) {
-    PngSpec palette{18, 9, PNG_COLOR_TYPE_PALETTE, 4, [](int x, int y, int) -> std::uint16_t { return x % 9 == y ? 1 : 0; },
+    PngFormat palette{18, 9, PNG_COLOR_TYPE_PALETTE, 4, [](int x, int y, int) -> std::uint16_t { return x % 9 == y ? 1 : 0; },
                     {255, 255, 255, 0, 0, 0}, {}};
     WriteFile(dir / "palette.png", EncodePng(palette));
-    PngSpec grey16{18, 9, PNG_COLOR_TYPE_GRAY, 16,
+    PngFormat grey16{18, 9, PNG_COLOR_TYPE_GRAY, 16,
                    [](int x, int y, int) -> std::uint16_t { return x % 9 == y ? 0x1000 : 0xF000; }, {}, {}};
     WriteFile(dir / "grey16.png", EncodePng(grey16));
     for (const char* f : {"palette.png", "grey16.png"}) {
@@ -134,7 +134,7 @@ TEST_F(Tools, BadInputFilesExitOneWithTheFileNamed) {
         std::string file;
         const char* message;
     };
-    for (const Case& c : {Case{"missing.png", "cannot open the file"}, Case{"text.png", "not a PNG file"},
+    for (const Case& c : {Case{"missing.png", "the file does not exist"}, Case{"text.png", "not a PNG file"},
                           Case{"truncated.png", "truncated.png: "}, Case{"zero.png", "has no pixels (0 x 0)"},
                           Case{"huge.png", "too large (30000 x 30000"}, Case{"folder.png", "is a folder"}}) {
         ToolRun r = Tool("level info " + Path(c.file));

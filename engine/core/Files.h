@@ -1,0 +1,49 @@
+// The one way the project reads and writes whole files.
+//
+// Reading takes regular files only (a FIFO, a device such as /dev/zero or a folder would block
+// or never end), refuses a file above a size limit before reading it, and reads it in one go.
+// A missing file is told apart from one that exists but cannot be read (no permission, a link
+// to nothing, a link loop): callers must never take the second for the first and write over it.
+//
+// Writing is atomic: the bytes go to a temporary file with a unique name in the target's own
+// folder, which is flushed and synced, renamed over the target, and then the folder is synced.
+// On any error the old file is intact and no temporary file is left; the error says which step
+// failed and why. A write that reports success survives a crash or a power cut right after it.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class FileReadStatus {
+    Ok,
+    Missing,     // nothing at that path (not even a link)
+    NotRegular,  // a folder, FIFO, device or socket
+    TooLarge,    // above the caller's limit
+    Failed,      // exists but cannot be opened or read (permission, dangling link, link loop, I/O)
+};
+
+struct FileReadResult {
+    FileReadStatus status = FileReadStatus::Ok;
+    // Empty on success; otherwise what is wrong in words ("the file does not exist", "is a FIFO,
+    // not a regular file", "cannot be read: Permission denied"). The caller names the file.
+    std::string error;
+    [[nodiscard]] bool ok() const { return status == FileReadStatus::Ok; }
+};
+
+// Files above this are refused unless the caller passes another limit.
+inline constexpr std::size_t kDefaultMaxFileBytes = 64u << 20;
+
+// Reads the whole regular file `file` into `out` (replacing its contents).
+[[nodiscard]] FileReadResult ReadRegularFile(const std::filesystem::path& file, std::string& out,
+                                             std::size_t maxBytes = kDefaultMaxFileBytes);
+
+// Writes `bytes` to `target` atomically (see above), creating missing parent folders. A new file
+// gets the usual permissions (0666 less the umask); a replaced file keeps its own. Returns false
+// with `error` saying what failed (it names the file); the old file is then untouched.
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr);
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#include "gameplay/ThinkCountRecord.h"
+
+#include <nlohmann/json.hpp>
+
+#include "content/ContentFiles.h"
+
+namespace kestrune {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Join(std::string& out, const std::optional<std::vector<int>>& counts) {
+    if (!counts) {
+        out += '0';
+        return;
+    }
+    for (size_t i = 0; i < counts->size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string((*counts)[i]);
+    }
+}
+
+nlohmann::json CountsJson(const std::optional<std::vector<int>>& counts) {
+    return counts ? nlohmann::json(*counts) : nlohmann::json(nullptr);
+}
+
+bool ReadCounts(const nlohmann::json& entry, const char* key, size_t index, std::optional<std::vector<int>>& out,
+                std::string* error) {
+    const auto it = entry.find(key);
+    if (it == entry.end() || it->is_null()) return true;
+    if (!it->is_array()) {
+        if (error) *error = "levelRecords[" + std::to_string(index) + "]." + key + " must be an array of counts or null";
+        return false;
+    }
+    std::vector<int> counts;
+    for (const auto& c : *it) {
+        if (!c.is_number_integer() || c.get<long long>() < 0 || c.get<long long>() > INT32_MAX) {
+            if (error) *error = "levelRecords[" + std::to_string(index) + "]." + key + " holds " + c.dump() + ", not a count";
+            return false;
+        }
+        counts.push_back(c.get<int>());
+    }
+    out = std::move(counts);
+    return true;
+}
+
+}  // namespace
+
+std::string ThinkCountRecord::ExportCsv() const {
+    std::string out;
+    if (!levelRecords) return out;
+    for (const LevelThinkRecord& r : *levelRecords) {
+        Join(out, r.pickTileThinkCounts);
+        out += ',';
+        Join(out, r.match3ThinkCounts);
+        out += '\n';
+    }
+    return out;
+}
+
+bool ThinkCountRecord::Export(const fs::path& projectRoot, std::string* error) const {
+    const fs::path file = projectRoot / kExportFile;
+    std::string why;
+    if (ContentFiles::WriteAtomically(file, ExportCsv(), &why)) return true;
+    if (error) *error = file.string() + ": " + why;
+    return false;
+}
+
+std::string ThinkCountRecord::ToJson() const {
+    nlohmann::ordered_json records = nullptr;
+    if (levelRecords) {
+        records = nlohmann::ordered_json::array();
+        for (const LevelThinkRecord& r : *levelRecords)
+            records.push_back({{"pickTileThinkCounts", CountsJson(r.pickTileThinkCounts)},
+                               {"match3ThinkCounts", CountsJson(r.match3ThinkCounts)}});
+    }
+    nlohmann::ordered_json doc;
+    doc["levelRecords"] = std::move(records);
+    return doc.dump();
+}
+
+bool ThinkCountRecord::FromJson(const std::string& text, ThinkCountRecord& into, std::string* error) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        if (error) *error = "not a JSON object";
+        return false;
+    }
+    ThinkCountRecord read;
+    const auto it = doc.find("levelRecords");
+    if (it != doc.end() && !it->is_null()) {
+        if (!it->is_array()) {
+            if (error) *error = "levelRecords must be an array";
+            return false;
+        }
+        read.levelRecords.emplace();
+        for (size_t i = 0; i < it->size(); ++i) {
+            const nlohmann::json& entry = (*it)[i];
+            if (!entry.is_object()) {
+                if (error) *error = "levelRecords[" + std::to_string(i) + "] must be an object";
+                return false;
+            }
+            LevelThinkRecord r;
+            if (!ReadCounts(entry, "pickTileThinkCounts", i, r.pickTileThinkCounts, error)) return false;
+            if (!ReadCounts(entry, "match3ThinkCounts", i, r.match3ThinkCounts, error)) return false;
+            read.levelRecords->push_back(std::move(r));
+        }
+    }
+    into = std::move(read);
+    return true;
+}
+
+bool ThinkCountRecord::Load(const fs::path& file, ThinkCountRecord& into, std::string* error) {
+    std::error_code ec;
+    if (!fs::exists(file, ec) && !ec) {
+        into = ThinkCountRecord();
+        return true;
+    }
+    std::string text, why;
+    if (!ContentFiles::ReadText(file, text, &why) || !FromJson(text, into, &why)) {
+        if (error) *error = file.string() + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool ThinkCountRecord::Save(const fs::path& file, std::string* error) const {
+    std::string why;
+    if (ContentFiles::WriteAtomically(file, ToJson(), &why)) return true;
+    if (error) *error = file.string() + ": " + why;
+    return false;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,44 @@
+// The services' product settings, from the "services" section of Assets/config.json: the
+// remote values' address, the analytics files' limits, the ad network's keys, fill rate and
+// timings (so a designer can try "no fill" or "slow network"), and the rating links. Missing
+// keys keep the defaults below; a key of the wrong type is reported and keeps its default.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+struct AdNetworkSettings {
+    std::string appKeyAndroid;
+    std::string appKeyIos;
+    std::string testSuiteAppId;
+    // Share of load requests that get an ad (0: never, 1: always).
+    double fillRate = 1.0;
+    double initSeconds = 1.0;
+    double loadSeconds = 1.5;
+    double retrySeconds = 10.0;
+    // How long a house interstitial and a house rewarded video run before they can be closed
+    // (an interstitial) or have earned their reward (a video).
+    double interstitialSeconds = 3.0;
+    double rewardedSeconds = 6.0;
+};
+
+struct ServiceSettings {
+    // Empty: the remote values are the built-in defaults.
+    std::string remoteConfigUrl;
+    double remoteConfigTimeoutSeconds = 3.0;
+    std::size_t analyticsFileLimitBytes = 1u << 20;
+    int analyticsFilesKept = 3;
+    AdNetworkSettings ads;
+    std::string feedbackMail;
+    std::string storePageFormat;
+    std::vector<std::string> moreGameIds;
+
+    // Reads `configFile`; problems are logged, the defaults stay for what could not be read.
+    [[nodiscard]] static ServiceSettings Load(const std::filesystem::path& configFile);
+    [[nodiscard]] static ServiceSettings FromJsonText(const std::string& text, const std::string& fileName);
+};
+
+}  // namespace kestrune

@@ -1,0 +1,177 @@
+// The spreadsheet reader against a real HTTP server on 127.0.0.1: the request addresses byte for
+// byte, values, the service's error object, an answer without values, a server too slow for the
+// timeout, a server that is down, and the access key absent from every log line and error text.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "tests/tools/data/SheetServer.h"
+#include "tools/data/GoogleSheet.h"
+
+namespace kestrune::test {
+namespace {
+
+using datatools::GoogleSheetReader;
+using datatools::JsonArrayUtility;
+using Json = nlohmann::json;
+
+constexpr const char* kKey = "AIzaTestKey_0123456789abcdefghijklmnopq";  // 39 characters
+constexpr const char* kSheetId = "1AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_abcd";
+
+class GoogleSheet : public ::testing::Test {
+protected:
+    GoogleSheet() : reader(kKey, kSheetId) {
+        reader.baseAddress = server.base();
+        reader.timeoutSeconds = 5;
+    }
+    ~GoogleSheet() override {
+        for (const engine::LogEntry& e : log.sink().Entries())
+            EXPECT_EQ(e.message.find(kKey), std::string::npos) << "the key was logged: " << e.message;
+        if (reader.error) {
+            EXPECT_EQ(reader.error->message.find(kKey), std::string::npos) << reader.error->message;
+        }
+    }
+    // Runs a callback load to its end; returns the values handed to the callback, or null.
+    Json LoadRange(const std::string& from, const std::string& to, const std::string& sheet, bool columns = false) {
+        Json got = nullptr;
+        reader.LoadWithCallback(from, to, sheet, columns, [&](const Json& v) { got = v; });
+        reader.Wait();
+        return got;
+    }
+
+    engine::ScopedLogCapture log;
+    SheetServer server;
+    GoogleSheetReader reader;
+};
+
+TEST_F(GoogleSheet, RangeByRowsSendsTheDocumentedRequestAndHandsOverTheValues) {
+    server.Answer({200, R"({"range": "Export!A1:I100", "majorDimension": "ROWS", "values": [["a", 1], ["b", 2.5]]})"});
+    const Json values = LoadRange("A1", "I100", "Export");
+    EXPECT_EQ(values, Json::parse(R"([["a", 1], ["b", 2.5]])"));
+    EXPECT_FALSE(reader.isError);
+    ASSERT_EQ(server.targets().size(), 1u);
+    EXPECT_EQ(server.targets()[0], std::string("/v4/spreadsheets/") + kSheetId + "/values/'Export'!A1:I100?key=" + kKey +
+                                       "&majorDimension=ROWS&valueRenderOption=UNFORMATTED_VALUE");
+    EXPECT_TRUE(log.sink().Contains("Loading, please wait..."));
+    EXPECT_TRUE(log.sink().Contains("Loaded successfully!"));
+    EXPECT_EQ(reader.GetValues(), values);
+}
+
+TEST_F(GoogleSheet, NamedRangeAndTheRoutineBuildTheirOwnRequests) {
+    server.Answer({200, R"({"values": [[1, 2, 3]]})"});
+    Json values = nullptr;
+    reader.LoadWithNamedRange("Levels", true, [&](const Json& v) { values = v; });
+    reader.Wait();
+    EXPECT_EQ(values, Json::parse("[[1, 2, 3]]"));
+
+    // The routine: the service's default rendering, no callback, no outcome in the log.
+    log.sink().Clear();
+    datatools::StepRoutine(reader.Load("A1", "I100", "Export"));
+    EXPECT_FALSE(reader.isError);
+    EXPECT_EQ(reader.GetValues(), Json::parse("[[1, 2, 3]]"));
+    EXPECT_TRUE(log.sink().Contains("URL"));
+    EXPECT_FALSE(log.sink().Contains("Loaded successfully!"));
+
+    const std::vector<std::string> targets = server.targets();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0], std::string("/v4/spreadsheets/") + kSheetId + "/values/Levels?key=" + kKey +
+                              "&majorDimension=COLUMNS&valueRenderOption=UNFORMATTED_VALUE");
+    EXPECT_EQ(targets[1], std::string("/v4/spreadsheets/") + kSheetId + "/values/'Export'!A1:I100?key=" + kKey +
+                              "&majorDimension=ROWS");
+}
+
+TEST_F(GoogleSheet, PartsThatWouldLeaveThePathAreEncoded) {
+    server.Answer({200, R"({"values": []})"});
+    (void)LoadRange("A1", "B2", "Level Data/x?key=other#y");
+    ASSERT_EQ(server.targets().size(), 1u);
+    EXPECT_EQ(server.targets()[0], std::string("/v4/spreadsheets/") + kSheetId +
+                                       "/values/'Level%20Data%2Fx%3Fkey=other%23y'!A1:B2?key=" + kKey +
+                                       "&majorDimension=ROWS&valueRenderOption=UNFORMATTED_VALUE");
+}
+
+TEST_F(GoogleSheet, FailuresNeverCallBack) {
+    struct Case {
+        const char* what;
+        SheetServer::Reply reply;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"service error", {403, R"({"error": {"code": 403, "message": "denied", "status": "PERMISSION_DENIED"}})"}, "denied"},
+        {"key echoed", {400, std::string(R"({"error": {"code": 400, "message": "bad key )") + kKey + R"(", "status": "INVALID_ARGUMENT"}})"},
+         "bad key ***"},
+        {"not JSON", {502, "<html>Bad gateway</html>"}, "the answer (HTTP 502) is not JSON"},
+        {"HTTP error without an error object", {404, "{}"}, "the service answered HTTP 404"},
+    };
+    for (const Case& c : cases) {
+        log.sink().Clear();
+        server.Answer(c.reply);
+        EXPECT_TRUE(LoadRange("A1", "I100", "Export").is_null()) << c.what;
+        EXPECT_TRUE(reader.isError) << c.what;
+        ASSERT_TRUE(reader.error) << c.what;
+        EXPECT_EQ(reader.error->message, c.message) << c.what;
+        EXPECT_TRUE(log.sink().Contains("Load error: " + c.message)) << c.what;
+    }
+    server.Answer(cases[0].reply);
+    (void)LoadRange("A1", "I100", "Export");
+    EXPECT_EQ(reader.error->ToString(), "Error 403 - PERMISSION_DENIED: denied");
+}
+
+TEST_F(GoogleSheet, AnAnswerWithoutValuesGivesAnEmptyArray) {
+    server.Answer({200, R"({"range": "Export!A1:I100", "majorDimension": "ROWS"})"});
+    EXPECT_EQ(LoadRange("A1", "I100", "Export"), Json::array());
+    EXPECT_FALSE(reader.isError);
+}
+
+TEST_F(GoogleSheet, SlowAndMissingServersAreNetworkFailures) {
+    server.Answer({200, R"({"values": [[1]]})", 1.0});
+    reader.timeoutSeconds = 0.2;
+    EXPECT_TRUE(LoadRange("A1", "I100", "Export").is_null());
+    EXPECT_TRUE(reader.isError);
+    ASSERT_TRUE(reader.error);
+    EXPECT_NE(reader.error->message.find("no answer within 0.2 s"), std::string::npos) << reader.error->message;
+    EXPECT_FALSE(reader.rawResult);
+
+    server.Stop();
+    reader.timeoutSeconds = 5;
+    EXPECT_TRUE(LoadRange("A1", "I100", "Export").is_null());
+    EXPECT_TRUE(reader.isError);
+    EXPECT_FALSE(reader.error->message.empty());
+    EXPECT_TRUE(log.sink().Contains("Load error: "));
+}
+
+TEST_F(GoogleSheet, UnusableSettingsAreRefusedWithoutSending) {
+    struct Case {
+        std::string key, id, base, problem;
+    };
+    const std::vector<Case> cases{
+        {"", kSheetId, server.base(), "no access key"},
+        {"key&majorDimension=x", kSheetId, server.base(), "the access key holds characters other than"},
+        {kKey, "../other", server.base(), "the spreadsheet identifier holds characters other than"},
+        {kKey, kSheetId, "file:///etc", "is not http:// or https://"},
+        {kKey, kSheetId, "http://127.0.0.1/evil?", "is not http:// or https://"},
+    };
+    for (const Case& c : cases) {
+        GoogleSheetReader r(c.key, c.id);
+        r.baseAddress = c.base;
+        std::string problem;
+        EXPECT_FALSE(r.SettingsUsable(&problem)) << c.problem;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        bool called = false;
+        r.LoadWithCallback("A1", "B2", "Export", false, [&](const Json&) { called = true; });
+        r.Wait();
+        EXPECT_TRUE(r.isError);
+        EXPECT_FALSE(called);
+    }
+    EXPECT_TRUE(server.targets().empty());
+}
+
+TEST(JsonArrayUtility, ConvertersCutAtTheFirstEmptyText) {
+    EXPECT_EQ(JsonArrayUtility::CreateIntArray(Json::parse(R"([3, 5, "", 7])")), (std::vector<int>{3, 5}));
+    EXPECT_EQ(JsonArrayUtility::CreateIntArray(Json::parse(R"(["12", 2.9, -4])")), (std::vector<int>{12, 2, -4}));
+    EXPECT_TRUE(JsonArrayUtility::CreateFloatArray(Json::array()).empty());
+    EXPECT_EQ(JsonArrayUtility::CreateFloatArray(Json::parse(R"([1.5, "2.25", ""])")), (std::vector<float>{1.5f, 2.25f}));
+    EXPECT_EQ(JsonArrayUtility::CreateStringArray(Json::parse(R"(["a", 2, "", "q\"x"])")),
+              (std::vector<std::string>{"\"a\"", "2", "\"\"", "\"q\\\"x\""}));
+}
+
+}  // namespace
+}  // namespace kestrune::test

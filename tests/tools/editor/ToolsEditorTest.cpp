@@ -1,0 +1,98 @@
+// kestrune-tools level generate / flatten / reorder, run as a designer runs them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/LevelInfo.h"
+#include "tests/content/TestImages.h"
+
+namespace kestrune::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class EditorTools : public ::testing::Test {
+protected:
+    ToolRun Tool(const std::string& args) {
+        const std::string cmd = std::string("'") + KESTRUNE_TOOLS_BINARY + "' " + args + " >'" + (dir / "o").string() +
+                                "' 2>'" + (dir / "e").string() + "'";
+        const int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "o"), Slurp(dir / "e")};
+    }
+    std::string P(const std::string& name) { return "'" + (dir / name).string() + "'"; }
+    TempDir dir;
+};
+
+TEST_F(EditorTools, GenerateWritesAPlayableLevelAndTheSameSeedRepeatsIt) {
+    ToolRun r = Tool("level generate --layers 4 --symmetry TwoVertical --seed 9 --playable --json -o " + P("a.png"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["layerCount"], 4);
+    EXPECT_EQ(j["tileCount"].get<int>() % 3, 0);
+    LevelInfo level;
+    level.levelImage = engine::Picture::LoadPng(dir / "a.png").picture;
+    level.MakeMatrixs();
+    EXPECT_EQ(level.tileCount, j["tileCount"].get<int>());
+
+    ASSERT_EQ(Tool("level generate --layers 4 --symmetry TwoVertical --seed 9 --playable -o " + P("b.png")).status, 0);
+    EXPECT_EQ(engine::Picture::LoadPng(dir / "b.png").picture.pixels(), level.levelImage.pixels());
+
+    EXPECT_EQ(Tool("level generate --size 10x3 -o " + P("c.png")).status, 2);
+    EXPECT_EQ(Tool("level generate --symmetry Diagonal -o " + P("c.png")).status, 2);
+    EXPECT_FALSE(fs::exists(dir / "c.png"));
+}
+
+TEST_F(EditorTools, FlattenWritesTheTopView) {
+    ASSERT_TRUE(LevelInfo::SaveLevelImagePng(LevelImage(1, Full(0, {9, 9})), dir / "l.png"));
+    ToolRun r = Tool("level flatten " + P("l.png") + " -o " + P("f.png"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const engine::Picture view = engine::Picture::LoadPng(dir / "f.png").picture;
+    EXPECT_EQ(view.width(), 18);
+    EXPECT_EQ(view.GetPixel(5, 5), (engine::Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(Tool("level flatten " + P("missing.png") + " -o " + P("g.png")).status, 1);
+}
+
+TEST_F(EditorTools, ReorderMovesTheLevelsOrReportsWhyNot) {
+    const fs::path levels = dir / "Assets/_Kestrune/Levels";
+    fs::create_directories(levels / "Images");
+    fs::create_directories(levels / "Infos");
+    for (int k = 1; k <= 3; ++k) {
+        LevelInfo level;
+        level.index = k;
+        level.usedTileTypeCount = 1;
+        std::vector<Cell> cells;
+        for (int i = 0; i < 3 * k; ++i) cells.push_back({0, i, 0});
+        level.levelImage = LevelImage(1, cells);
+        level.levelImagePath = "Assets/_Kestrune/Levels/Images/Level" + std::to_string(k) + "Shape.png";
+        ASSERT_TRUE(LevelInfo::SaveLevelImagePng(level.levelImage, dir / level.levelImagePath));
+        ASSERT_TRUE(level.SaveAsset(levels / ("Infos/LevelInfo" + std::to_string(k) + ".asset")));
+    }
+    EXPECT_EQ(Tool("level reorder --order 1,2 " + P("")).status, 2);
+    EXPECT_EQ(Tool("level reorder --order x " + P("")).status, 2);
+    ToolRun r = Tool("level reorder --order 3,1,2 " + P(""));
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto first = LevelInfo::LoadFromAsset(dir.path(), "Assets/_Kestrune/Levels/Infos/LevelInfo1.asset");
+    ASSERT_TRUE(first.ok()) << first.error;
+    EXPECT_EQ(first.level->tileCount, 9);
+    EXPECT_EQ(first.level->index, 1);
+}
+
+}  // namespace
+}  // namespace kestrune::test

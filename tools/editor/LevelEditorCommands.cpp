@@ -1,0 +1,197 @@
+#include "tools/editor/LevelEditorCommands.h"
+
+#include <iostream>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "content/LevelInfo.h"
+#include "engine/core/Random.h"
+#include "tools/editor/FlattenLevelImage.h"
+#include "tools/editor/LevelGenerator.h"
+#include "tools/editor/LevelOrder.h"
+
+namespace kestrune::tools {
+
+namespace {
+
+namespace fs = std::filesystem;
+using editor::LevelGeneratorSettings;
+using editor::SymmetryType;
+
+struct GenerateOptions {
+    int layers = 0;  // 0: the editor's random 3 to 6
+    std::string size = "9x9";
+    std::string alternate = "Both";
+    std::string symmetry = "None";
+    long long seed = -1;
+    std::vector<int> bottomTiles;
+    std::vector<int> decrement;
+    bool playable = false;
+    std::string output;
+    bool json = false;
+};
+
+struct FlattenOptions {
+    std::string input;
+    std::string alternate = "Both";
+    std::string output;
+};
+
+struct ReorderOptions {
+    std::string order;
+    std::string folder;
+    bool json = false;
+};
+
+bool ParseSize(const std::string& text, engine::Vec2Int& size) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    size = {w, h};
+    return w >= 1 && w <= 9 && h >= 1 && h <= 9;
+}
+
+int RunGenerate(const GenerateOptions& o) {
+    LevelGeneratorSettings s;
+    if (!ParseSize(o.size, s.footprint)) return Fail(kExitBadArguments, "--size must be WxH with W and H from 1 to 9, not " + o.size);
+    const std::optional<AlternateType> alternate = ParseAlternateType(o.alternate);
+    if (!alternate) return Fail(kExitBadArguments, "--alternate must be Both, Horizontal or Vertical, not " + o.alternate);
+    s.alternateType = *alternate;
+    const std::optional<SymmetryType> symmetry = editor::ParseSymmetryType(o.symmetry);
+    if (!symmetry) return Fail(kExitBadArguments, "--symmetry must be None, TwoHorizontal, TwoVertical or Four, not " + o.symmetry);
+    if (o.layers < 0 || o.layers > 64) return Fail(kExitBadArguments, "--layers must be from 1 to 64");
+    if (o.layers > 0) {
+        s.minLayerCount = o.layers;
+        s.maxLayerCount = o.layers + 1;
+    }
+    auto range = [](const std::vector<int>& v, int& lo, int& hi, const char* name) -> bool {
+        if (v.empty()) return true;
+        if (v.size() != 2 || v[0] < 0 || v[1] < v[0]) {
+            Fail(kExitBadArguments, fmt::format("{} must be MIN,MAX with 0 <= MIN <= MAX (MAX exclusive)", name));
+            return false;
+        }
+        lo = v[0];
+        hi = v[1];
+        return true;
+    };
+    if (!range(o.bottomTiles, s.minBottomLayerTileCount, s.maxBottomLayerTileCount, "--bottom-tiles")) return kExitBadArguments;
+    if (!range(o.decrement, s.minTileCountDecrementEachLayer, s.maxTileCountDecrementEachLayer, "--decrement"))
+        return kExitBadArguments;
+    if (o.seed >= 0) engine::Random::Seed(static_cast<std::uint32_t>(o.seed));
+    else engine::Random::SeedFromDevice();
+
+    // A playable level needs a tile count divisible by 3: draw again (same settings) until it is.
+    LevelInfo level;
+    level.alternateType = s.alternateType;
+    int attempts = 0;
+    for (;;) {
+        ++attempts;
+        level.layerMatrixList = editor::GenerateLevelGrids(s, *symmetry);
+        level.levelImage = level.MakeLevelImageFromMatrixs();
+        level.MakeMatrixs();
+        if (!o.playable || (level.tileCount % 3 == 0 && level.tileCount > 0)) break;
+        if (attempts >= 1000)
+            return Fail(kExitBadArguments, "no level with a tile count divisible by 3 in 1000 draws: change the settings");
+    }
+    std::string error;
+    if (!LevelInfo::SaveLevelImagePng(level.levelImage, o.output, &error)) return Fail(kExitBadInput, error);
+    const int reveal = level.GetRevealTileCount();
+    const float difficulty = level.CalDifficulty();
+    if (o.json) {
+        nlohmann::ordered_json j;
+        j["output"] = o.output;
+        j["layerCount"] = level.layerCount;
+        j["tileCount"] = level.tileCount;
+        j["revealTileCount"] = reveal;
+        j["difficulty"] = difficulty;
+        j["alternateType"] = std::string(AlternateTypeName(s.alternateType));
+        j["draws"] = attempts;
+        std::cout << j.dump() << '\n';
+    } else {
+        std::cout << fmt::format("{}: {} layers, {} tiles, {} uncovered, difficulty {:.1f}{}\n", o.output, level.layerCount,
+                                 level.tileCount, reveal, difficulty,
+                                 level.tileCount % 3 == 0 ? "" : " (not a multiple of 3: use --playable to play it)");
+    }
+    return kExitOk;
+}
+
+int RunFlatten(const FlattenOptions& o) {
+    const std::optional<AlternateType> alternate = ParseAlternateType(o.alternate);
+    if (!alternate) return Fail(kExitBadArguments, "--alternate must be Both, Horizontal or Vertical, not " + o.alternate);
+    engine::Picture::LoadResult img = engine::Picture::LoadPng(o.input);
+    if (!img.ok()) return Fail(kExitBadInput, img.error);
+    const engine::Picture view = editor::FlattenLevelImage(img.picture, *alternate);
+    std::string error;
+    if (!view.SavePng(o.output, &error)) return Fail(kExitBadInput, error);
+    std::cout << o.output << '\n';
+    return kExitOk;
+}
+
+int RunReorder(const ReorderOptions& o) {
+    std::vector<int> order;
+    std::string error;
+    if (!editor::ParseOrder(o.order, order, &error)) return Fail(kExitBadArguments, "--order: " + error);
+    fs::path dir = o.folder;
+    // The content root works too.
+    if (fs::is_directory(dir / "Assets/_Kestrune/Levels")) dir /= "Assets/_Kestrune/Levels";
+    if (!fs::is_directory(dir / "Images")) return Fail(kExitBadInput, (dir / "Images").string() + ": no level images folder");
+    const editor::ReorderResult r = editor::ApplyLevelOrder(dir, order);
+    if (!r.ok()) return Fail(r.error.find("order must") != std::string::npos ? kExitBadArguments : kExitBadInput, r.error);
+    if (o.json)
+        std::cout << nlohmann::ordered_json{{"levels", order.size()}, {"order", order}}.dump() << '\n';
+    else
+        std::cout << fmt::format("{}: {} levels in the new order\n", dir.string(), order.size());
+    return kExitOk;
+}
+
+}  // namespace
+
+void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
+    CLI::App* level = nullptr;
+    try {
+        level = app.get_subcommand("level");
+    } catch (const CLI::OptionNotFound&) {
+        level = app.add_subcommand("level", "Level images");
+        level->require_subcommand(1);
+    }
+
+    auto gen = std::make_shared<GenerateOptions>();
+    CLI::App* genCmd = level->add_subcommand("generate", "Write a random level image (the editor's generator)");
+    genCmd->add_option("--layers", gen->layers, "Number of layers (default: random, 3 to 6)");
+    genCmd->add_option("--size", gen->size, "Centred footprint of the full layers in cells, WxH (1..9)")->capture_default_str();
+    genCmd->add_option("--alternate", gen->alternate, "Size of the odd layers: Both, Horizontal or Vertical")
+        ->capture_default_str();
+    genCmd->add_option("--symmetry", gen->symmetry, "None, TwoHorizontal, TwoVertical or Four")->capture_default_str();
+    genCmd->add_option("--seed", gen->seed, "Seed of the random generator (the same seed gives the same level)");
+    genCmd->add_option("--bottom-tiles", gen->bottomTiles, "Bottom layer's tile count MIN,MAX (MAX exclusive; default 20,64)")
+        ->delimiter(',')
+        ->expected(2);
+    genCmd->add_option("--decrement", gen->decrement, "Decrease from layer to layer MIN,MAX (MAX exclusive; default 10,20)")
+        ->delimiter(',')
+        ->expected(2);
+    genCmd->add_flag("--playable", gen->playable, "Draw again until the tile count is a multiple of 3");
+    genCmd->add_option("-o,--output", gen->output, "Level image to write (PNG)")->required();
+    genCmd->add_flag("--json", gen->json, "Print one JSON object");
+    genCmd->callback([gen, &context] { context.exitCode = RunGenerate(*gen); });
+
+    auto flat = std::make_shared<FlattenOptions>();
+    CLI::App* flatCmd = level->add_subcommand("flatten", "Write the 18 x 18 top view of a level image");
+    flatCmd->add_option("input", flat->input, "Level image (PNG)")->required();
+    flatCmd->add_option("--alternate", flat->alternate, "Size of the odd layers: Both, Horizontal or Vertical")
+        ->capture_default_str();
+    flatCmd->add_option("-o,--output", flat->output, "Top view to write (PNG)")->required();
+    flatCmd->callback([flat, &context] { context.exitCode = RunFlatten(*flat); });
+
+    auto reorder = std::make_shared<ReorderOptions>();
+    CLI::App* reorderCmd = level->add_subcommand("reorder", "Put the numbered levels of a levels folder in a new order");
+    reorderCmd->add_option("--order", reorder->order, "Old level numbers in their new order, e.g. 3,1,2")->required();
+    reorderCmd->add_option("folder", reorder->folder, "Levels folder (holding Images/ and Infos/) or the content root")
+        ->required();
+    reorderCmd->add_flag("--json", reorder->json, "Print one JSON object");
+    reorderCmd->callback([reorder, &context] { context.exitCode = RunReorder(*reorder); });
+}
+
+}  // namespace kestrune::tools
