@@ -13,6 +13,10 @@ find_package(SDL2_mixer CONFIG REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(fmt CONFIG REQUIRED)
+# No libcurl in the browser: the page has no HTTP client of that kind. Layers that list it link
+# nothing for it here; code that would call it is not part of the browser build.
+add_library(kestrune_no_curl INTERFACE)
+add_library(CURL::libcurl ALIAS kestrune_no_curl)
 set(KESTRUNE_SDL_TARGETS SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static SDL2_mixer::SDL2_mixer-static)
 # The SDL2 targets are only known as their static names.
 if(NOT TARGET SDL2::SDL2)

@@ -61,8 +61,10 @@ async function main() {
     console.log(`browser: first frame ${Math.round(await page.evaluate('window.kestrune.firstFrameMs'))} ms after the page started`);
     await page.screenshot({ path: path.join(outDir, '1-tutorial1.png') });
     check('first load');
+    // Where the player is: the level they play and how far the tutorial went.
+    const where = (r) => r && JSON.stringify([r.chapterPlaying, r.levelPlaying, r.showedTutorial2, r.finishTutorialMap2]);
     const fresh = await record();
-    if (fresh && fresh.showedTutorial1) throw new Error('a new player starts with tutorial 1 already done');
+    if (fresh && fresh.showedTutorial2) throw new Error('a new player starts past tutorial 1');
 
     // Any order of the nine taps wins: three kinds, seven slots.
     for (const [x, y] of tiles) {
@@ -75,12 +77,12 @@ async function main() {
 
     await page.mouse.click(next[0], next[1]);
     let saved = null;
-    for (let i = 0; i < 40 && !(saved && saved.showedTutorial1); ++i) {
+    for (let i = 0; i < 40 && !(saved && saved.showedTutorial2); ++i) {
       await sleep(250);
       saved = await record();
     }
-    if (!(saved && saved.showedTutorial1)) {
-      throw new Error(`after the win and "Next" the record does not show tutorial 1 as done: ${JSON.stringify(saved)}`);
+    if (!(saved && saved.showedTutorial2 && saved.levelPlaying !== (fresh ? fresh.levelPlaying : 0))) {
+      throw new Error(`after the win and "Next" the record does not show tutorial 2 as reached: ${JSON.stringify(saved)}`);
     }
     await page.waitForFunction('window.kestrune.savesWritten > 0', { timeout: 10000 })
       .catch(() => { throw new Error('the save never reached IndexedDB'); });
@@ -92,8 +94,8 @@ async function main() {
     await started('reload');
     await page.screenshot({ path: path.join(outDir, '4-after-reload.png') });
     const reloaded = await record();
-    if (!reloaded || !reloaded.showedTutorial1 || reloaded.levelPlaying !== saved.levelPlaying) {
-      throw new Error(`after the reload the progress is gone: ${JSON.stringify(reloaded)}`);
+    if (where(reloaded) !== where(saved)) {
+      throw new Error(`after the reload the progress is gone: ${where(reloaded)} instead of ${where(saved)}`);
     }
     check('reload');
     console.log(`browser: tutorial 1 won, progress kept over a reload (level ${reloaded.levelPlaying}); screenshots in ${outDir}`);
