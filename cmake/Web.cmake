@@ -80,3 +80,18 @@ add_library(kestrune_stb STATIC ${CMAKE_BINARY_DIR}/stb-implementation.c)
 target_include_directories(kestrune_stb SYSTEM PUBLIC ${KESTRUNE_STB_INCLUDE})
 target_compile_options(kestrune_stb PRIVATE -w)
 add_library(PkgConfig::STB ALIAS kestrune_stb)
+
+# The benchmark board for the browser (bench/BoardFrames.cpp, board.html): scripts/bench
+# compares its frame time with the desktop build's.
+function(kestrune_web_board)
+  set(out ${CMAKE_BINARY_DIR}/web)
+  add_executable(board_frames ${CMAKE_SOURCE_DIR}/bench/BoardFrames.cpp ${CMAKE_SOURCE_DIR}/bench/UiBoard.cpp)
+  target_include_directories(board_frames BEFORE PRIVATE ${KESTRUNE_POISON_DIR})
+  target_link_libraries(board_frames PRIVATE engine_ui engine_backend_sdl)
+  set_target_properties(board_frames PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out} SUFFIX ".js")
+  target_link_options(board_frames PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=1
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json)
+  add_custom_command(TARGET board_frames POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/board.html ${out}/
+    VERBATIM)
+endfunction()

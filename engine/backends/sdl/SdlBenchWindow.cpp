@@ -23,6 +23,13 @@ SdlBenchWindow::~SdlBenchWindow() {
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void SdlBenchWindow::Finish() {
+    if (!renderer_) return;
+    SDL_Rect one{0, 0, 1, 1};
+    Uint32 pixel = 0;
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+}
+
 void SdlBenchWindow::Present() {
     if (renderer_) SDL_RenderPresent(renderer_);
 }

@@ -25,6 +25,9 @@ public:
     [[nodiscard]] SDL_Renderer* renderer() const { return renderer_; }
     [[nodiscard]] SdlRenderDevice& device() { return *device_; }
     [[nodiscard]] const SdlFonts& fonts() const { return *fonts_; }
+    // Waits for the drawing so far to be done (reads one pixel back), so a timed frame includes
+    // the renderer's own work, also where it runs behind the call (WebGL, GL drivers).
+    void Finish();
     void Present();
 
 private:
