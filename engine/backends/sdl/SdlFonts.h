@@ -57,7 +57,9 @@ private:
         using is_transparent = void;
         template <typename A, typename B>
         bool operator()(const A& a, const B& b) const {
-            return std::tie(a.size, a.bold, a.font) < std::tie(b.size, b.bold, b.font);
+            if (a.size != b.size) return a.size < b.size;
+            if (a.bold != b.bold) return a.bold < b.bold;
+            return std::string_view(a.font) < std::string_view(b.font);
         }
     };
     struct Query {

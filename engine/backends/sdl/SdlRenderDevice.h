@@ -75,7 +75,10 @@ private:
         using is_transparent = void;
         template <typename A, typename B>
         bool operator()(const A& a, const B& b) const {
-            return std::tie(a.size, a.bold, a.text, a.font) < std::tie(b.size, b.bold, b.text, b.font);
+            if (a.size != b.size) return a.size < b.size;
+            if (a.bold != b.bold) return a.bold < b.bold;
+            if (int c = std::string_view(a.text).compare(b.text)) return c < 0;
+            return std::string_view(a.font) < std::string_view(b.font);
         }
     };
     std::map<TextKey, TextTexture, TextLess> texts_;
