@@ -1,5 +1,6 @@
-// The real play scene on the largest shipped level (level 10: backdrop, 255 tiles on their
-// layers, the bar, the help-item buttons and every text), built by the game's own scene builder,
+// The real play scene on the largest shipped level (the level of the catalogue with the most
+// tiles: its backdrop, board, bar, help-item buttons and every text), built by the game's own
+// scene builder,
 // against a bare SDL2 program that draws the same content (BareSdlScene: the same pictures and
 // texts as textures, the same fills and clips, the same count) at the same size:
 //   BM_PlayFrame_SideBySide_Software  one engine frame + drawing through SdlRenderDevice, then one
@@ -18,6 +19,7 @@
 
 #include "app/SceneLoader.h"
 #include "app/scenes/GameScenes.h"
+#include "content/GameInformation.h"
 #include "bench/AllocationCounter.h"
 #include "data/DataManager.h"
 #include "engine/backends/sdl/BareSdlScene.h"
@@ -35,11 +37,11 @@ namespace {
 
 constexpr int kW = 540, kH = 960;
 
-// The play scene of level 10, settled after its entrance.
+// The play scene of the largest level, settled after its entrance.
 struct PlayScene {
     engine::test::Harness h;
     engine::DrawList frame;
-    int tiles = 0;
+    int tiles = 0, chapter = 0, level = 0;
 
     explicit PlayScene(const engine::FontProvider& fonts) {
         kestrune::DataManager::Unload();
@@ -52,10 +54,25 @@ struct PlayScene {
         data.firstTime = false;
         data.finishTutorialMap2 = data.showedTutorial1 = data.showedTutorial2 = true;
         data.chapterPlaying = 0;
-        data.levelPlaying = 9;
+        data.levelPlaying = 0;
+        if (const auto* catalogue = kestrune::GameInformation::Instance()) {
+            std::int32_t most = -1;
+            for (size_t c = 0; c < catalogue->chapterInfos.size(); ++c) {
+                const auto& levels = catalogue->chapterInfos[c].levelInfos;
+                for (size_t l = 0; l < levels.size(); ++l)
+                    if (levels[l] && levels[l]->tileCount > most) {
+                        most = levels[l]->tileCount;
+                        data.chapterPlaying = static_cast<int>(c);
+                        data.levelPlaying = static_cast<int>(l);
+                    }
+            }
+        }
         h.Step(2);
-        h.Advance(3);
+        // Past the entrance and the services' delayed start-up (the ad manager waits 4 s).
+        h.Advance(5);
         if (auto* game = kestrune::GameController::Instance()) tiles = static_cast<int>(game->unpickedTiles.size());
+        chapter = data.chapterPlaying;
+        level = data.levelPlaying;
         h.ui().Render(frame);
     }
     ~PlayScene() { kestrune::DataManager::Unload(); }
@@ -97,6 +114,8 @@ void SideBySide(benchmark::State& state, PlayScene& play, engine::RenderDevice& 
     state.counters["ratio"] = Median(ratios);
     state.counters["draws"] = static_cast<double>(bare.draws());
     state.counters["tiles"] = play.tiles;
+    state.counters["chapter"] = play.chapter;
+    state.counters["level"] = play.level;
 }
 
 void BM_PlayFrame_SideBySide_Software(benchmark::State& state) {
