@@ -6,6 +6,8 @@
 // PressBackKeyController).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -26,6 +28,9 @@ public:
     static constexpr float kBackKeyLockOutSeconds = 0.2f;
     // The queue is sent this long after the mobile analytics service is ready.
     static constexpr float kFlushDelaySeconds = 1.f;
+    // Events kept for the mobile analytics service while it is not ready (it may never be, in a
+    // run whose dependency check failed): beyond this the oldest are dropped.
+    static constexpr std::size_t kMaxCachedEvents = 1000;
 
     // Parameter names with their values as text, in the order given.
     using EventParameters = std::vector<std::pair<std::string, std::string>>;
@@ -81,6 +86,7 @@ private:
     engine::Routine FlushAnalyticsQueue();
 
     BackKeyStack onKeyBackClicked_;
+    std::uint64_t droppedEvents_ = 0;
 };
 
 }  // namespace kestrune

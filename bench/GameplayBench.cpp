@@ -3,7 +3,9 @@
 // bot playouts of a 150-tile level through the game's components (GameplaySimulator).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/scenes/GameplayTemplates.h"
 #include "content/GameInformation.h"
@@ -13,6 +15,8 @@
 #include "gameplay/GameplaySimulator.h"
 #include "gameplay/HeadlessPlayScene.h"
 #include "gameplay/MapSpawner.h"
+#include "gameplay/model/Simulation.h"
+#include "gameplay/model/Solver.h"
 
 namespace {
 
@@ -115,6 +119,113 @@ void BM_SimulatePlays_150Tiles(benchmark::State& state) {
     state.counters["won"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SimulatePlays_150Tiles)->Unit(benchmark::kMicrosecond);
+
+// ---- the rules model (no engine) ----
+
+kestrune::LevelSetup ModelSetup(const std::shared_ptr<LevelInfo>& level) {
+    kestrune::ChapterInfo chapter;
+    for (int i = 0; i < 12; ++i) chapter.tileTypeInfos.push_back({i, "", ""});
+    kestrune::ComboInfo combo{{100, 150, 200}, {6.f, 5.f, 4.f}};
+    return kestrune::LevelSetup::Make(*level, chapter, combo);
+}
+
+std::shared_ptr<LevelInfo> Level150() {
+    auto level = FilledLevel(4, 150);
+    level->usedTileTypeCount = 6;
+    level->unknownTileCount = 0;
+    return level;
+}
+
+// Bot plays of the same 150-tile level on the rules model, one core: each play deals its board
+// (its own generator, seed i) and plays it to the end with the careful bot, 0.4 s frames.
+void BM_ModelPlays_150Tiles(benchmark::State& state) {
+    const kestrune::LevelSetup setup = ModelSetup(Level150());
+    const kestrune::PlayPolicy policy;
+    std::uint64_t seed = 1;
+    int wins = 0;
+    double frames = 0;
+    for (auto _ : state) {
+        const kestrune::PlayResult r = kestrune::PlayLevel(setup, policy, seed++);
+        wins += r.won ? 1 : 0;
+        frames += r.frames;
+    }
+    state.counters["plays/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["won"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
+    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ModelPlays_150Tiles)->Unit(benchmark::kMicrosecond);
+
+// The deal alone (its share of a play).
+void BM_ModelDeal_150Tiles(benchmark::State& state) {
+    const kestrune::LevelSetup setup = ModelSetup(Level150());
+    std::uint64_t seed = 1;
+    for (auto _ : state) benchmark::DoNotOptimize(kestrune::DealLevel(setup, seed++).types.data());
+}
+BENCHMARK(BM_ModelDeal_150Tiles)->Unit(benchmark::kMicrosecond);
+
+// The deal and a fresh model of it (the part of a play before the first move).
+void BM_ModelStart_150Tiles(benchmark::State& state) {
+    const kestrune::LevelSetup setup = ModelSetup(Level150());
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+        kestrune::RulesModel m = kestrune::StartModel(setup, seed++);
+        benchmark::DoNotOptimize(m.tileCount());
+    }
+}
+BENCHMARK(BM_ModelStart_150Tiles)->Unit(benchmark::kMicrosecond);
+
+// The same with the casual player.
+void BM_ModelPlays_150Tiles_Casual(benchmark::State& state) {
+    const kestrune::LevelSetup setup = ModelSetup(Level150());
+    kestrune::PlayPolicy policy;
+    policy.kind = kestrune::PlayPolicy::Kind::Casual;
+    std::uint64_t seed = 1;
+    int wins = 0;
+    for (auto _ : state) wins += kestrune::PlayLevel(setup, policy, seed++).won ? 1 : 0;
+    state.counters["plays/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["won"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ModelPlays_150Tiles_Casual)->Unit(benchmark::kMicrosecond);
+
+// Simulate() of 20,000 plays on 1, 2, 4 and 8 threads (wall time; plays/s across threads).
+void BM_ModelSimulate_Threads(benchmark::State& state) {
+    const kestrune::LevelSetup setup = ModelSetup(Level150());
+    const int threads = static_cast<int>(state.range(0));
+    constexpr int kRuns = 20000;
+    for (auto _ : state) {
+        const kestrune::SimulationSummary s = kestrune::Simulate(setup, {}, 1, kRuns, threads);
+        benchmark::DoNotOptimize(s.wins);
+    }
+    state.counters["plays/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kRuns, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ModelSimulate_Threads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The solver on seeded deals of filled boards of 150, 300 and 600 tiles (100 ms limit each):
+// the share decided within the limit and the median time.
+void BM_Solve_Tiles(benchmark::State& state) {
+    const int tiles = static_cast<int>(state.range(0));
+    const int layers = tiles <= 150 ? 4 : tiles <= 300 ? 5 : 9;
+    auto level = FilledLevel(layers, tiles);
+    level->unknownTileCount = 0;
+    const kestrune::LevelSetup setup = ModelSetup(level);
+    kestrune::SolveOptions options;
+    options.limitMs = 100;
+    std::uint64_t seed = 1;
+    int decided = 0, n = 0;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const kestrune::SolveResult r = kestrune::Solve(kestrune::DealLevel(setup, seed++), options);
+        decided += r.verdict != kestrune::SolveVerdict::Unknown ? 1 : 0;
+        ++n;
+        ms.push_back(r.ms);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["tiles"] = level->tileCount;
+    state.counters["decided"] = static_cast<double>(decided) / n;
+    state.counters["medianMs"] = ms[ms.size() / 2];
+}
+BENCHMARK(BM_Solve_Tiles)->Arg(150)->Arg(300)->Arg(600)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

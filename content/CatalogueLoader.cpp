@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "content/ContentFiles.h"
+#include "content/ContentRanges.h"
 #include "content/JsonFields.h"
 
 namespace kestrune {
@@ -62,16 +63,19 @@ LevelList ReadLevelRefs(JsonFields& f, const Json& array, const std::string& whe
         if (ref.is_string()) {
             out.push_back(cache.Get(ref.get<std::string>()));
         } else if (ref.is_number_integer()) {
-            out.push_back(cache.Get(LevelInfoPath(f.IntValue(ref, path))));
-        } else if (ref.is_object()) {
-            const int from = f.Int(ref, "from", path), to = f.Int(ref, "to", path);
+            const std::int32_t n = f.IntValue(ref, path, ranges::kLevelNumber);
             if (!f.ok()) break;
-            if (to < from || to - from >= 100000) {
-                f.Fail(path, fmt::format("is a range from {} to {}; it must go upwards and hold at most 100000 levels",
-                                         from, to));
+            out.push_back(cache.Get(LevelInfoPath(n)));
+        } else if (ref.is_object()) {
+            const std::int64_t from = f.Int(ref, "from", path, std::nullopt, ranges::kLevelNumber);
+            const std::int64_t to = f.Int(ref, "to", path, std::nullopt, ranges::kLevelNumber);
+            if (!f.ok()) break;
+            if (to < from || to - from >= ranges::kMaxLevelsInRange) {
+                f.Fail(path, fmt::format("is a range from {} to {}; it must go upwards and hold at most {} levels",
+                                         from, to, ranges::kMaxLevelsInRange));
                 break;
             }
-            for (int n = from; n <= to; ++n) out.push_back(cache.Get(LevelInfoPath(n)));
+            for (std::int64_t n = from; n <= to; ++n) out.push_back(cache.Get(LevelInfoPath(static_cast<std::int32_t>(n))));
         } else {
             f.Fail(path, "must be a level record path, a level number or {\"from\":..,\"to\":..}, not " +
                              std::string(JsonFields::TypeName(ref)));
@@ -85,7 +89,7 @@ std::vector<TileTypeInfo> ReadTileTypes(JsonFields& f, const Json& array, const 
     for (size_t i = 0; i < array.size() && f.ok(); ++i) {
         const std::string path = JsonFields::Index(where, i);
         TileTypeInfo t;
-        t.id = f.Int(array[i], "id", path);
+        t.id = f.Int(array[i], "id", path, std::nullopt, ranges::kTileTypeId);
         t.sprReveal = f.String(array[i], "sprReveal", path);
         t.sprCover = f.String(array[i], "sprCover", path);
         out.push_back(std::move(t));
@@ -95,7 +99,7 @@ std::vector<TileTypeInfo> ReadTileTypes(JsonFields& f, const Json& array, const 
 
 ChapterInfo ReadChapter(JsonFields& f, const Json& j, const std::string& where, LevelCache& cache) {
     ChapterInfo c;
-    c.chapterID = f.Int(j, "chapterID", where);
+    c.chapterID = f.Int(j, "chapterID", where, std::nullopt, ranges::kChapterId);
     c.chapterNameTerm = f.String(j, "chapterNameTerm", where);
     c.chapterDescriptionTerm = f.String(j, "chapterDescriptionTerm", where);
     c.isInfinite = f.Bool(j, "isInfinite", where, false);
@@ -106,11 +110,15 @@ ChapterInfo ReadChapter(JsonFields& f, const Json& j, const std::string& where, 
     c.sprCatSlotIdle = f.String(j, "sprCatSlotIdle", where, "");
     c.sprCatSlotPickedTile = f.String(j, "sprCatSlotPickedTile", where, "");
     c.sprDecorTheme = f.String(j, "sprDecorTheme", where, "");
-    c.startLevel = f.Int(j, "startLevel", where);
-    c.endLevel = f.Int(j, "endLevel", where);
+    c.startLevel = f.Int(j, "startLevel", where, std::nullopt, ranges::kDisplayedLevel);
+    c.endLevel = f.Int(j, "endLevel", where, std::nullopt, ranges::kDisplayedLevel);
     c.tileTypeImagePath = f.String(j, "tileTypeImagePath", where, "1.CountryHome");
-    c.imageStartName = f.Int(j, "imageStartName", where, 0);
-    c.imageEndName = f.Int(j, "imageEndName", where, -1);
+    c.imageStartName = f.Int(j, "imageStartName", where, 0, ranges::kTilePictureNumber);
+    c.imageEndName = f.Int(j, "imageEndName", where, -1, ranges::kTilePictureNumber);
+    if (f.ok() && std::int64_t{c.imageEndName} - c.imageStartName + 1 > ranges::kMaxTileTypes)
+        f.Fail(where, fmt::format("has tile pictures {} to {}; a chapter holds at most {} tile types", c.imageStartName,
+                                  c.imageEndName, ranges::kMaxTileTypes));
+    if (!f.ok()) return c;
     if (f.Has(j, "tileTypeInfos"))
         c.tileTypeInfos = ReadTileTypes(f, f.Array(j, "tileTypeInfos", where), JsonFields::Join(where, "tileTypeInfos"));
     else
@@ -170,6 +178,7 @@ CatalogueLoader::Result CatalogueLoader::ApplyConfig(const std::string& jsonText
     const std::string iosHost = f.String(store, "iosStoreHost", "store", into.iosStoreHost);
     const std::string appId = f.String(store, "applicationIdentifier", "store", into.applicationIdentifier);
     const std::string lumadelsId = f.String(store, "lumadelsBundleID", "store", into.lumadelsBundleID);
+    const bool designerTools = f.ok() && f.Bool(j, "designerTools", "", false);
     if (!f.ok()) {
         r.error = f.error();
         return r;
@@ -184,17 +193,26 @@ CatalogueLoader::Result CatalogueLoader::ApplyConfig(const std::string& jsonText
     into.iosStoreHost = iosHost;
     into.applicationIdentifier = appId;
     into.lumadelsBundleID = lumadelsId;
+    into.designerTools = designerTools;
     return r;
 }
 
 CatalogueLoader::Result CatalogueLoader::Load(const fs::path& contentRoot, GameInformation& into,
                                               const std::string& catalogueFile, const std::string& configFile) {
-    Result r;
     std::string text, error;
     if (!ContentFiles::ReadText(Resolve(contentRoot, catalogueFile), text, &error)) {
+        Result r;
         r.error = catalogueFile + ": " + error;
         return r;
     }
+    return LoadText(text, contentRoot, into, catalogueFile, configFile);
+}
+
+CatalogueLoader::Result CatalogueLoader::LoadText(const std::string& text, const fs::path& contentRoot,
+                                                  GameInformation& into, const std::string& catalogueFile,
+                                                  const std::string& configFile) {
+    Result r;
+    std::string error;
     JsonFields f(catalogueFile);
     const Json j = f.Parse(text);
     if (f.ok() && !j.is_object()) f.Fail("", "the catalogue must be a JSON object");
@@ -243,14 +261,16 @@ CatalogueLoader::Result CatalogueLoader::Load(const fs::path& contentRoot, GameI
     ComboInfo combo;
     const Json& comboJson = f.Object(j, "comboInfo", "");
     const Json& scores = f.Array(comboJson, "comboScores", "comboInfo");
-    for (size_t i = 0; i < scores.size(); ++i) combo.comboScores.push_back(f.IntValue(scores[i], JsonFields::Index("comboInfo.comboScores", i)));
+    for (size_t i = 0; i < scores.size(); ++i)
+        combo.comboScores.push_back(f.IntValue(scores[i], JsonFields::Index("comboInfo.comboScores", i), ranges::kComboScore));
     const Json& times = f.Array(comboJson, "comboTimes", "comboInfo");
-    for (size_t i = 0; i < times.size(); ++i) combo.comboTimes.push_back(f.FloatValue(times[i], JsonFields::Index("comboInfo.comboTimes", i)));
+    for (size_t i = 0; i < times.size(); ++i)
+        combo.comboTimes.push_back(f.FloatValue(times[i], JsonFields::Index("comboInfo.comboTimes", i), ranges::kComboSeconds));
 
-    const std::int32_t rewardScore = f.Int(j, "rewardScore", "", 10000);
+    const std::int32_t rewardScore = f.Int(j, "rewardScore", "", 10000, ranges::kRewardScore);
     const std::string questionReveal = f.String(j, "questionReveal", "", "");
     const std::string questionCovered = f.String(j, "questionCovered", "", "");
-    const float offset = f.Float(j, "_3DTranslateOffset", "", 0.f);
+    const float offset = f.Float(j, "_3DTranslateOffset", "", 0.f, ranges::kTranslateOffset);
     if (!f.ok()) {
         r.error = f.error();
         return r;

@@ -26,6 +26,12 @@ public:
     [[nodiscard]] static Result Load(const std::filesystem::path& contentRoot, GameInformation& into,
                                      const std::string& catalogueFile = GameInformation::cataloguePath,
                                      const std::string& configFile = GameInformation::configPath);
+    // The same with the catalogue's text in hand (level records and the config still come from
+    // `contentRoot`); `catalogueFile` names it in messages.
+    [[nodiscard]] static Result LoadText(const std::string& catalogueText, const std::filesystem::path& contentRoot,
+                                         GameInformation& into,
+                                         const std::string& catalogueFile = GameInformation::cataloguePath,
+                                         const std::string& configFile = GameInformation::configPath);
     // Only the product settings (links, store identifiers) from a config file's text.
     [[nodiscard]] static Result ApplyConfig(const std::string& jsonText, const std::string& fileName,
                                             GameInformation& into);

@@ -39,6 +39,8 @@ struct ChapterInfo {
 
     // Folder of the chapter's tile pictures.
     static constexpr const char* kTileSpriteFolder = "Assets/_Kestrune/Sprites/Tile/";
+    // The most tile types CreateAndAssignTileInfos builds (the loader refuses a chapter asking more).
+    static constexpr std::int64_t kMaxTileTypes = 1000;
 
     // The current-language texts (the engine's Localization service; the term itself when no
     // service is installed).

@@ -53,6 +53,8 @@ public:
     std::string iosStoreHost = "itunes.apple.com";
     // The running application's own package identifier (the Android rating link).
     std::string applicationIdentifier;
+    // Product setting "designerTools": the menu offers the level editor and the level order tool.
+    bool designerTools = false;
 
     // ---- links ----
     // {0} takes ituneId, {1} the store host (a setting).

@@ -2,6 +2,8 @@
 #include "content/JsonFields.h"
 
 #include <cmath>
+
+#include <fmt/format.h>
 #include <limits>
 
 namespace kestrune {
@@ -66,28 +68,28 @@ const JsonFields::Json* JsonFields::Member(const Json& object, std::string_view 
     return &*it;
 }
 
-std::int32_t JsonFields::IntValue(const Json& v, const std::string& path) {
+std::int32_t JsonFields::IntValue(const Json& v, const std::string& path, IntRange range) {
     if (!v.is_number_integer()) {
         Fail(path, "must be an integer, not " + std::string(TypeName(v)));
         return 0;
     }
-    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-                               : (v.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-                                  v.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())) {
-        Fail(path, "is out of the 32-bit integer range");
+    const bool tooBig = v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(range.max);
+    const std::int64_t n = tooBig ? 0 : v.get<std::int64_t>();
+    if (tooBig || n < range.min || n > range.max) {
+        Fail(path, fmt::format("must be within {} .. {}, not {}", range.min, range.max, v.dump()));
         return 0;
     }
-    return static_cast<std::int32_t>(v.get<std::int64_t>());
+    return static_cast<std::int32_t>(n);
 }
 
-float JsonFields::FloatValue(const Json& v, const std::string& path) {
+float JsonFields::FloatValue(const Json& v, const std::string& path, FloatRange range) {
     if (!v.is_number()) {
         Fail(path, "must be a number, not " + std::string(TypeName(v)));
         return 0;
     }
     const double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
-        Fail(path, "is out of range");
+    if (!(d >= range.min && d <= range.max)) {
+        Fail(path, fmt::format("must be within {} .. {}, not {}", range.min, range.max, v.dump()));
         return 0;
     }
     return static_cast<float>(d);
@@ -102,14 +104,15 @@ std::string JsonFields::StringValue(const Json& v, const std::string& path) {
 }
 
 std::int32_t JsonFields::Int(const Json& object, std::string_view key, const std::string& where,
-                             std::optional<std::int32_t> fallback) {
+                             std::optional<std::int32_t> fallback, IntRange range) {
     const Json* m = Member(object, key, where, fallback.has_value());
-    return m ? IntValue(*m, Join(where, key)) : fallback.value_or(0);
+    return m ? IntValue(*m, Join(where, key), range) : fallback.value_or(0);
 }
 
-float JsonFields::Float(const Json& object, std::string_view key, const std::string& where, std::optional<float> fallback) {
+float JsonFields::Float(const Json& object, std::string_view key, const std::string& where, std::optional<float> fallback,
+                        FloatRange range) {
     const Json* m = Member(object, key, where, fallback.has_value());
-    return m ? FloatValue(*m, Join(where, key)) : fallback.value_or(0.f);
+    return m ? FloatValue(*m, Join(where, key), range) : fallback.value_or(0.f);
 }
 
 bool JsonFields::Bool(const Json& object, std::string_view key, const std::string& where, std::optional<bool> fallback) {

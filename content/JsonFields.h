@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,16 @@
 #include <nlohmann/json.hpp>
 
 namespace kestrune {
+
+// The range a whole number read from a content file must lie in (both ends included). Every
+// number a loader reads has one, documented where the field is read and in docs/ASSETS.md, so
+// no arithmetic on read values can overflow.
+struct IntRange {
+    std::int64_t min = INT32_MIN, max = INT32_MAX;
+};
+struct FloatRange {
+    double min = -3.4e38, max = 3.4e38;
+};
 
 class JsonFields {
 public:
@@ -26,9 +37,9 @@ public:
     // `where` is the path of `object` ("" at the top, "chapterInfos[2]" further down).
     [[nodiscard]] bool Has(const Json& object, std::string_view key) const;
     [[nodiscard]] std::int32_t Int(const Json& object, std::string_view key, const std::string& where,
-                                   std::optional<std::int32_t> fallback = std::nullopt);
+                                   std::optional<std::int32_t> fallback = std::nullopt, IntRange range = {});
     [[nodiscard]] float Float(const Json& object, std::string_view key, const std::string& where,
-                              std::optional<float> fallback = std::nullopt);
+                              std::optional<float> fallback = std::nullopt, FloatRange range = {});
     [[nodiscard]] bool Bool(const Json& object, std::string_view key, const std::string& where,
                             std::optional<bool> fallback = std::nullopt);
     [[nodiscard]] std::string String(const Json& object, std::string_view key, const std::string& where,
@@ -40,8 +51,8 @@ public:
                                      bool optional = false);
 
     // Element readers for arrays of plain values.
-    [[nodiscard]] std::int32_t IntValue(const Json& value, const std::string& path);
-    [[nodiscard]] float FloatValue(const Json& value, const std::string& path);
+    [[nodiscard]] std::int32_t IntValue(const Json& value, const std::string& path, IntRange range = {});
+    [[nodiscard]] float FloatValue(const Json& value, const std::string& path, FloatRange range = {});
     [[nodiscard]] std::string StringValue(const Json& value, const std::string& path);
 
     // Records a problem with `path` (unless one is recorded already).

@@ -101,7 +101,8 @@ std::vector<std::string> LevelInfo::DealLimitProblems() const {
     if (tileCount % 3 != 0) problems.push_back(fmt::format("tile count {} is not divisible by 3", tileCount));
     if (usedTileTypeCount < 1) problems.push_back(fmt::format("usedTileTypeCount {} deals no tile type", usedTileTypeCount));
     const int triples = tileCount / 3;
-    const int attempts = minNumberOfTileComboStayOn2Layer + minNumberOfTileComboStayOn3Layer;
+    // In 64 bits: a level made in code (not read from a file) may hold any two values.
+    const std::int64_t attempts = std::int64_t{minNumberOfTileComboStayOn2Layer} + minNumberOfTileComboStayOn3Layer;
     if (minNumberOfTileComboStayOn2Layer < 0 || minNumberOfTileComboStayOn3Layer < 0)
         problems.push_back("planting attempts must not be negative");
     else if (attempts > triples)

@@ -6,6 +6,7 @@
 #include <stb/stb_image_write.h>
 
 #include "content/ContentFiles.h"
+#include "content/ContentRanges.h"
 #include "content/JsonFields.h"
 #include "content/LevelInfo.h"
 
@@ -37,7 +38,7 @@ LevelInfo::LoadResult LevelInfo::ParseAsset(std::string_view jsonText, const std
     }
     auto level = std::make_shared<LevelInfo>();
     level->assetPath = fileName;
-    level->index = f.Int(j, "index", "");
+    level->index = f.Int(j, "index", "", std::nullopt, ranges::kLevelNumber);
     level->displayIn3D = f.Bool(j, "displayIn3D", "");
     if (f.Has(j, "alternateType") && j["alternateType"].is_string()) {
         const std::string name = j["alternateType"].get<std::string>();
@@ -50,10 +51,12 @@ LevelInfo::LoadResult LevelInfo::ParseAsset(std::string_view jsonText, const std
         if (f.ok() && (v < 0 || v > 2)) f.Fail("alternateType", fmt::format("must be 0, 1 or 2, not {}", v));
         level->alternateType = static_cast<AlternateType>(v);
     }
-    level->unknownTileCount = f.Int(j, "unknownTileCount", "");
-    level->usedTileTypeCount = f.Int(j, "usedTileTypeCount", "");
-    level->minNumberOfTileComboStayOn2Layer = f.Int(j, "minNumberOfTileComboStayOn2Layer", "");
-    level->minNumberOfTileComboStayOn3Layer = f.Int(j, "minNumberOfTileComboStayOn3Layer", "");
+    level->unknownTileCount = f.Int(j, "unknownTileCount", "", std::nullopt, ranges::kUnknownTiles);
+    level->usedTileTypeCount = f.Int(j, "usedTileTypeCount", "", std::nullopt, ranges::kUsedTileTypes);
+    level->minNumberOfTileComboStayOn2Layer =
+        f.Int(j, "minNumberOfTileComboStayOn2Layer", "", std::nullopt, ranges::kPlantingAttempts);
+    level->minNumberOfTileComboStayOn3Layer =
+        f.Int(j, "minNumberOfTileComboStayOn3Layer", "", std::nullopt, ranges::kPlantingAttempts);
     level->levelImagePath = f.String(j, "levelImage", "");
     if (f.ok() && level->levelImagePath.empty()) f.Fail("levelImage", "is empty");
     if (!f.ok()) {

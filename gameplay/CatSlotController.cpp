@@ -65,7 +65,14 @@ bool CatSlotController::AnyTileMoving() const {
     return false;
 }
 
+engine::Handle<PickedTileController> CatSlotController::Entry(int id) const {
+    if (id < 0 || id >= static_cast<int>(entries_.size())) return {};
+    return entries_[static_cast<size_t>(id)];
+}
+
 void CatSlotController::NewPickedTile(TileController* tile) {
+    // One entry per pick, even when it cannot be shown, so the ids stay the model's.
+    engine::Handle<PickedTileController>& made = entries_.emplace_back();
     if (!tile || !container) return;
     engine::Engine& eng = engine();
     engine::Node* placeNode = eng.Instantiate(pickedTileTemplate, container.get());
@@ -92,10 +99,12 @@ void CatSlotController::NewPickedTile(TileController* tile) {
     place->tile = tile;
     place->animatedTile = picture;
     engine::Handle<PickedTileController> entry(place);
+    made = entry;
     pickedTilesHistory.push_back(entry);
     pickedTiles.insert(pickedTiles.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
     UpdatePickedTilesLocation();
-    picture->MoveTo(placeNode->position(), [this, entry] { OnTileArrived(entry); }, true);
+    // The landing is the rules' to tell (ShowLanding); the flight is only shown.
+    picture->MoveTo(placeNode->position(), {}, true);
 }
 
 void CatSlotController::UpdatePickedTilesLocation() {
@@ -105,31 +114,10 @@ void CatSlotController::UpdatePickedTilesLocation() {
     if (engine::HorizontalLayoutGroup* layout = containerLayoutGroup.get()) layout->RebuildNow();
 }
 
-void CatSlotController::OnTileArrived(engine::Handle<PickedTileController> entry) {
-    PickedTileController* place = entry.get();
-    if (!place) return;
-    if (AnimatedPickedTileController* picture = place->animatedTile.get()) picture->state = AnimatedTileState::Following;
-    const std::int32_t type = TypeOf(entry);
-    if (GameController* game = gameController.get()) {
-        if (game->performingHelpItemAction) lossTestPending_ = true;
-        else if (BarLost()) game->LoseGame();
-    }
-
-    std::vector<engine::Handle<PickedTileController>> triple;
-    for (const auto& e : pickedTiles)
-        if (TypeOf(e) == type && triple.size() < 3) triple.push_back(e);
-    if (triple.size() == 3) {
-        std::vector<engine::Handle<AnimatedPickedTileController>> pictures;
-        for (const auto& e : triple) {
-            std::erase(pickedTilesHistory, e);
-            std::erase(pickedTiles, e);
-            if (PickedTileController* p = e.get()) pictures.emplace_back(p->animatedTile);
-        }
-        StartRoutine(ClearTriple(std::move(triple), std::move(pictures)));
-    } else {
-        UpdatePickedTilesLocation();
-    }
-
+void CatSlotController::ShowLanding(int id, bool completedTriple) {
+    if (PickedTileController* place = Entry(id).get())
+        if (AnimatedPickedTileController* picture = place->animatedTile.get()) picture->state = AnimatedTileState::Following;
+    if (!completedTriple) UpdatePickedTilesLocation();
     if (maxTile == kDefaultMaxTile && addTilePrompt) {
         DataManager& data = DataManager::Instance();
         if (pickedTiles.size() == 6) {
@@ -144,20 +132,32 @@ void CatSlotController::OnTileArrived(engine::Handle<PickedTileController> entry
     if (engine::Animator* animator = imgCatSlotAnimator.get()) animator->SetTrigger("PickedTile");
 }
 
-bool CatSlotController::BarLost() const {
-    const auto count = static_cast<std::int32_t>(pickedTiles.size());
-    if (count > maxTile) return true;
-    if (count < maxTile) return false;
-    for (const auto& e : pickedTiles)
-        if (CountOfType(TypeOf(e)) >= 3) return false;
-    return true;
+void CatSlotController::ShowTripleFound(const int (&ids)[3]) {
+    for (int id : ids) {
+        const engine::Handle<PickedTileController> e = Entry(id);
+        std::erase(pickedTilesHistory, e);
+        std::erase(pickedTiles, e);
+    }
 }
 
-void CatSlotController::RunPendingLossTest() {
-    GameController* game = gameController.get();
-    if (!lossTestPending_ || !game || game->performingHelpItemAction || AnyTileMoving()) return;
-    lossTestPending_ = false;
-    if (BarLost()) game->LoseGame();
+void CatSlotController::ShowTripleCleared(const int (&ids)[3]) {
+    engine::Platform::Audio().Play("match3");
+    for (int id : ids) {
+        const engine::Handle<PickedTileController> e = Entry(id);
+        if (PickedTileController* p = e.get())
+            if (AnimatedPickedTileController* picture = p->animatedTile.get()) picture->PlayMatchAnimation();
+        animatingTiles.push_back(e);
+    }
+    onMatch3Done();
+}
+
+void CatSlotController::ShowClearFinished(const int (&ids)[3]) {
+    for (int id : ids) {
+        const engine::Handle<PickedTileController> e = Entry(id);
+        std::erase(animatingTiles, e);
+        if (PickedTileController* p = e.get()) engine().Destroy(p->node());
+    }
+    UpdatePickedTilesLocation();
 }
 
 void CatSlotController::FadePrompt(bool visible) {
@@ -166,35 +166,16 @@ void CatSlotController::FadePrompt(bool visible) {
     Fade(addTilePromptText.get(), to);
 }
 
-engine::Routine CatSlotController::ClearTriple(std::vector<engine::Handle<PickedTileController>> triple,
-                                               std::vector<engine::Handle<AnimatedPickedTileController>> pictures) {
-    // Tiles picked in quick succession may still be flying in.
-    co_await engine::WaitUntil([&pictures] {
-        return std::none_of(pictures.begin(), pictures.end(), [](const auto& p) {
-            return p && p->state == AnimatedTileState::Moving;
-        });
-    });
-    engine::Platform::Audio().Play("match3");
-    for (const auto& p : pictures)
-        if (AnimatedPickedTileController* picture = p.get()) picture->PlayMatchAnimation();
-    for (const auto& e : triple) animatingTiles.push_back(e);
-    onMatch3Done();
-    co_await engine::WaitSeconds(kClearSeconds);
-    for (const auto& e : triple) {
-        std::erase(animatingTiles, e);
-        if (PickedTileController* p = e.get()) engine().Destroy(p->node());
-    }
-    UpdatePickedTilesLocation();
+void CatSlotController::Undo() {
+    if (GameController* game = gameController.get()) game->UndoOnClick();
 }
 
-void CatSlotController::Undo(engine::Action onFinished) {
-    if (pickedTilesHistory.empty()) return;
-    engine::Handle<PickedTileController> entry = pickedTilesHistory.back();
-    pickedTilesHistory.pop_back();
+void CatSlotController::ShowUndo(int id) {
+    const engine::Handle<PickedTileController> entry = Entry(id);
+    std::erase(pickedTilesHistory, entry);
     std::erase(pickedTiles, entry);
     UpdatePickedTilesLocation();
     engine::Platform::Audio().Play("clickPiece");
-
     PickedTileController* place = entry.get();
     TileController* tile = place ? place->tile.get() : nullptr;
     AnimatedPickedTileController* picture = place ? place->animatedTile.get() : nullptr;
@@ -203,35 +184,17 @@ void CatSlotController::Undo(engine::Action onFinished) {
         picNode->SetSize(tile->node()->RectSize());
         const GameController* game = gameController.get();
         engine::NodeTween::Scale(picNode, game ? game->playScale() : 1.f, 0.3f);
-        picture->MoveTo(tile->node()->position(),
-                        [this, entry, onFinished] { StartRoutine(FinishUndo(entry, onFinished)); }, false);
-    } else {
-        StartRoutine(FinishUndo(entry, std::move(onFinished)));
+        // Its return is the rules' to tell (ShowReturn).
+        picture->MoveTo(tile->node()->position(), {}, false);
     }
     if (addTilePrompt) FadePrompt(static_cast<std::int32_t>(pickedTiles.size()) + 1 == maxTile);
 }
 
-engine::Routine CatSlotController::FinishUndo(engine::Handle<PickedTileController> entry, engine::Action onFinished) {
-    // The tile goes back only during play; paused, it waits for the game to go on.
-    if (!GameController::playing) co_await engine::WaitUntil([] { return GameController::playing; });
-    CompleteUndo(entry.get(), onFinished);
-}
-
-void CatSlotController::CompleteUndo(PickedTileController* entry, const engine::Action& onFinished) {
-    TileController* tile = entry ? entry->tile.get() : nullptr;
-    if (entry) {
+void CatSlotController::ShowReturn(int id) {
+    if (PickedTileController* entry = Entry(id).get()) {
         if (AnimatedPickedTileController* picture = entry->animatedTile.get()) engine().Destroy(picture->node());
         engine().Destroy(entry->node());
     }
-    GameController* game = gameController.get();
-    if (tile) {
-        tile->state = TileState::Revealed;
-        tile->unknown = false;
-        tile->Refresh();
-        if (game) game->unpickedTiles.emplace_back(tile);
-    }
-    if (game) game->RefreshTileCover();
-    onFinished();
 }
 
 void CatSlotController::AddCellButtonOnClick() {
@@ -245,6 +208,15 @@ void CatSlotController::AddCellButtonOnClick() {
 }
 
 void CatSlotController::AddCell() {
+    GameController* game = gameController.get();
+    if (game && game->rules()) {
+        game->AddCellToRules();
+        return;
+    }
+    ShowCellAdded();
+}
+
+void CatSlotController::ShowCellAdded() {
     if (maxTile > kDefaultMaxTile) return;
     if (engine::Node* button = btnAddCell.get()) {
         if (auto* image = button->GetComponent<engine::Image>())

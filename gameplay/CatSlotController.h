@@ -1,11 +1,12 @@
-// The slot bar under the board. It receives every picked tile, keeps tiles of one type next to
-// each other, clears three of a type once the third has arrived (match-three), decides the loss
-// when it is full without a triple, takes back the newest tile on undo, and can grow by one slot
-// (the extra cell, once per level).
+// The slot bar under the board. It shows every picked tile, keeps tiles of one type next to each
+// other, shows three of a type clearing once the third has arrived (match-three), takes back the
+// newest tile on undo, and can grow by one slot (the extra cell, once per level).
 //
-// Loss and triples are decided when a tile's picture arrives (0.4 s after the pick), with the bar
-// as it is then; the bar counts an entry from the moment of the pick, so tapping is blocked as
-// soon as the bar holds maxTile entries.
+// The decisions are the rules model's (the game controller owns it): a triple and the loss are
+// decided when a tile lands (0.4 s after the pick), with the bar as it is then, and the bar
+// counts an entry from the moment of the pick, so tapping is blocked as soon as the bar holds
+// maxTile entries. The bar's lists mirror the model's, in the same order; its entries are made
+// in the model's order, so entry k of the model is entries()[k].
 #pragma once
 
 #include <cstdint>
@@ -60,17 +61,24 @@ public:
     [[nodiscard]] bool CanUndo() const { return !pickedTilesHistory.empty(); }
     [[nodiscard]] bool FullPickedTile() const { return static_cast<std::int32_t>(pickedTiles.size()) >= maxTile; }
 
+    // A picked tile's entry and its picture flying in (next to its kind, else at the end).
     void NewPickedTile(TileController* tile);
     void UpdatePickedTilesLocation();
-    // Takes back the newest tile still in the bar; `onFinished` runs once it is back on the
-    // board. The caller checks CanUndo first.
-    void Undo(engine::Action onFinished);
+    // Takes back the newest tile still in the bar (the undo help item, which the game controller
+    // runs through the rules); the caller checks CanUndo first.
+    void Undo();
     void AddCellButtonOnClick();
     // One extra cell per level: a second call (the button is still fading out) does nothing.
     void AddCell();
-    // The loss test of arrivals that came while a help item ran, once it is over and nothing
-    // flies any more: a tile that filled the bar just before a shuffle still loses the level.
-    void RunPendingLossTest();
+
+    // ---- what the rules tell, shown (the game controller calls these) ----
+    void ShowLanding(int entry, bool completedTriple);
+    void ShowTripleFound(const int (&entries)[3]);
+    void ShowTripleCleared(const int (&entries)[3]);
+    void ShowClearFinished(const int (&entries)[3]);
+    void ShowUndo(int entry);
+    void ShowReturn(int entry);
+    void ShowCellAdded();
 
     // Entries of the bar whose tile has this type id.
     [[nodiscard]] int CountOfType(std::int32_t typeId) const;
@@ -80,16 +88,11 @@ public:
     void Start() override;
 
 private:
-    void OnTileArrived(engine::Handle<PickedTileController> entry);
-    // Full without a triple, or more entries than slots.
-    [[nodiscard]] bool BarLost() const;
     void FadePrompt(bool visible);
-    engine::Routine ClearTriple(std::vector<engine::Handle<PickedTileController>> triple,
-                                std::vector<engine::Handle<AnimatedPickedTileController>> pictures);
-    engine::Routine FinishUndo(engine::Handle<PickedTileController> entry, engine::Action onFinished);
-    void CompleteUndo(PickedTileController* entry, const engine::Action& onFinished);
+    [[nodiscard]] engine::Handle<PickedTileController> Entry(int id) const;
 
-    bool lossTestPending_ = false;
+    // Every entry made, in the order made (the model's entry ids).
+    std::vector<engine::Handle<PickedTileController>> entries_;
 };
 
 }  // namespace kestrune

@@ -1,5 +1,5 @@
-// GameController: level start, cover refresh, picks, combo scoring, win and loss, designers' keys.
-// The help items are in GameControllerHelpItems.cpp.
+// GameController: level start, the rules model's events shown (picks, cover, combo and score,
+// win and loss), designers' keys. The help items are in GameControllerHelpItems.cpp.
 #include "gameplay/GameController.h"
 
 #include <algorithm>
@@ -20,7 +20,10 @@
 #include "gameplay/BannerAds.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/MapSpawner.h"
+#include "gameplay/PickedTileController.h"
+#include "gameplay/RemoteConfig.h"
 #include "gameplay/TileController.h"
+#include "gameplay/model/Board.h"
 
 namespace kestrune {
 namespace {
@@ -141,6 +144,7 @@ void GameController::StartLevel() {
     score = 0;
     currentCombo = 0;
     if (LoseScreen* lose = popupLoseScreen.get()) lose->onDoneAd = {this, &GameController::Revive};
+    StartModel();
     playing = true;
     started_ = true;
 
@@ -188,17 +192,84 @@ void GameController::SetHelpButtonsInteractable(bool interactable) {
         if (engine::Button* button = b->get()) button->SetInteractable(interactable);
 }
 
+void GameController::StartModel() {
+    // The board as the spawner dealt it, in its order: the model's tiles are these.
+    BoardLayout layout = BoardLayout::FromLevel(*levelInfo_);
+    DealtBoard board;
+    boardTiles_.clear();
+    if (const MapSpawner* spawner = mapSpawner.get())
+        for (const auto& h : spawner->tileControllers)
+            if (TileController* t = h.get(); t && t->state != TileState::Empty) {
+                board.types.push_back(t->typeId());
+                board.unknown.push_back(t->unknown);
+                boardTiles_.emplace_back(t);
+            }
+    if (layout.tiles.size() != boardTiles_.size()) {
+        engine::Log::Error("GameController: the board and the level disagree ({} tiles, {} in the level)", boardTiles_.size(),
+                           layout.tiles.size());
+        layout = BoardLayout{};
+        board.types.clear();
+        board.unknown.clear();
+        boardTiles_.clear();
+    }
+    board.layout = std::make_shared<const BoardLayout>(std::move(layout));
+    RulesConfig config;
+    if (const GameInformation* catalogue = GameInformation::Instance()) {
+        config.comboScores = catalogue->comboInfo.comboScores;
+        config.comboTimes = catalogue->comboInfo.comboTimes;
+    }
+    if (chapter_)
+        for (const TileTypeInfo& t : chapter_->tileTypeInfos) config.typeIds.push_back(t.id);
+    if (const CatSlotController* bar = catSlotController.get()) config.maxTile = bar->maxTile;
+    // The model goes on with the shared generator where the deal left it.
+    model_ = std::make_unique<RulesModel>(std::move(board), std::move(config), engine::Random::Shared());
+    modelClock_ = engine().time().time;
+    for (size_t i = 0; i < boardTiles_.size(); ++i)
+        if (TileController* t = boardTiles_[i].get()) {
+            t->boardIndex = static_cast<std::int32_t>(i);
+            t->onRetyped = {this, &GameController::OnTileRetyped};
+        }
+}
+
+int GameController::BoardIndex(const TileController* tile) const {
+    if (!tile || tile->boardIndex < 0 || tile->boardIndex >= static_cast<int>(boardTiles_.size())) return -1;
+    return boardTiles_[static_cast<size_t>(tile->boardIndex)].get() == tile ? tile->boardIndex : -1;
+}
+
+void GameController::OnTileRetyped(TileController* tile) {
+    if (applying_ || !model_) return;
+    const int i = BoardIndex(tile);
+    if (i >= 0) model_->SetTile(i, tile->typeId(), tile->unknown);
+}
+
+void GameController::SyncPlaying() {
+    if (model_ && model_->playing() != playing) model_->SetPlaying(playing);
+}
+
 void GameController::RefreshTileCover() {
-    if (levelInfo_) cover_.Refresh(*levelInfo_, unpickedTiles);
+    if (!model_) {
+        if (levelInfo_) cover_.Refresh(*levelInfo_, unpickedTiles);
+        return;
+    }
+    for (const auto& h : unpickedTiles) {
+        TileController* t = h.get();
+        if (!t || t->state == TileState::Empty) continue;
+        const int i = BoardIndex(t);
+        if (i < 0) continue;
+        const TileState wanted = model_->tile(i).state == TileState::Covered ? TileState::Covered : TileState::Revealed;
+        if (t->state != wanted) t->SetState(wanted == TileState::Covered);
+    }
 }
 
 void GameController::OnTilePicked(TileController* tile) {
-    if (CatSlotController* bar = catSlotController.get()) bar->NewPickedTile(tile);
-    auto it = std::find(unpickedTiles.begin(), unpickedTiles.end(), tile);
-    if (it != unpickedTiles.end()) unpickedTiles.erase(it);
-    // The cover refresh after a pick: only the tiles under the picked one can change.
-    if (levelInfo_ && tile) cover_.RemoveTile(*levelInfo_, *tile, unpickedTiles);
-    onPickTile();
+    // The rules' own picks (the hint's) come back here from the tile; they are shown already.
+    if (applying_ || !model_) return;
+    // A pick from outside (a tap, the tutorial): the model decides, its events show it.
+    const int i = BoardIndex(tile);
+    if (i < 0) return;
+    SyncPlaying();
+    model_->Pick(i);
+    ApplyEvents();
 }
 
 void GameController::SetComboValue(float value) {
@@ -207,26 +278,22 @@ void GameController::SetComboValue(float value) {
 }
 
 void GameController::OnMatch3Done() {
+    // What a triple shows; the model has scored it (score and combo come with its events).
     onMatch3();
     const GameInformation* catalogue = GameInformation::Instance();
     const ComboInfo empty;
     const ComboInfo& combo = catalogue ? catalogue->comboInfo : empty;
     const auto steps = static_cast<std::int32_t>(std::min(combo.comboScores.size(), combo.comboTimes.size()));
     const std::int32_t step = std::clamp(currentCombo, 0, std::max(steps - 1, 0));
-    const std::int32_t gained = steps > 0 ? combo.comboScores[static_cast<size_t>(step)] : 0;
-
-    // A new triple before the bar runs empty stops the old run, so its reset never happens.
+    // The bar runs empty over the step's time; the model resets the combo at the same moment.
     comboTween_.Kill();
     if (engine::Slider* bar = comboBar.get())
         if (engine::TweenManager* tweens = engine::TweenManager::Find()) tweens->KillTweensOf(bar);
     SetComboValue(1);
     const float seconds = steps > 0 ? combo.comboTimes[static_cast<size_t>(step)] : 0.f;
+    // The tween's target is this controller: it dies with it.
     comboTween_ = engine::Tween::To(
-                      this, [this] { return comboValue_; }, [this](float v) { SetComboValue(v); }, 0.f, seconds)
-                      .OnComplete([this] {
-                          currentCombo = 0;
-                          Refresh();
-                      });
+        this, [this] { return comboValue_; }, [this](float v) { SetComboValue(v); }, 0.f, seconds);
     if (engine::Text* label = txtCombo.get()) {
         engine::Node* n = label->node();
         if (engine::TweenManager* tweens = engine::TweenManager::Find()) tweens->KillTweensOf(n);
@@ -234,21 +301,88 @@ void GameController::OnMatch3Done() {
             .Append(engine::NodeTween::Scale(n, 1.5f, 0.2f))
             .Append(engine::NodeTween::Scale(n, 1.f, 0.4f));
     }
-    if (currentCombo < steps - 1) ++currentCombo;
-    score += gained;
-    Refresh();
-    if (unpickedTiles.empty() && waitUntilAllTilesAndWinRoutine == 0)
-        waitUntilAllTilesAndWinRoutine = StartRoutine(WaitUntilAllTilesAndWin());
 }
 
-engine::Routine GameController::WaitUntilAllTilesAndWin() {
-    // The last clear animation must be over, and nothing may be left in the bar or on the board
-    // (a triple still flying in, or a tile taken back by undo, keeps the level going).
-    co_await engine::WaitUntil([this] {
-        const CatSlotController* bar = catSlotController.get();
-        return unpickedTiles.empty() && (!bar || (bar->animatingTiles.empty() && bar->pickedTiles.empty()));
-    });
-    WinGame();
+void GameController::ApplyEvents() {
+    if (!model_ || applying_) return;
+    applying_ = true;
+    CatSlotController* bar = catSlotController.get();
+    // Events may add events (a view's pick runs no rules); take them in order until none is left.
+    for (size_t k = 0; k < model_->events().size(); ++k) {
+        const RulesEvent e = model_->events()[k];
+        TileController* tile = e.tile >= 0 && e.tile < static_cast<int>(boardTiles_.size()) ? boardTiles_[static_cast<size_t>(e.tile)].get() : nullptr;
+        switch (e.kind) {
+            case RulesEventKind::TilePicked:
+                if (tile) {
+                    if (tile->state != TileState::Empty) tile->Pick();  // the hint's pick: the tile shows it
+                    if (bar) bar->NewPickedTile(tile);
+                    std::erase(unpickedTiles, engine::Handle<TileController>(tile));
+                }
+                onPickTile();
+                break;
+            case RulesEventKind::CoverChanged:
+                if (tile && tile->state != TileState::Empty) tile->SetState(e.value != 0);
+                break;
+            case RulesEventKind::TileLanded:
+                if (bar) bar->ShowLanding(e.entry, e.value != 0);
+                break;
+            case RulesEventKind::TripleFound:
+                if (bar) bar->ShowTripleFound({e.entry, e.entry2, e.entry3});
+                break;
+            case RulesEventKind::TripleCleared:
+                if (bar) bar->ShowTripleCleared({e.entry, e.entry2, e.entry3});
+                break;
+            case RulesEventKind::ClearFinished:
+                if (bar) bar->ShowClearFinished({e.entry, e.entry2, e.entry3});
+                break;
+            case RulesEventKind::ComboChanged:
+                currentCombo = static_cast<std::int32_t>(e.value);
+                Refresh();
+                break;
+            case RulesEventKind::ScoreChanged:
+                score = static_cast<std::int32_t>(e.value);
+                Refresh();
+                break;
+            case RulesEventKind::UndoStarted:
+                if (bar) bar->ShowUndo(e.entry);
+                break;
+            case RulesEventKind::TileReturned:
+                if (bar) bar->ShowReturn(e.entry);
+                if (tile) {
+                    tile->state = TileState::Revealed;
+                    tile->unknown = false;
+                    tile->Refresh();
+                    unpickedTiles.emplace_back(tile);
+                }
+                RefreshTileCover();
+                break;
+            case RulesEventKind::ShuffleStarted: ShowShuffle(); break;
+            case RulesEventKind::ShuffleApplied: FinishShuffle(); break;
+            case RulesEventKind::HelpStarted:
+                SetHelpButtonsInteractable(false);
+                performingHelpItemAction = true;
+                break;
+            case RulesEventKind::HelpFinished:
+                SetHelpButtonsInteractable(true);
+                performingHelpItemAction = false;
+                break;
+            case RulesEventKind::CellAdded:
+                if (bar) bar->ShowCellAdded();
+                break;
+            case RulesEventKind::Won:
+                applying_ = false;
+                WinGame();
+                applying_ = true;
+                break;
+            case RulesEventKind::Lost:
+                applying_ = false;
+                LoseGame();
+                applying_ = true;
+                break;
+        }
+    }
+    model_->ClearEvents();
+    applying_ = false;
 }
 
 void GameController::WinGame() {
@@ -256,6 +390,7 @@ void GameController::WinGame() {
     if (const WinScreen* screen = winScreen.get(); screen && screen->IsOpen()) return;
     won_ = true;
     playing = false;
+    SyncPlaying();
     bool isWinNewLevel = false;
     DataManager& data = DataManager::Instance();
     if (data.finishTutorialMap2 && data.chapterDatas) {
@@ -296,6 +431,7 @@ void GameController::LoseGame() {
     if (!playing) return;
     playing = false;
     lost_ = true;
+    SyncPlaying();
     if (LoseScreen* screen = popupLoseScreen.get()) screen->Show();
     else engine::Log::Debug("Level lost (no lose screen in this scene)");
 }
@@ -303,7 +439,7 @@ void GameController::LoseGame() {
 void GameController::Revive() {
     playing = true;
     lost_ = false;
-    StartRoutine(DoHint());
+    DoHint();
 }
 
 void GameController::PauseOnClick() {
@@ -344,6 +480,15 @@ void GameController::StepLevel(int direction) {
 
 void GameController::Update() {
     if (!started_) return;
+    if (model_) {
+        // Game time as the engine counts it (its waits compare this clock), not the frame's
+        // rounded delta.
+        const double now = engine().time().time;
+        SyncPlaying();
+        model_->Advance(now - modelClock_);
+        modelClock_ = now;
+        ApplyEvents();
+    }
     if (engine::Input::GetKeyDown(engine::Key::RightArrow)) StepLevel(+1);
     else if (engine::Input::GetKeyDown(engine::Key::LeftArrow)) StepLevel(-1);
 }

@@ -1,10 +1,14 @@
 // Runs one level in the play scene. On its first frame it chooses the level from the saved data,
 // builds the board, registers the tiles, deals their types and question marks, scales the play
-// area and starts the tutorial or the banner. During play it keeps every board tile's cover state
-// up to date, hands picked tiles to the slot bar, scores cleared triples with a timed combo, and
-// ends the level: won when the board and the bar are empty and the last clear animation is over,
-// lost when the bar reports a full bar. It also carries the help items (undo, hint, shuffle) and
-// the designers' level keys (left and right arrow).
+// area and starts the tutorial or the banner. It also carries the help items (undo, hint,
+// shuffle) and the designers' level keys (left and right arrow).
+//
+// The rules themselves are a RulesModel (gameplay/model) the controller owns: taps, help items,
+// the extra cell, revival and pause go to the model as commands, every frame advances it by the
+// frame's game time, and the controller and the slot bar show what it tells (a tile left the
+// board or came back, landed, a triple found and cleared, cover, combo and score, the help item's
+// start and end, the level won or lost). The board's tiles, the bar's entries and their pictures
+// mirror the model's lists, in the same order.
 //
 // Screens and services of higher layers are reached through the hooks below, which the scene
 // builder fills in; without them the controller still plays (tests, bots, tools).
@@ -33,6 +37,7 @@
 #include "gameplay/TileCoverIndex.h"
 #include "gameplay/TutorialScreen.h"
 #include "gameplay/WinScreen.h"
+#include "gameplay/model/RulesModel.h"
 
 namespace kestrune {
 
@@ -79,6 +84,10 @@ public:
     engine::Action onPickTile;
     engine::Action onMatch3;
     engine::Action onWinScreenShow;
+    // The flying-item effect's icon (an ItemFlyEffectController) and where its icons fly (above
+    // the popups; the controller's own node when not set).
+    engine::NodeTemplate flyEffectTemplate;
+    engine::Handle<engine::Node> flyEffectContainer;
     // The running win wait; 0 until it starts (at most once per level).
     engine::RoutineId waitUntilAllTilesAndWinRoutine = 0;
 
@@ -107,13 +116,20 @@ public:
     void LoseGame();
     void Revive();
     void PauseOnClick();
+    // Hands items over with icons flying from `fromPosition` (world units) to the item's button;
+    // `overideScale` (0, 0) means none. The labels change when the last icon lands, then
+    // `onFinished` runs. Defined with the effect (ItemFlyEffectController.cpp).
+    void ShowEffectItemFlying(int quantity, HelpItemType helpItemType, engine::Vec2 fromPosition,
+                              engine::Action onFinished = {}, engine::Vec2 overideScale = {0, 0}, float delay = 0);
 
     // ---- help items ----
     void UndoOnClick();
     void HintOnClick();
     void ShuffleOnClick();
-    engine::Routine DoHint();
-    engine::Routine PickHintTiles(std::int32_t hintTileID, std::vector<engine::Handle<TileController>> unpickedHintTiles);
+    // The hint without a stock (the revival's); the model picks the tiles.
+    void DoHint();
+    // The extra cell, through the rules (the slot bar's AddCell).
+    void AddCellToRules();
 
     // ---- what the level runs on ----
     [[nodiscard]] const std::shared_ptr<LevelInfo>& levelInfo() const { return levelInfo_; }
@@ -124,6 +140,10 @@ public:
     // The level ended with a win (the win screen was asked to open), or is lost and not revived.
     [[nodiscard]] bool hasWon() const { return won_; }
     [[nodiscard]] bool hasLost() const { return lost_; }
+    // The level's rules, once the level has started (null before).
+    [[nodiscard]] const RulesModel* rules() const { return model_.get(); }
+    // The model's board index of a tile on the board, or -1.
+    [[nodiscard]] int BoardIndex(const TileController* tile) const;
 
     void Awake() override;
     void Start() override;
@@ -138,8 +158,16 @@ private:
     void LoadScene(const std::string& name);
     void OfferHelpItem(HelpItemType type);
     void SetComboValue(float value);
-    engine::Routine WaitUntilAllTilesAndWin();
-    void FinishHelpItem();
+    void StartModel();
+    // The pause and lose screens set `playing`: the model is told before it acts.
+    void SyncPlaying();
+    // Shows what the model told since the last call.
+    void ApplyEvents();
+    void OnTileRetyped(TileController* tile);
+    void ShowShuffle();
+    void FinishShuffle();
+    engine::Routine EffectItemFlying(int quantity, HelpItemType helpItemType, engine::Vec2 fromPosition,
+                                     engine::Action onFinished, engine::Vec2 overideScale, float delay);
 
     static inline engine::Handle<GameController> instance_;
 
@@ -151,7 +179,12 @@ private:
     bool lost_ = false;
     float comboValue_ = 0;
     engine::Tween comboTween_;
-    TileCoverIndex cover_;
+    TileCoverIndex cover_;  // the cover before the model exists (the deal needs it)
+    std::unique_ptr<RulesModel> model_;
+    std::vector<engine::Handle<TileController>> boardTiles_;  // model index -> tile
+    std::vector<engine::Handle<engine::Node>> shuffleLayers_;
+    double modelClock_ = 0;  // the game time the model was last advanced to
+    bool applying_ = false;  // the model's own picks and retypes are not sent back to it
 };
 
 }  // namespace kestrune

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/ContentFiles.h"
+#include "engine/core/Files.h"
 
 namespace kestrune {
 
@@ -60,11 +60,7 @@ std::string ThinkCountRecord::ExportCsv() const {
 }
 
 bool ThinkCountRecord::Export(const fs::path& projectRoot, std::string* error) const {
-    const fs::path file = projectRoot / kExportFile;
-    std::string why;
-    if (ContentFiles::WriteAtomically(file, ExportCsv(), &why)) return true;
-    if (error) *error = file.string() + ": " + why;
-    return false;
+    return engine::WriteFileAtomically(projectRoot / kExportFile, ExportCsv(), error);
 }
 
 std::string ThinkCountRecord::ToJson() const {
@@ -111,24 +107,21 @@ bool ThinkCountRecord::FromJson(const std::string& text, ThinkCountRecord& into,
 }
 
 bool ThinkCountRecord::Load(const fs::path& file, ThinkCountRecord& into, std::string* error) {
-    std::error_code ec;
-    if (!fs::exists(file, ec) && !ec) {
+    std::string text, why;
+    const engine::FileReadResult read = engine::ReadRegularFile(file, text, kMaxRecordBytes);
+    if (read.status == engine::FileReadStatus::Missing) {
         into = ThinkCountRecord();
         return true;
     }
-    std::string text, why;
-    if (!ContentFiles::ReadText(file, text, &why) || !FromJson(text, into, &why)) {
-        if (error) *error = file.string() + ": " + why;
+    if (!read.ok() || !FromJson(text, into, &why)) {
+        if (error) *error = file.string() + ": " + (read.ok() ? why : read.error);
         return false;
     }
     return true;
 }
 
 bool ThinkCountRecord::Save(const fs::path& file, std::string* error) const {
-    std::string why;
-    if (ContentFiles::WriteAtomically(file, ToJson(), &why)) return true;
-    if (error) *error = file.string() + ": " + why;
-    return false;
+    return engine::WriteFileAtomically(file, ToJson(), error);
 }
 
 }  // namespace kestrune

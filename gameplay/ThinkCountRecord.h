@@ -6,6 +6,7 @@
 // never played has no arrays and exports as the line "0,0".
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ class ThinkCountRecord {
 public:
     static constexpr const char* kFileName = "ThinkCountRecord.json";
     static constexpr const char* kExportFile = "Assets/think.csv";
+    static constexpr std::size_t kMaxRecordBytes = 16u << 20;
 
     std::optional<std::vector<LevelThinkRecord>> levelRecords;
 

@@ -36,11 +36,13 @@ void TileController::Start() { Refresh(); }
 void TileController::SetTileType(const TileTypeInfo* tileTypeInfo) {
     info = tileTypeInfo;
     Refresh();
+    onRetyped(this);
 }
 
 void TileController::SetUnknown(bool isUnknown) {
     unknown = isUnknown;
     Refresh();
+    onRetyped(this);
 }
 
 void TileController::SetState(TileState newState) {
@@ -89,6 +91,8 @@ void TileController::OnClicked() {
     GameController* game = GameController::Instance();
     if (!game || game->performingHelpItemAction) return;
     if (CatSlotController* bar = game->catSlotController.get(); bar && bar->FullPickedTile()) return;
+    // The button takes taps only in state Revealed.
+    if (state != TileState::Revealed) return;
     Pick();
 }
 

@@ -33,9 +33,13 @@ public:
     engine::Handle<engine::Image> imgQuestion;
     // Called after the tile was picked (the game controller's OnTilePicked).
     engine::Callback<void(TileController*)> onPicked;
+    // Called after its type or question mark was set (the game controller tells its rules).
+    engine::Callback<void(TileController*)> onRetyped;
     std::int32_t layer = 0;
     TileState state = TileState::Revealed;
     bool unknown = false;
+    // Its index in the board of the level's rules (GameController::rules()); -1 before the deal.
+    std::int32_t boardIndex = -1;
 
     void SetTileType(const TileTypeInfo* tileTypeInfo);
     void SetUnknown(bool isUnknown);

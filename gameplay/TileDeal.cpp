@@ -9,7 +9,7 @@
 namespace kestrune {
 
 void TileDeal::Problem(std::string message) {
-    engine::Log::Error("Level {}: {}", levelName, message);
+    if (logProblems) engine::Log::Error("Level {}: {}", levelName, message);
     problems.push_back(std::move(message));
 }
 
@@ -24,7 +24,7 @@ void TileDeal::Give(int candidate, std::int32_t typeIndex) {
 
 int TileDeal::DrawFrom(const std::vector<int>& list) const {
     if (list.empty()) return -1;
-    return list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+    return list[static_cast<size_t>(R().Range(0, static_cast<int>(list.size())))];
 }
 
 int TileDeal::FirstCovered(const std::vector<int>& list, int not1, int not2) const {
@@ -73,7 +73,7 @@ void TileDeal::Deal() {
     std::vector<std::int32_t> pool(static_cast<size_t>(typeCount));
     for (std::int32_t i = 0; i < typeCount; ++i) pool[static_cast<size_t>(i)] = i;
     for (std::int32_t i = 0; i < count; ++i) {
-        const int r = engine::Random::Range(0, static_cast<int>(pool.size()));
+        const int r = R().Range(0, static_cast<int>(pool.size()));
         chosen.push_back(pool[static_cast<size_t>(r)]);
         pool.erase(pool.begin() + r);
     }
@@ -116,7 +116,7 @@ void TileDeal::DealSecondTutorialMap() {
         if (types[c] >= 0) continue;
         if (leftTotal_ <= 0) TopUp();
         std::int32_t m;
-        do m = engine::Random::Range(0, typeCount);
+        do m = R().Range(0, typeCount);
         while (left_[static_cast<size_t>(m)] < 1);
         Give(static_cast<int>(c), m);
     }
@@ -164,7 +164,7 @@ void TileDeal::PlantOnTwoLayers() {
         const auto& up = byLayer[static_cast<size_t>(upper)];
         const auto& low = byLayer[static_cast<size_t>(lower)];
         const float p = low.size() > up.size() ? 0.3f : 0.7f;
-        const int third = engine::Random::Value() < p ? upper : lower;
+        const int third = R().Value() < p ? upper : lower;
         if (leftTotal_ <= 0) {
             Problem("more planting attempts than triples; the remaining attempts are skipped");
             return;
@@ -194,7 +194,7 @@ void TileDeal::DealRemaining() {
         if (types[c] >= 0) continue;
         if (leftTotal_ <= 0) TopUp();
         std::int32_t o;
-        do o = engine::Random::Range(0, count);
+        do o = R().Range(0, count);
         while (left_[static_cast<size_t>(chosen[static_cast<size_t>(o)])] < 1);
         Give(static_cast<int>(c), chosen[static_cast<size_t>(o)]);
     }

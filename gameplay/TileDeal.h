@@ -4,7 +4,8 @@
 // random deal of the rest. MapSpawner::AssignType feeds it the board's tiles and applies the
 // result.
 //
-// Random numbers come from the shared generator, drawn in the order the board's rules give.
+// Random numbers come from `rng` (the shared generator when it is null), drawn in the order the
+// board's rules give.
 // A level that breaks a deal limit (no tile type, planting attempts beyond its triples, too few
 // tiles for the second tutorial map's deal, more tiles than quotas) never loops or reads past a
 // list: the problem is logged with the level's name and the remaining tiles are dealt whole
@@ -14,6 +15,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/core/Random.h"
 
 namespace kestrune {
 
@@ -38,6 +41,8 @@ public:
     std::int32_t minNumberOfTileComboStayOn3Layer = 0;
     std::int32_t minNumberOfTileComboStayOn2Layer = 0;
     bool secondTutorialMap = false;
+    engine::Rng* rng = nullptr;               // null: the shared generator
+    bool logProblems = true;                  // false: only collected in `problems` (worker threads)
 
     // ---- output ----
     std::vector<std::int32_t> chosen;   // the N distinct type indices in random order
@@ -52,6 +57,7 @@ public:
     void Deal();
 
 private:
+    [[nodiscard]] engine::Rng& R() const { return rng ? *rng : engine::Random::Shared(); }
     void Problem(std::string message);
     void Give(int candidate, std::int32_t typeIndex);
     [[nodiscard]] int DrawFrom(const std::vector<int>& list) const;

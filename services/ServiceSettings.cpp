@@ -3,9 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace kestrune {
@@ -69,14 +68,13 @@ ServiceSettings ServiceSettings::FromJsonText(const std::string& text, const std
 }
 
 ServiceSettings ServiceSettings::Load(const std::filesystem::path& configFile) {
-    std::ifstream in(configFile, std::ios::binary);
-    if (!in) {
-        engine::Log::Warning("{}: not found; the services use their defaults", configFile.string());
+    std::string text;
+    const engine::FileReadResult read = engine::ReadRegularFile(configFile, text, 1u << 20);
+    if (!read.ok()) {
+        engine::Log::Warning("{}: {}; the services use their defaults", configFile.string(), read.error);
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return FromJsonText(text.str(), configFile.string());
+    return FromJsonText(text, configFile.string());
 }
 
 }  // namespace kestrune

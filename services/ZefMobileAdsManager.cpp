@@ -180,6 +180,9 @@ void ZefMobileAdsManager::InterstitialClosedOnMainThread() {
 void ZefMobileAdsManager::RewardedOnMainThread() {
     const double elapsed = std::chrono::duration<double>(now() - startVideoTime).count();
     if (elapsed > kMinRewardedSeconds) {
+        // One video pays out once, even when the network reports its reward twice.
+        if (rewardDelivered_) return;
+        rewardDelivered_ = true;
         if (onAdRewarded2) onAdRewarded2();
     } else {
         engine::Log::Info("Ads: reward after {:.1f} s is too early; not given", elapsed);
@@ -284,6 +287,7 @@ void ZefMobileAdsManager::ShowRewardedVideo(engine::Action rewarded, engine::Act
         return;
     }
     startVideoTime = now();
+    rewardDelivered_ = false;
     onAdRewarded2 = std::move(rewarded);
     onAdClosed = std::move(closed);
     if (!IsRewardedVideoReady()) {

@@ -119,6 +119,7 @@ private:
     engine::Engine* engine_ = nullptr;
     engine::Handle<ZefMobileAdsManager> self_;
     bool audioPausedForAd_ = false;
+    bool rewardDelivered_ = false;
 };
 
 }  // namespace kestrune

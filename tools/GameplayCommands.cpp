@@ -1,20 +1,28 @@
-// deal / simulate: both build the level in a headless game (GameplaySimulator) through the real
-// board builder, tiles, slot bar and game controller.
+// deal / simulate / solve / replay: the level's board dealt, played and solved on the rules model
+// (gameplay/model), with no engine running. The same seed deals the same board in every command
+// and in the game.
 #include "tools/GameplayCommands.h"
 
-#include <chrono>
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <thread>
 
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
+#include "content/CatalogueLoader.h"
 #include "content/GameInformation.h"
 #include "content/LevelInfo.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
-#include "gameplay/GameplaySimulator.h"
+#include "gameplay/model/Simulation.h"
+#include "gameplay/model/Solver.h"
 
 namespace kestrune::tools {
 
@@ -24,14 +32,29 @@ struct CommonOptions {
     std::string asset;
     std::string root = ".";
     int chapter = 0;
-    long long seed = -1;
+    std::string seed;  // empty: from the device
     bool json = false;
 };
 
 struct SimulateOptions {
     CommonOptions common;
     int runs = 0;
+    int threads = 0;
     bool helpItems = false;
+    std::string policy = "careful";
+};
+
+struct SolveOptionsCli {
+    CommonOptions common;
+    int deals = 0;
+    double limitMs = 100;
+    int threads = 0;
+    int extraCell = 0;
+};
+
+struct ReplayOptions {
+    CommonOptions common;
+    std::string picks;
 };
 
 void AddCommon(CLI::App* cmd, CommonOptions& o) {
@@ -39,7 +62,7 @@ void AddCommon(CLI::App* cmd, CommonOptions& o) {
         ->required();
     cmd->add_option("--root", o.root, "Project folder holding Assets/")->capture_default_str();
     cmd->add_option("--chapter", o.chapter, "Chapter whose tile types are dealt (0-based)")->capture_default_str();
-    cmd->add_option("--seed", o.seed, "Seed of the random generator (default: from the device)");
+    cmd->add_option("--seed", o.seed, "Seed of the deal, 0 to 4294967295 (default: from the device)");
     cmd->add_flag("--json", o.json, "Print one JSON object");
 }
 
@@ -54,108 +77,257 @@ bool SamePath(const std::filesystem::path& root, const std::string& a, const std
     return !pa.empty() && pa == resolve(b);
 }
 
-// Loads the catalogue and the level; on failure sets the exit code and returns null.
-std::shared_ptr<LevelInfo> Prepare(const CommonOptions& o, GameplaySimulator& sim, GameplaySimulator::Options& play,
-                                   int& exitCode) {
-    if (!sim.ok()) {
-        exitCode = Fail(kExitBadInput, fmt::format("{}: the catalogue could not be read (see above)",
-                                                   (std::filesystem::path(o.root) / GameInformation::cataloguePath).string()));
-        return nullptr;
+// A loaded catalogue and level, ready to deal.
+struct Prepared {
+    std::unique_ptr<engine::Engine> engine;  // holds the catalogue component
+    GameInformation* catalogue = nullptr;
+    std::shared_ptr<LevelInfo> level;
+    LevelSetup setup;
+    std::uint64_t seed = 0;
+};
+
+// Whole decimal numbers 0 .. 4294967295 only: a sign, a fraction or digits beyond are errors.
+bool ParseSeed(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text.size() > 10) return false;
+    std::uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v > 0xFFFFFFFFULL) return false;
+    out = v;
+    return true;
+}
+
+// Loads the catalogue and the level; on failure sets the exit code and returns false.
+bool Prepare(const CommonOptions& o, Prepared& p, int& exitCode) {
+    if (!o.seed.empty()) {
+        if (!ParseSeed(o.seed, p.seed)) {
+            exitCode = Fail(kExitBadArguments,
+                            fmt::format("--seed {} is not a seed (a whole number from 0 to 4294967295)", o.seed));
+            return false;
+        }
+    } else {
+        engine::Random::SeedFromDevice();
+        p.seed = static_cast<std::uint32_t>(engine::Random::Shared().Next());
     }
-    const int chapters = static_cast<int>(sim.catalogue().chapterInfos.size());
-    if (o.chapter < 0 || o.chapter >= chapters) {
-        exitCode = Fail(kExitBadArguments, fmt::format("--chapter {} is not a chapter (the catalogue has {})", o.chapter, chapters));
-        return nullptr;
-    }
-    LevelInfo::LoadResult loaded = LevelInfo::LoadFromAsset(o.root, o.asset);
+    p.engine = std::make_unique<engine::Engine>();
+    engine::Node* node = p.engine->persistentRoot()->AddChild("GameInformation");
+    p.catalogue = node->AddComponent<GameInformation>();
+    const CatalogueLoader::Result loaded = CatalogueLoader::Load(o.root, *p.catalogue);
     if (!loaded.ok()) {
         exitCode = Fail(kExitBadInput, loaded.error);
-        return nullptr;
+        return false;
     }
-    for (const std::string& w : loaded.warnings) Warn(w);
-    play.chapter = o.chapter;
-    // A tutorial map is dealt and played as the tutorial does it.
-    const auto& maps = sim.catalogue().tutorialMapInfos;
+    const int chapters = static_cast<int>(p.catalogue->chapterInfos.size());
+    if (o.chapter < 0 || o.chapter >= chapters) {
+        exitCode = Fail(kExitBadArguments, fmt::format("--chapter {} is not a chapter (the catalogue has {})", o.chapter, chapters));
+        return false;
+    }
+    LevelInfo::LoadResult level = LevelInfo::LoadFromAsset(o.root, o.asset);
+    if (!level.ok()) {
+        exitCode = Fail(kExitBadInput, level.error);
+        return false;
+    }
+    p.level = level.level;
+    // A tutorial map is dealt as the tutorial does it.
+    int tutorialMap = -1;
+    const auto& maps = p.catalogue->tutorialMapInfos;
     for (size_t i = 0; i < maps.size() && i < 2; ++i)
-        if (maps[i] && SamePath(o.root, maps[i]->assetPath, o.asset)) play.tutorialMap = static_cast<int>(i);
-    if (o.seed >= 0) engine::Random::Seed(static_cast<std::uint32_t>(o.seed));
-    else engine::Random::SeedFromDevice();
-    return loaded.level;
+        if (maps[i] && SamePath(o.root, maps[i]->assetPath, o.asset)) tutorialMap = static_cast<int>(i);
+    p.setup = LevelSetup::Make(*p.level, p.catalogue->chapterInfos[static_cast<size_t>(o.chapter)], p.catalogue->comboInfo,
+                               tutorialMap);
+    if (p.level->tileCount % 3 != 0) {
+        exitCode = Fail(kExitBadInput, fmt::format("{}: {} tiles, not a multiple of 3: the level cannot be played", o.asset,
+                                                   p.level->tileCount));
+        return false;
+    }
+    if (!p.setup.playable()) {
+        exitCode = Fail(kExitBadInput, fmt::format("{}: the level cannot be played: {}", o.asset, p.setup.problems.front()));
+        return false;
+    }
+    return true;
+}
+
+int ThreadCount(int asked) {
+    return asked > 0 ? asked : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+nlohmann::ordered_json PickJson(const BoardLayout& layout, int tile) {
+    const BoardLayout::Tile& t = layout.tiles[static_cast<size_t>(tile)];
+    return {{"layer", t.layer}, {"pos", {t.pos.x, t.pos.y}}};
 }
 
 int RunDeal(const CommonOptions& o) {
-    GameplaySimulator sim(o.root);
-    GameplaySimulator::Options play;
+    Prepared p;
     int exitCode = kExitOk;
-    std::shared_ptr<LevelInfo> level = Prepare(o, sim, play, exitCode);
-    if (!level) return exitCode;
-    const GameplaySimulator::Deal deal = sim.DealLevel(level, play);
-    if (level->tileCount % 3 != 0)
-        return Fail(kExitBadInput, fmt::format("{}: {} tiles, not a multiple of 3: no board is dealt", o.asset, level->tileCount));
+    if (!Prepare(o, p, exitCode)) return exitCode;
+    const DealtBoard deal = DealLevel(p.setup, p.seed);
+    if (!deal.problems.empty())
+        return Fail(kExitBadInput, fmt::format("{}: the level breaks a deal limit: {}", o.asset, deal.problems.front()));
+    const BoardLayout& layout = *deal.layout;
     if (o.json) {
         nlohmann::ordered_json tiles = nlohmann::ordered_json::array();
-        for (const auto& t : deal.tiles)
+        for (size_t i = 0; i < deal.size(); ++i) {
+            const BoardLayout::Tile& t = layout.tiles[i];
             tiles.push_back({{"layer", t.layer},
                              {"pos", {t.pos.x, t.pos.y}},
-                             {"type", t.type},
-                             {"unknown", t.unknown},
-                             {"state", std::string(TileStateName(t.state))}});
+                             {"type", deal.types[i]},
+                             {"unknown", static_cast<bool>(deal.unknown[i])},
+                             {"state", std::string(TileStateName(deal.covered(i) ? TileState::Covered : TileState::Revealed))}});
+        }
         nlohmann::ordered_json out;
         out["tiles"] = std::move(tiles);
         std::cout << out.dump() << '\n';
     } else {
-        std::cout << fmt::format("{}: {} tiles on {} layers\n", o.asset, deal.tiles.size(), level->layerCount);
-        for (const auto& t : deal.tiles)
-            std::cout << fmt::format("layer {} ({}, {}) type {}{} {}\n", t.layer, t.pos.x, t.pos.y, t.type,
-                                     t.unknown ? " ?" : "", TileStateName(t.state));
+        std::cout << fmt::format("{}: {} tiles on {} layers (seed {})\n", o.asset, deal.size(), layout.layerCount, p.seed);
+        for (size_t i = 0; i < deal.size(); ++i) {
+            const BoardLayout::Tile& t = layout.tiles[i];
+            std::cout << fmt::format("layer {} ({}, {}) type {}{} {}\n", t.layer, t.pos.x, t.pos.y, deal.types[i],
+                                     deal.unknown[i] ? " ?" : "",
+                                     TileStateName(deal.covered(i) ? TileState::Covered : TileState::Revealed));
+        }
     }
-    if (!deal.problems.empty())
-        return Fail(kExitBadInput, fmt::format("{}: the level breaks a deal limit: {}", o.asset, deal.problems.front()));
     return kExitOk;
 }
 
 int RunSimulate(const SimulateOptions& o) {
     if (o.runs < 1) return Fail(kExitBadArguments, "--runs must be at least 1");
-    GameplaySimulator sim(o.common.root);
-    GameplaySimulator::Options play;
-    play.useHelpItems = o.helpItems;
+    if (o.threads < 0) return Fail(kExitBadArguments, "--threads must be 0 (every core) or more");
+    PlayPolicy policy;
+    if (!PlayPolicy::Parse(o.policy, policy))
+        return Fail(kExitBadArguments, fmt::format("--policy {} is not a policy (careful, casual or casual:RATE)", o.policy));
+    policy.useHelpItems = o.helpItems;
+    Prepared p;
     int exitCode = kExitOk;
-    std::shared_ptr<LevelInfo> level = Prepare(o.common, sim, play, exitCode);
-    if (!level) return exitCode;
-    if (level->tileCount % 3 != 0)
-        return Fail(kExitBadInput, fmt::format("{}: {} tiles, not a multiple of 3: the level cannot be played", o.common.asset,
-                                               level->tileCount));
-    int wins = 0, losses = 0, stuck = 0;
-    double picks = 0, undos = 0, hints = 0, shuffles = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < o.runs; ++i) {
-        const GameplaySimulator::Run run = sim.Play(level, play);
-        wins += run.won ? 1 : 0;
-        losses += run.lost ? 1 : 0;
-        stuck += run.stuck ? 1 : 0;
-        picks += run.picks;
-        undos += run.undos;
-        hints += run.hints;
-        shuffles += run.shuffles;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double n = o.runs;
-    const double perSecond = seconds > 0 ? n / seconds : 0;
+    if (!Prepare(o.common, p, exitCode)) return exitCode;
+    const SimulationSummary s = Simulate(p.setup, policy, p.seed, o.runs, ThreadCount(o.threads));
+    const double n = s.runs;
+    const double perSecond = s.seconds > 0 ? n / s.seconds : 0;
     if (o.common.json) {
-        nlohmann::ordered_json out{{"level", o.common.asset},   {"runs", o.runs},
-                                   {"wins", wins},              {"losses", losses},
-                                   {"stuck", stuck},            {"averagePicks", picks / n},
-                                   {"averageUndos", undos / n}, {"averageHints", hints / n},
-                                   {"averageShuffles", shuffles / n}, {"playsPerSecond", perSecond}};
+        nlohmann::ordered_json out{{"level", o.common.asset},      {"runs", s.runs},
+                                   {"wins", s.wins},               {"losses", s.losses},
+                                   {"stuck", s.stuck},             {"averagePicks", s.picks / n},
+                                   {"averageUndos", s.undos / n},  {"averageHints", s.hints / n},
+                                   {"averageShuffles", s.shuffles / n}, {"playsPerSecond", perSecond},
+                                   {"threads", s.threads},         {"policy", policy.Name()},
+                                   {"seed", p.seed}};
         std::cout << out.dump() << '\n';
     } else {
-        std::cout << fmt::format("{}: {} plays, {} won, {} lost{}\n", o.common.asset, o.runs, wins, losses,
-                                 stuck ? fmt::format(", {} stuck", stuck) : "");
-        std::cout << fmt::format("average picks {:.1f}, undos {:.2f}, hints {:.2f}, shuffles {:.2f}\n", picks / n, undos / n,
-                                 hints / n, shuffles / n);
-        std::cout << fmt::format("{:.0f} plays per second\n", perSecond);
+        std::cout << fmt::format("{}: {} plays ({} player, seeds {}..{}), {} won, {} lost{}\n", o.common.asset, s.runs,
+                                 policy.Name(), p.seed, p.seed + static_cast<std::uint64_t>(s.runs) - 1, s.wins, s.losses,
+                                 s.stuck ? fmt::format(", {} stuck", s.stuck) : "");
+        std::cout << fmt::format("average picks {:.1f}, undos {:.2f}, hints {:.2f}, shuffles {:.2f}\n", s.picks / n,
+                                 s.undos / n, s.hints / n, s.shuffles / n);
+        std::cout << fmt::format("{:.0f} plays per second on {} threads\n", perSecond, s.threads);
     }
     return kExitOk;
+}
+
+int RunSolve(const SolveOptionsCli& o) {
+    if (o.deals < 0) return Fail(kExitBadArguments, "--deals must be at least 1");
+    if (!(o.limitMs > 0)) return Fail(kExitBadArguments, "--limit-ms must be above 0");
+    if (o.threads < 0) return Fail(kExitBadArguments, "--threads must be 0 (every core) or more");
+    Prepared p;
+    int exitCode = kExitOk;
+    if (!Prepare(o.common, p, exitCode)) return exitCode;
+    SolveOptions options;
+    options.limitMs = o.limitMs;
+    options.maxTile = 7 + (o.extraCell ? 1 : 0);
+    if (o.deals == 0) {
+        const DealtBoard board = DealLevel(p.setup, p.seed);
+        const SolveResult r = Solve(board, options);
+        if (o.common.json) {
+            nlohmann::ordered_json picks = nlohmann::ordered_json::array();
+            for (int t : r.picks) picks.push_back(PickJson(*board.layout, t));
+            nlohmann::ordered_json out{{"result", SolveVerdictName(r.verdict)}, {"picks", std::move(picks)}, {"ms", r.ms}};
+            std::cout << out.dump() << '\n';
+        } else {
+            std::cout << fmt::format("{} (seed {}): {} in {:.1f} ms ({} picks tried)\n", o.common.asset, p.seed,
+                                     SolveVerdictName(r.verdict), r.ms, r.nodes);
+            for (size_t i = 0; i < r.picks.size(); ++i) {
+                const BoardLayout::Tile& t = board.layout->tiles[static_cast<size_t>(r.picks[i])];
+                std::cout << fmt::format("{:3}. layer {} ({}, {}) type {}\n", i + 1, t.layer, t.pos.x, t.pos.y,
+                                         board.types[static_cast<size_t>(r.picks[i])]);
+            }
+        }
+        return kExitOk;
+    }
+    // Many deals: seeds seed .. seed + deals - 1, spread over the threads.
+    const int threads = std::min(ThreadCount(o.threads), o.deals);
+    std::vector<SolveResult> results(static_cast<size_t>(o.deals));
+    auto work = [&](int k) {
+        for (int i = k; i < o.deals; i += threads)
+            results[static_cast<size_t>(i)] = Solve(DealLevel(p.setup, p.seed + static_cast<std::uint64_t>(i)), options);
+    };
+    std::vector<std::thread> pool;
+    for (int k = 0; k < threads; ++k) pool.emplace_back(work, k);
+    for (auto& t : pool) t.join();
+    int counts[3] = {0, 0, 0};
+    std::vector<double> ms;
+    for (const SolveResult& r : results) {
+        ++counts[static_cast<int>(r.verdict)];
+        ms.push_back(r.ms);
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+    if (o.common.json) {
+        nlohmann::ordered_json out{{"deals", o.deals},       {"winnable", counts[0]}, {"unwinnable", counts[1]},
+                                   {"unknown", counts[2]},   {"medianMs", median}};
+        std::cout << out.dump() << '\n';
+    } else {
+        std::cout << fmt::format("{}: {} deals (seeds {}..{}): {} winnable, {} unwinnable, {} unknown; median {:.2f} ms\n",
+                                 o.common.asset, o.deals, p.seed, p.seed + static_cast<std::uint64_t>(o.deals) - 1,
+                                 counts[0], counts[1], counts[2], median);
+    }
+    return kExitOk;
+}
+
+int RunReplay(const ReplayOptions& o) {
+    if (o.common.seed.empty()) return Fail(kExitBadArguments, "--seed is needed: the picks belong to one deal");
+    Prepared p;
+    int exitCode = kExitOk;
+    if (!Prepare(o.common, p, exitCode)) return exitCode;
+    std::string text;
+    if (o.picks == "-") {
+        std::stringstream s;
+        s << std::cin.rdbuf();
+        text = s.str();
+    } else {
+        std::ifstream in(o.picks, std::ios::binary);
+        if (!in) return Fail(kExitBadInput, fmt::format("{}: cannot be read", o.picks));
+        std::stringstream s;
+        s << in.rdbuf();
+        text = s.str();
+    }
+    const DealtBoard board = DealLevel(p.setup, p.seed);
+    const BoardLayout& layout = *board.layout;
+    std::vector<int> picks;
+    try {
+        const nlohmann::json j = nlohmann::json::parse(text);
+        const nlohmann::json& list = j.is_array() ? j : j.at("picks");
+        for (const nlohmann::json& pick : list) {
+            const int layer = pick.at("layer").get<int>();
+            const int x = pick.at("pos").at(0).get<int>(), y = pick.at("pos").at(1).get<int>();
+            int found = -1;
+            for (size_t i = 0; i < layout.tiles.size(); ++i)
+                if (layout.tiles[i].layer == layer && layout.tiles[i].pos == engine::Vec2Int{x, y}) found = static_cast<int>(i);
+            if (found < 0)
+                return Fail(kExitBadInput, fmt::format("{}: pick {} (layer {} ({}, {})) is no tile of this level", o.picks,
+                                                       picks.size() + 1, layer, x, y));
+            picks.push_back(found);
+        }
+    } catch (const nlohmann::json::exception& e) {
+        return Fail(kExitBadInput, fmt::format("{}: not a list of picks ({})", o.picks, e.what()));
+    }
+    std::string why;
+    const bool won = ReplayPicks(board, p.setup.config, picks, &why);
+    if (o.common.json) {
+        nlohmann::ordered_json out{{"won", won}, {"picks", picks.size()}};
+        if (!won) out["reason"] = why;
+        std::cout << out.dump() << '\n';
+    } else {
+        std::cout << fmt::format("{} (seed {}): {} picks, {}\n", o.common.asset, p.seed, picks.size(),
+                                 won ? "won" : "not won: " + why);
+    }
+    return won ? kExitOk : kExitBadInput;
 }
 
 }  // namespace
@@ -163,22 +335,50 @@ int RunSimulate(const SimulateOptions& o) {
 void RegisterGameplayCommands(CLI::App& app, ToolContext& context) {
     auto deal = std::make_shared<CommonOptions>();
     CLI::App* dealCmd = app.add_subcommand(
-        "deal", "Deal a level's board as the game does and list its tiles (creation order, empty cells left out)");
+        "deal", "Deal a level's board as the game does and list its tiles (board order, empty cells left out)");
     AddCommon(dealCmd, *deal);
     dealCmd->callback([deal, &context] { context.exitCode = RunDeal(*deal); });
 
     auto sim = std::make_shared<SimulateOptions>();
     CLI::App* simCmd = app.add_subcommand(
         "simulate",
-        "Play a level many times with the bot through the game's own components and report wins, losses, picks, help-item "
-        "uses and plays per second.\nBot: taps the tiles that complete a triple whenever they are all pickable and fit the "
-        "bar (all of them at once); otherwise, with --help-items and at most 3 free slots, a hint, then a shuffle, then an "
-        "undo at the last free slot; otherwise the pickable tile whose type has the most tiles in the bar and pickable. "
-        "Every other move waits until the bar has settled; frames are 0.4 s long (one flight).");
+        "Play a level many times with a bot on the rules model and report wins, losses, picks, help-item uses and plays "
+        "per second. Play i uses seed S + i (the board `deal --seed S+i` prints).\nPolicies: careful (default) taps the "
+        "tiles that complete a triple whenever they are all pickable and fit the bar (all at once); otherwise, with "
+        "--help-items and at most 3 free slots, a hint, then a shuffle, then an undo at the last free slot; otherwise the "
+        "pickable tile whose type has the most tiles in the bar and pickable; every other move waits until the bar has "
+        "settled. casual[:RATE] taps one tile a frame: with the mistake rate (default 0.15) any pickable tile, otherwise "
+        "a safe pickable tile of a kind already in the bar, else any safe one. Frames are 0.4 s long (one flight).");
     AddCommon(simCmd, sim->common);
     simCmd->add_option("--runs", sim->runs, "Number of plays")->required();
+    simCmd->add_option("--threads", sim->threads, "Threads to play on (default 0: every core); the figures do not depend on it");
+    simCmd->add_option("--policy", sim->policy, "The bot: careful, casual or casual:RATE")->capture_default_str();
     simCmd->add_flag("--help-items", sim->helpItems, "Start every play with 4 undo, hint and shuffle items and use them");
     simCmd->callback([sim, &context] { context.exitCode = RunSimulate(*sim); });
+
+    auto solve = std::make_shared<SolveOptionsCli>();
+    CLI::App* solveCmd = app.add_subcommand(
+        "solve",
+        "Decide whether a dealt board can be cleared within the bar's 7 slots without help items. The solver knows the "
+        "types of every tile, the covered and the question-mark ones too (a player does not). A winnable board prints "
+        "its winning picks (replay them with `replay`); \"unwinnable\" is said only after an exhaustive search; at the "
+        "limit the answer is \"unknown\". --seed S solves the board `deal --seed S` prints; --deals N solves seeds S .. "
+        "S + N - 1 and counts the answers.");
+    AddCommon(solveCmd, solve->common);
+    solveCmd->add_option("--deals", solve->deals, "Solve this many deals and report the counts");
+    solveCmd->add_option("--limit-ms", solve->limitMs, "Time limit per deal in milliseconds")->capture_default_str();
+    solveCmd->add_option("--threads", solve->threads, "Threads for --deals (default 0: every core)");
+    solveCmd->add_flag("--extra-cell", solve->extraCell, "Solve with the extra cell (8 slots)");
+    solveCmd->callback([solve, &context] { context.exitCode = RunSolve(*solve); });
+
+    auto replay = std::make_shared<ReplayOptions>();
+    CLI::App* replayCmd = app.add_subcommand(
+        "replay",
+        "Play picks through the rules model, each landing before the next, and say whether they win the board dealt with "
+        "--seed. PICKS is a file (or - for standard input) holding `solve --json` output or its list of picks.");
+    AddCommon(replayCmd, replay->common);
+    replayCmd->add_option("picks", replay->picks, "File of picks (solve --json output), or - for standard input")->required();
+    replayCmd->callback([replay, &context] { context.exitCode = RunReplay(*replay); });
 }
 
 }  // namespace kestrune::tools

@@ -3,7 +3,11 @@
 // function and calling it below. Exit status: 0 done, 1 bad input file, 2 bad arguments.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <exception>
+
 #include "engine/core/Log.h"
+#include "tools/AnalyticsCommands.h"
 #include "tools/ContentCommands.h"
 #include "tools/GameplayCommands.h"
 #include "tools/LevelCommands.h"
@@ -25,6 +29,7 @@ int main(int argc, char** argv) {
     RegisterGameplayCommands(app, context);
     RegisterLevelEditorCommands(app, context);
     RegisterDataCommands(app, context);
+    RegisterAnalyticsCommands(app, context);
 
     try {
         app.parse(argc, argv);
@@ -35,6 +40,14 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         (void)app.exit(e);  // prints the message (and usage) to stderr
         return kExitBadArguments;
+    } catch (const std::exception& e) {
+        // Any failure inside a command (out of memory, a file system error, a broken invariant)
+        // ends with a message and the bad-input status, never with terminate.
+        std::fprintf(stderr, "kestrune-tools: %s\n", e.what());
+        return kExitBadInput;
+    } catch (...) {
+        std::fprintf(stderr, "kestrune-tools: the command failed with an unknown error\n");
+        return kExitBadInput;
     }
     return context.exitCode;
 }

@@ -30,7 +30,9 @@ bool BackKeyStack::IsStale(const Entry& e) {
     if (e.callback.TargetDestroyed()) return true;
     if (!e.owner.IsSet()) return false;
     const engine::Component* owner = e.owner.get();
-    return !owner || owner->life.destroyPending || !owner->node()->activeInHierarchy();
+    // Only a destroyed owner makes an entry stale. A hidden one keeps it: a popup hidden for a
+    // moment, or shown twice and hidden once, still answers the back key.
+    return !owner || owner->life.destroyPending;
 }
 
 int BackKeyStack::DropStale() {

@@ -2,8 +2,9 @@
 // Android back key) runs. Both the popups' stack (PressBackKeyController) and the application
 // controller's own list are one of these, so they share the same contract:
 //  - removal takes the first entry equal to the given callback (same object, same operation);
-//  - an entry whose object has been destroyed, or whose owner component is destroyed or hidden,
-//    is stale: it is dropped, never called on a dead or hidden object;
+//  - an entry whose object has been destroyed, or whose owner component is destroyed, is stale:
+//    it is dropped, never called on a dead object. A hidden owner keeps its entry (a popup hidden
+//    for a moment, or shown twice and hidden once, must still answer the back key);
 //  - a callback that throws is logged and removed; the failure never leaves the stack.
 #pragma once
 
@@ -21,8 +22,7 @@ class BackKeyStack {
 public:
     enum class CallResult { Empty, Called, Failed };
 
-    // Appends `callback`. With an owner, the entry also goes stale while the owner's object is
-    // inactive (a popup that has been hidden no longer answers the back key).
+    // Appends `callback`. With an owner, the entry also goes stale once the owner is destroyed.
     void Push(engine::Action callback, engine::Component* owner = nullptr);
     // Removes the first entry equal to `callback`; returns false (and changes nothing) if none.
     bool Remove(const engine::Action& callback);

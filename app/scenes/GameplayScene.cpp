@@ -12,6 +12,7 @@
 #include "app/scenes/GameplayScreens.h"
 #include "app/scenes/GameplayServicesBridge.h"
 #include "app/scenes/GameplayTemplates.h"
+#include "app/scenes/RewardPopups.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/ServiceTemplates.h"
 #include "engine/ui/Animator.h"
@@ -50,7 +51,8 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
     engine::Node* barNode = AddRect(playLayout, "CatSlot", {0, kBarY}, {width, kSlot.y + 28});
     auto* bar = barNode->AddComponent<CatSlotController>();
     bar->canvasGroup = barNode->AddComponent<engine::CanvasGroup>();
-    bar->imgCatSlotIdle = AddImage(AddFullScreen(barNode, "Idle"), kWood, false);
+    // The chapter's bar picture shows in its own colours (CatSlotController sets it at start).
+    bar->imgCatSlotIdle = AddImage(AddFullScreen(barNode, "Idle"), engine::Color::White(), false);
     engine::Image* picked = AddImage(AddFullScreen(barNode, "Picked"), engine::Color::White(), false);
     picked->SetAlpha(0);
     bar->imgCatSlotPicked = picked;
@@ -87,7 +89,8 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
 // A help button: its icon, and its stock in a badge at the top right.
 engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, const std::string& icon, float x,
                               engine::Handle<engine::Text>& count) {
-    engine::Node* n = AddRect(parent, name, {x, -835}, {180, 180});
+    // High enough that the banner strip at the bottom of the screen leaves the buttons clear.
+    engine::Node* n = AddRect(parent, name, {x, -805}, {180, 180});
     AddImage(n, engine::Color::Rgba8(255, 236, 200));
     auto* button = n->AddComponent<engine::Button>();
     engine::Node* iconNode = AddRect(n, "Icon", {0, 0}, {140, 140});
@@ -184,6 +187,7 @@ void BuildGameplayScene(engine::Scene& scene) {
     game->winScreen.Set(AddWinScreen(root));
     game->popupLoseScreen.Set(AddLoseScreen(root));
     game->pauseScreen.Set(AddPauseScreen(root));
+    AddRewardPopups(root, game, bar);
 
     root->AddChild("Services")->AddComponent<GameplayServicesBridge>()->gameController = game;
     // Play testers' think times, kept in the data directory (think export turns them into CSV).

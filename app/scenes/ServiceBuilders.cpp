@@ -4,10 +4,16 @@
 #include "app/ApplicationController.h"
 #include "app/scenes/PopupFrame.h"
 #include "app/scenes/SceneKit.h"
+#include "content/GameInformation.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/UiSystem.h"
+#include "services/DesktopAdNetwork.h"
 #include "services/FirebaseInit.h"
+#include "services/HttpRemoteConfig.h"
+#include "services/JsonLinesAnalytics.h"
 #include "services/RateUsManager.h"
 #include "services/ServiceSettings.h"
 #include "services/ZefMobileAdsManager.h"
@@ -45,6 +51,15 @@ void BuildFirebaseInit(engine::Node& n) {
     if (dir.empty()) {
         firebase->engineAnalytics = std::make_shared<MemoryAnalyticsService>();
         firebase->mobileAnalytics = std::make_shared<MemoryAnalyticsService>();
+    } else {
+        const ServiceSettings& s = Settings();
+        JsonLinesAnalytics::Options files;
+        files.fileLimitBytes = s.analyticsFileLimitBytes;
+        files.filesKept = s.analyticsFilesKept;
+        firebase->engineAnalytics = std::make_shared<JsonLinesAnalytics>(dir / kEngineAnalyticsFile, files);
+        firebase->mobileAnalytics = std::make_shared<JsonLinesAnalytics>(dir / kMobileAnalyticsFile, files);
+        firebase->remoteConfig = std::make_shared<HttpRemoteConfig>(s.remoteConfigUrl, dir / kRemoteConfigCacheFile,
+                                                                    s.remoteConfigTimeoutSeconds);
     }
     // The application controller queues the mobile events until the services are ready and then
     // sends them here; the engine's own service hears every event at once.
@@ -65,19 +80,106 @@ void BuildAdsManager(engine::Node& n) {
     ads->appIdAndroid = s.ads.appKeyAndroid;
     ads->appIdIos = s.ads.appKeyIos;
     ads->testSuiteAppId = s.ads.testSuiteAppId;
+    // The house-ad network runs on real time on its own thread; a run without a data directory
+    // (the tests' in-memory store) stays deterministic without ads unless a test gives a network.
+    if (!ServicesDataDirectory().empty()) ads->sdk = std::make_shared<DesktopAdNetwork>(engine::Engine::Current(), s.ads);
 }
 
+namespace {
+
+// A popup of the service layer on the usual frame: a full-screen root with the popup component
+// (hidden until shown), the dimming backdrop, and the panel with its title.
+template <typename Popup>
+Popup* AddServicePopup(engine::Node* parent, const std::string& name, const std::string& title, engine::Node*& panel,
+                       engine::Vec2 size = {860, 900}) {
+    engine::Node* root = AddFullScreen(parent, name);
+    auto* popup = root->AddComponent<Popup>();
+    engine::Node* backdrop = AddFullScreen(root, "Backdrop");
+    backdrop->AddComponent<engine::CanvasGroup>()->alpha = 0.6f;
+    popup->imgBackground = AddImage(backdrop, engine::Color::Black());
+    panel = AddRect(root, "Panel", {0, 0}, size);
+    AddImage(panel, engine::Color::Rgba8(255, 246, 228));
+    AddLabel(panel, "Title", title, {0, size.y / 2 - 110}, {size.x - 80, 120}, 68, kInk);
+    popup->panelContent = panel;
+    root->SetActive(false);
+    return popup;
+}
+
+PopupRate1_4Controller* AddFeedbackPopup(engine::Node* parent) {
+    engine::Node* panel = nullptr;
+    auto* popup = AddServicePopup<PopupRate1_4Controller>(parent, "PopupRate1_4", "Tell us more", panel, {860, 760});
+    AddLabel(panel, "Message", "What would make the game better for you?\nWe read every mail.", {0, 90}, {760, 200}, 46,
+             kInk);
+    AddButton(panel, "FeedbackButton", "Send feedback", {0, -110}, {520, 140})
+        ->onClick.AddListener({popup, &PopupRate1_4Controller::FeedbackOnClick});
+    AddButton(panel, "NotNowButton", "Not now", {0, -270}, {520, 130}, engine::Color::Rgba8(200, 200, 210))
+        ->onClick.AddListener({popup, &PopupRate1_4Controller::NotNowOnClick});
+    popup->feedbackMail = Settings().feedbackMail;
+    return popup;
+}
+
+PopupAskForRateController* AddRatingPopup(engine::Node* parent) {
+    engine::Node* panel = nullptr;
+    auto* popup = AddServicePopup<PopupAskForRateController>(parent, "PopupAskForRate", "Enjoying the game?", panel);
+    AddLabel(panel, "Message", "Tap a star to rate Kestrune Tiles", {0, 200}, {760, 120}, 48, kInk);  // two lines
+    for (int i = 1; i <= 5; ++i) {
+        engine::Node* starNode = AddRect(panel, "Star" + std::to_string(i), {static_cast<float>(i - 3) * 150, 40}, {130, 130});
+        AddImage(starNode, engine::Color::Rgba8(235, 220, 190));
+        auto* button = starNode->AddComponent<engine::Button>();
+        auto* star = starNode->AddComponent<RateAppStarController>();
+        engine::Node* filled = AddRect(starNode, "Foreground", {0, 0}, {110, 110});
+        AddImage(filled, engine::Color::Rgba8(255, 196, 40), false);
+        AddLabel(filled, "Star", "\u2605", {0, 0}, {110, 110}, 90, engine::Color::Rgba8(255, 246, 228));
+        star->foreground = filled;
+        star->SetData(i, true);
+        star->onClick = {popup, &PopupAskForRateController::StarOnClick};
+        button->onClick.AddListener({star, &RateAppStarController::OnClick});
+    }
+    AddButton(panel, "LaterButton", "Later", {0, -250}, {460, 140}, engine::Color::Rgba8(200, 200, 210))
+        ->onClick.AddListener({popup, &PopupAskForRateController::RateLaterOnClick});
+    popup->popupRate1_4 = AddFeedbackPopup(parent);
+    return popup;
+}
+
+}  // namespace
+
 void BuildRateUsManager(engine::Node& n) {
+    n.StretchToParent();
+    // The prompt shows over the win screen of the scene.
+    n.AddComponent<engine::Canvas>()->sortingOrder = kServicePopupSortingOrder;
     auto* rate = n.AddComponent<RateUsManager>();
     const ServiceSettings& s = Settings();
     rate->desktopStorePageFormat = s.storePageFormat;
-    (void)rate;
+    if (const GameInformation* info = GameInformation::Instance()) {
+        rate->androidBundleIdentifier = info->applicationIdentifier;
+        rate->iosAppId = info->ituneId;
+        rate->iosStoreHost = info->iosStoreHost;
+    }
+    rate->popupAskForRate = AddRatingPopup(&n);
 }
 
 PopupMoreGameController* AddPopupMoreGame(engine::Node* parent) {
-    (void)parent;
-    (void)kInk;
-    return nullptr;
+    engine::Node* panel = nullptr;
+    auto* popup = AddServicePopup<PopupMoreGameController>(parent, "PopupMoreGame", "More games", panel, {860, 1000});
+    const ServiceSettings& s = Settings();
+    popup->gameIds = s.moreGameIds;
+    popup->desktopStorePageFormat = s.storePageFormat;
+    const GameInformation* info = GameInformation::Instance();
+    for (size_t i = 0; i < popup->gameIds.size(); ++i) {
+        engine::Node* container = AddRect(panel, "Game" + std::to_string(i), {0, 60}, {760, 560});
+        engine::Node* picture = AddRect(container, "Picture", {0, 60}, {420, 420});
+        auto* image = AddImage(picture, engine::Color::White(), false);
+        image->preserveAspect = true;
+        if (info && !info->chapterInfos.empty())
+            image->sprite = engine::Sprite::Load(info->chapterInfos[i % info->chapterInfos.size()].sprUnlock);
+        AddLabel(container, "Name", popup->gameIds[i], {0, -210}, {760, 70}, 40, kInk);
+        popup->gameContainers.push_back(container);
+    }
+    AddButton(panel, "InstallButton", "Install", {0, -290}, {460, 130})
+        ->onClick.AddListener({popup, &PopupMoreGameController::OnInstallClicked});
+    AddButton(panel, "CloseButton", "Close", {0, -430}, {460, 110}, engine::Color::Rgba8(200, 200, 210))
+        ->onClick.AddListener({popup, &PopupMoreGameController::OnCloseClicked});
+    return popup;
 }
 
 }  // namespace kestrune

@@ -10,6 +10,13 @@ namespace kestrune {
 
 class PopupMoreGameController;
 
+// The services' files in the data directory.
+inline constexpr const char* kEngineAnalyticsFile = "analytics-engine.jsonl";
+inline constexpr const char* kMobileAnalyticsFile = "analytics-mobile.jsonl";
+inline constexpr const char* kRemoteConfigCacheFile = "remote-config.json";
+// The rating popups draw over the scenes' screens, under the input blocker.
+inline constexpr int kServicePopupSortingOrder = 700;
+
 void BuildFirebaseInit(engine::Node& n);
 void BuildAdsManager(engine::Node& n);
 void BuildRateUsManager(engine::Node& n);

@@ -8,6 +8,7 @@
 #include "app/LoadingCanvas.h"
 #include "app/SceneLoader.h"
 #include "app/scenes/ServiceBuilders.h"
+#include "app/scenes/RewardPopups.h"
 #include "app/scenes/SceneKit.h"
 #include "content/GameInformation.h"
 #include "engine/ui/Animator.h"
@@ -101,6 +102,8 @@ std::vector<engine::NodeTemplate> ServiceTemplates() {
         {"RateUsManager", BuildRateUsManager},
         {"BlockInteractionCanvas", BuildBlocker},
         {"PressBackKeyController", BuildBackKeyController},
+        {"PopupNoticeController", BuildNoticePopup},
+        {"PopupRewardController", BuildRewardPopup},
     };
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/Check.h"
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -16,6 +18,8 @@ void PrepareRoot(Node* root) {
 }  // namespace
 
 Engine::Engine() {
+    // Still an assert: a services test builds a second engine while its fixture's lives, and
+    // must be mended before this can be a check that always runs (the ones below are).
     assert(!gCurrent && "one engine at a time");
     gCurrent = this;
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
@@ -39,7 +43,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    assert(gCurrent && "no engine is running");
+    Check(gCurrent != nullptr, "Engine::Current() was called with no engine running");
     return *gCurrent;
 }
 
@@ -142,7 +146,7 @@ Engine::BuildScope::~BuildScope() {
 }
 
 Node* Engine::Instantiate(const NodeTemplate& tmpl, Node* parent) {
-    assert(parent && "Instantiate needs a parent");
+    Check(parent != nullptr, "Instantiate needs a parent node");
     BuildScope scope(*this);
     Node* n = parent->AddChild(tmpl.name.empty() ? "Instance" : tmpl.name);
     if (tmpl.build) tmpl.build(*n);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+
+#include "engine/core/Check.h"
 #include <cmath>
 
 #include "engine/core/Component.h"
@@ -57,7 +59,7 @@ Node* Node::AddChild(std::string name) {
 
 std::unique_ptr<Node> Node::DetachChild(Node* child) {
     auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == child; });
-    assert(it != children_.end() && "DetachChild: not a child of this node");
+    Check(it != children_.end(), "DetachChild: the node is not a child of this node");
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
@@ -65,8 +67,8 @@ std::unique_ptr<Node> Node::DetachChild(Node* child) {
 }
 
 void Node::SetParent(Node* newParent, int siblingIndex) {
-    assert(newParent && "SetParent: a node always has a parent; use a scene root");
-    assert(newParent != this && !IsAncestorOf(newParent) && "SetParent: would make a cycle");
+    Check(newParent != nullptr, "SetParent: a node always has a parent; use a scene root");
+    Check(newParent != this && !IsAncestorOf(newParent), "SetParent: the new parent is the node itself or below it");
     if (!parent_) return;  // roots are owned by their scene
     std::unique_ptr<Node> owned = parent_->DetachChild(this);
     parent_ = newParent;

@@ -1,24 +1,58 @@
-// The one shared random generator. Unseeded (seeded from the device) in the game; tests seed it.
+// Random numbers. `Rng` is a small generator a caller owns (each rules model, each simulated game
+// has its own); `Random` is the one shared generator of the running game, unseeded (seeded from
+// the device) in the game and seeded by tests and tools.
+//
+// The integer range and the shuffle are our own algorithms on top of a 32-bit generator (PCG32,
+// XSH-RR), not the standard library's distributions, whose results differ between libraries:
+// a seed deals the same board with any compiler and standard library.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <random>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
-class Random {
+class Rng {
 public:
+    Rng() : Rng(0) {}
+    explicit Rng(std::uint64_t seed) { Seed(seed); }
+
+    void Seed(std::uint64_t seed);
+    // The next raw 32-bit value.
+    std::uint32_t Next();
+    // Integer in [0, n) for n >= 1 without bias (rejection of the short last block); 0 for n <= 1.
+    std::uint32_t Below(std::uint32_t n);
     // Integer in [a, b): b is never returned, and a == b gives a.
     // With b < a the range is (b, a], as the designers' tools expect of a reversed range.
-    [[nodiscard]] static int Range(int a, int b);
+    [[nodiscard]] int Range(int a, int b);
     // Real number in [a, b]: both ends can come out.
-    [[nodiscard]] static float Range(float a, float b);
+    [[nodiscard]] float Range(float a, float b);
     // Real number in [0, 1].
+    [[nodiscard]] float Value();
+    // Fisher-Yates from the back, with Below for each step.
+    template <typename T>
+    void Shuffle(std::vector<T>& items) {
+        for (std::size_t i = items.size(); i > 1; --i) {
+            const std::size_t j = Below(static_cast<std::uint32_t>(i));
+            std::swap(items[i - 1], items[j]);
+        }
+    }
+
+private:
+    std::uint64_t state_ = 0;
+};
+
+class Random {
+public:
+    [[nodiscard]] static int Range(int a, int b);
+    [[nodiscard]] static float Range(float a, float b);
     [[nodiscard]] static float Value();
     static void Seed(std::uint32_t seed);
     static void SeedFromDevice();
-    // The generator itself, for std::shuffle and the like.
-    static std::mt19937& Generator();
+    // The shared generator itself (seeded from the device on first use unless seeded before).
+    static Rng& Shared();
 };
 
 }  // namespace engine

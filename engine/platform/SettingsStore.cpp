@@ -111,22 +111,42 @@ void JsonFileSettingsStore::Load() {
                        file_.string(), read.error);
             return;
     }
+    std::string why;
+    std::optional<nlohmann::json> parsed = ParseText(text, why);
+    if (!parsed) {
+        KeepAside(why);
+        return;
+    }
+    values_ = std::move(*parsed);
+}
+
+std::optional<nlohmann::json> JsonFileSettingsStore::ParseText(std::string_view text, std::string& why) {
+    if (text.size() > kMaxBytes) {
+        why = fmt::format("it is larger than {} bytes", kMaxBytes);
+        return std::nullopt;
+    }
     // The writer of the first save recurses once per level, so a value nested 100,000 deep would
     // overflow the stack on every start: such a file is unreadable like any other.
     if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
-        KeepAside(fmt::format("it nests deeper than {} levels", kMaxDepth));
-        return;
+        why = fmt::format("it nests deeper than {} levels", kMaxDepth);
+        return std::nullopt;
     }
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) {
-        KeepAside("it is not valid JSON");
-        return;
+        why = "it is not valid JSON";
+        return std::nullopt;
     }
     if (!parsed.is_object()) {
-        KeepAside("it is not a JSON object");
-        return;
+        why = "it is not a JSON object";
+        return std::nullopt;
     }
-    values_ = std::move(parsed);
+    return parsed;
+}
+
+std::string JsonFileSettingsStore::WriteText(const nlohmann::json& values) {
+    // Strings come from outside (a language code, a player's name); broken UTF-8 in one must not
+    // make the whole save throw.
+    return values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void JsonFileSettingsStore::KeepAside(const std::string& why) {
@@ -162,9 +182,7 @@ bool JsonFileSettingsStore::Save() {
     }
     std::string text;
     try {
-        // Strings come from outside (a language code, a player's name); broken UTF-8 in one must
-        // not make the whole save throw.
-        text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        text = WriteText(values_);
     } catch (const std::exception& e) {
         Log::Error("Cannot save the settings: {}", e.what());
         return false;

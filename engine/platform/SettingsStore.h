@@ -88,6 +88,11 @@ public:
 
     // How deeply `text` nests arrays and objects (strings skipped); stops counting above `limit`.
     [[nodiscard]] static int NestingDepth(std::string_view text, int limit);
+    // The values of a settings file's text; nothing, with `why` set, when the text is beyond the
+    // bounds or not a JSON object.
+    [[nodiscard]] static std::optional<nlohmann::json> ParseText(std::string_view text, std::string& why);
+    // The text a save writes for these values (never throws on broken UTF-8 in a string).
+    [[nodiscard]] static std::string WriteText(const nlohmann::json& values);
 
 private:
     void Load();

@@ -24,6 +24,7 @@ void InputState::BeginFrame(const Camera& camera) {
     std::erase_if(touches_, [](const Touch& t) { return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled; });
     for (Touch& t : touches_) t.phase = Touch::Phase::Stationary;
 
+    dropped_.clear();
     frame_.clear();
     frame_.swap(posted_);
     for (const InputEvent& e : frame_) {
@@ -85,6 +86,7 @@ void InputState::BeginFrame(const Camera& camera) {
                 held_[k] = false;
                 break;
             case InputEvent::Type::Text: typed_ += e.text; break;
+            case InputEvent::Type::FileDrop: dropped_.push_back(e.text); break;
         }
     }
     mouseDesign_ = camera.ScreenToDesign(mouseScreen_);

@@ -21,13 +21,13 @@ namespace engine {
 class Camera;
 
 struct InputEvent {
-    enum class Type { PointerDown, PointerUp, PointerMove, Wheel, KeyDown, KeyUp, Text, PointerCancel };
+    enum class Type { PointerDown, PointerUp, PointerMove, Wheel, KeyDown, KeyUp, Text, PointerCancel, FileDrop };
     Type type = Type::PointerMove;
     int pointerId = -1;
     Vec2 screenPosition;
     Vec2 wheel;  // notches
     Key key = Key::None;
-    std::string text;  // UTF-8, for Text
+    std::string text;  // UTF-8, for Text; the file's path for FileDrop
     bool repeat = false;  // a held key repeating: edits hear it, GetKeyDown does not
 };
 
@@ -65,6 +65,8 @@ public:
     [[nodiscard]] Vec2 mouseScrollDelta() const { return scroll_; }
     // Text typed this frame (UTF-8).
     [[nodiscard]] const std::string& inputString() const { return typed_; }
+    // Paths of the files dropped on the window this frame (the designers' tools load them).
+    [[nodiscard]] const std::vector<std::string>& droppedFiles() const { return dropped_; }
     [[nodiscard]] int touchCount() const { return static_cast<int>(touches_.size()); }
     [[nodiscard]] const Touch& GetTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
 
@@ -79,6 +81,7 @@ private:
     std::array<bool, kPointerButtons> buttonHeld_{}, buttonDown_{}, buttonUp_{};
     Vec2 mouseScreen_, mouseDesign_, scroll_;
     std::string typed_;
+    std::vector<std::string> dropped_;
     std::vector<Touch> touches_;
 };
 

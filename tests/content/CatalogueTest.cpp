@@ -195,6 +195,28 @@ TEST_F(FixtureCatalogue, StructuralErrorsNameTheFieldAndChangeNothing) {
         {"combo time", [](Json& c) { c["comboInfo"]["comboTimes"][1] = "x"; },
          "field \"comboInfo.comboTimes[1]\" must be a number, not a string"},
         {"not an array", [](Json& c) { c["chapterInfos"] = Json::object(); }, "field \"chapterInfos\" must be an array"},
+        // Hostile numbers: each would loop, wrap or build millions of objects if it got through.
+        {"range at the top", [](Json& c) { c["chapterInfos"][1]["levelInfos"][0] = {{"from", 2147483647}, {"to", 2147483647}}; },
+         "field \"chapterInfos[1].levelInfos[0].from\" must be within 0 .. 1000000, not 2147483647"},
+        {"range wrapping", [](Json& c) { c["chapterInfos"][1]["levelInfos"][0] = {{"from", -2147483648LL}, {"to", 2147483647}}; },
+         "field \"chapterInfos[1].levelInfos[0].from\" must be within 0 .. 1000000, not -2147483648"},
+        {"range too long", [](Json& c) { c["chapterInfos"][1]["levelInfos"][0] = {{"from", 0}, {"to", 1000000}}; },
+         "field \"chapterInfos[1].levelInfos[0]\" is a range from 0 to 1000000; it must go upwards and hold at most 100000 levels"},
+        {"level number", [](Json& c) { c["tutorialMapInfos"][0] = -1; },
+         "field \"tutorialMapInfos[0]\" must be within 0 .. 1000000, not -1"},
+        {"tile pictures", [](Json& c) { c["chapterInfos"][0].erase("tileTypeInfos"); c["chapterInfos"][0]["imageEndName"] = 10000000; },
+         "field \"chapterInfos[0].imageEndName\" must be within -1 .. 100000, not 10000000"},
+        {"tile pictures from below", [](Json& c) { c["chapterInfos"][0]["imageStartName"] = -2147483648LL; },
+         "field \"chapterInfos[0].imageStartName\" must be within -1 .. 100000, not -2147483648"},
+        {"too many tile pictures", [](Json& c) { c["chapterInfos"][0]["imageStartName"] = 0; c["chapterInfos"][0]["imageEndName"] = 5000; },
+         "field \"chapterInfos[0]\" has tile pictures 0 to 5000; a chapter holds at most 1000 tile types"},
+        {"displayed level", [](Json& c) { c["chapterInfos"][0]["startLevel"] = 2147483647; },
+         "field \"chapterInfos[0].startLevel\" must be within 0 .. 1000000, not 2147483647"},
+        {"combo score", [](Json& c) { c["comboInfo"]["comboScores"][0] = 2147483647; },
+         "field \"comboInfo.comboScores[0]\" must be within 0 .. 1000000, not 2147483647"},
+        {"combo time range", [](Json& c) { c["comboInfo"]["comboTimes"][0] = 1e300; },
+         "field \"comboInfo.comboTimes[0]\" must be within 0 .. 3600, not 1e+300"},
+        {"reward score", [](Json& c) { c["rewardScore"] = 0; }, "field \"rewardScore\" must be within 1 .. 1000000000, not 0"},
     };
     for (const Case& c : cases) {
         info.rewardScore = 123;

@@ -83,7 +83,13 @@ TEST_F(LevelFile, WronglyTypedFieldsAreNamedWithWhatIsWrong) {
     const Case cases[] = {
         {"index", "3", "field \"index\" must be an integer, not a string"},
         {"index", 1e12, "field \"index\" must be an integer, not a decimal number"},
-        {"index", 5000000000LL, "field \"index\" is out of the 32-bit integer range"},
+        {"index", 5000000000LL, "field \"index\" must be within 0 .. 1000000, not 5000000000"},
+        // Hostile numbers are refused when read, with the field and its range.
+        {"minNumberOfTileComboStayOn2Layer", 2147483647,
+         "field \"minNumberOfTileComboStayOn2Layer\" must be within 0 .. 10000, not 2147483647"},
+        {"minNumberOfTileComboStayOn3Layer", -1, "field \"minNumberOfTileComboStayOn3Layer\" must be within 0 .. 10000, not -1"},
+        {"unknownTileCount", -2147483648LL, "field \"unknownTileCount\" must be within 0 .. 100000, not -2147483648"},
+        {"usedTileTypeCount", 1000001, "field \"usedTileTypeCount\" must be within -1000 .. 1000, not 1000001"},
         {"usedTileTypeCount", 2.5, "field \"usedTileTypeCount\" must be an integer, not a decimal number"},
         {"displayIn3D", 1, "field \"displayIn3D\" must be true or false, not an integer"},
         {"alternateType", "Diagonal", "field \"alternateType\" must be Both, Horizontal or Vertical, not \"Diagonal\""},

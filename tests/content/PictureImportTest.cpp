@@ -103,34 +103,42 @@ TEST(TurnBlackAndWhite, ThresholdAndAlphaRule) {
     }
 }
 
-TEST(ImportImageIntoLevelImage, BlackPictureDecreasing) {
-    GI::ImportResult two = GI::ImportImageIntoLevelImage(Import(Picture(9, 9, kBlack), 9, 9, 2, LayerArrangeType::Decreasing), 0.99f);
-    ASSERT_TRUE(two.ok()) << two.error;
-    EXPECT_EQ(two.picture.width(), 18);
-    EXPECT_EQ(two.picture.height(), 9);
-    EXPECT_TRUE(BandIsBlock(two.picture, 0, 0, 0, 8, 8));
-    EXPECT_TRUE(BandIsBlock(two.picture, 1, 0, 0, 7, 7));
-    LevelInfo level = MakeLevel(two.picture);
-    EXPECT_EQ(level.GetLayersTileCount(0), (std::vector<std::int32_t>{81, 64}));
-
-    GI::ImportResult three = GI::ImportImageIntoLevelImage(Import(Picture(9, 9, kBlack), 9, 9, 3, LayerArrangeType::Decreasing), 0.99f);
-    ASSERT_TRUE(three.ok()) << three.error;
-    // Layer 2: a 7 x 7 block in band columns 19-25 and rows 1-7.
-    EXPECT_TRUE(BandIsBlock(three.picture, 2, 1, 1, 7, 7));
-}
-
-TEST(ImportImageIntoLevelImage, DecreasingShrinksThePictureAgainEachLayer) {
-    // A 9 x 9 picture with one black column at x = 0: each reduction keeps its first column,
-    // so every layer shows one black column at the footprint's left edge.
-    Picture p(9, 9, kWhite);
-    for (int y = 0; y < 9; ++y) p.SetPixel(0, y, kBlack);
-    GI::ImportResult r = GI::ImportImageIntoLevelImage(Import(p, 9, 9, 5, LayerArrangeType::Decreasing), 0.99f);
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_TRUE(BandIsBlock(r.picture, 0, 0, 0, 0, 8));
-    EXPECT_TRUE(BandIsBlock(r.picture, 1, 0, 0, 0, 7));  // 8 x 8 at offset 0
-    EXPECT_TRUE(BandIsBlock(r.picture, 2, 1, 1, 1, 7));  // 7 x 7 at offset 1
-    EXPECT_TRUE(BandIsBlock(r.picture, 3, 1, 1, 1, 6));  // 6 x 6 at offset 1
-    EXPECT_TRUE(BandIsBlock(r.picture, 4, 2, 2, 2, 6));  // 5 x 5 at offset 2
+TEST(ImportImageIntoLevelImage, EachLayerShowsTheBlockItsRuleGives) {
+    struct Block {
+        int x0, y0, x1, y1;  // the tiles of one layer band, inclusive
+    };
+    struct Case {
+        const char* what;
+        ImportLevelImageInfo info;
+        std::vector<Block> bands;
+    };
+    // A 9 x 9 picture with one black column at x = 0: each reduction keeps its first column.
+    Picture column(9, 9, kWhite);
+    for (int y = 0; y < 9; ++y) column.SetPixel(0, y, kBlack);
+    const Case cases[] = {
+        {"black, Decreasing, two layers", Import(Picture(9, 9, kBlack), 9, 9, 2, LayerArrangeType::Decreasing),
+         {{0, 0, 8, 8}, {0, 0, 7, 7}}},
+        // Layer 2: a 7 x 7 block in band columns 19-25 and rows 1-7.
+        {"black, Decreasing, three layers", Import(Picture(9, 9, kBlack), 9, 9, 3, LayerArrangeType::Decreasing),
+         {{0, 0, 8, 8}, {0, 0, 7, 7}, {1, 1, 7, 7}}},
+        // 9, then 8 x 8 at offset 0, 7 x 7 at 1, 6 x 6 at 1, 5 x 5 at 2: always the left edge.
+        {"a column shrunk again each layer", Import(column, 9, 9, 5, LayerArrangeType::Decreasing),
+         {{0, 0, 0, 8}, {0, 0, 0, 7}, {1, 1, 1, 7}, {1, 1, 1, 6}, {2, 2, 2, 6}}},
+        {"a small footprint is centred", Import(Picture(40, 30, kBlack), 4, 3, 1, LayerArrangeType::SameSizeUp),
+         {{2, 3, 5, 5}}},
+    };
+    for (const Case& c : cases) {
+        GI::ImportResult r = GI::ImportImageIntoLevelImage(c.info, 0.99f);
+        ASSERT_TRUE(r.ok()) << c.what << ": " << r.error;
+        EXPECT_EQ(r.picture.width(), 9 * static_cast<int>(c.bands.size())) << c.what;
+        EXPECT_EQ(r.picture.height(), 9) << c.what;
+        for (size_t k = 0; k < c.bands.size(); ++k) {
+            const Block& b = c.bands[k];
+            EXPECT_TRUE(BandIsBlock(r.picture, static_cast<int>(k), b.x0, b.y0, b.x1, b.y1)) << c.what << ", layer " << k;
+        }
+    }
+    GI::ImportResult two = GI::ImportImageIntoLevelImage(cases[0].info, 0.99f);
+    EXPECT_EQ(MakeLevel(two.picture).GetLayersTileCount(0), (std::vector<std::int32_t>{81, 64}));
 }
 
 TEST(ImportImageIntoLevelImage, SameSizeUpAndDownDriftHalfACellPerLayer) {
@@ -149,12 +157,6 @@ TEST(ImportImageIntoLevelImage, SameSizeUpAndDownDriftHalfACellPerLayer) {
                 << LayerArrangeTypeName(c.arrange) << " layer " << k;
         }
     }
-}
-
-TEST(ImportImageIntoLevelImage, SmallFootprintIsCentred) {
-    GI::ImportResult r = GI::ImportImageIntoLevelImage(Import(Picture(40, 30, kBlack), 4, 3, 1, LayerArrangeType::SameSizeUp), 0.99f);
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_TRUE(BandIsBlock(r.picture, 0, 2, 3, 5, 5));
 }
 
 TEST(ImportImageIntoLevelImage, FootprintLargerThanALayerShowsACentredWindow) {

@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+#include <functional>
+
 #include "content/GameInformation.h"
 #include "tests/support/PngFixtures.h"
 #include "tests/content/TestImages.h"
@@ -73,90 +75,107 @@ TEST(PngFormats, EveryColourTypeAndDepthReadsAsTheSameLevel) {
     }
 }
 
-TEST(PngFormats, SixteenBitGreyKeepsTheHalfwaySplit) {
-    // 0x7FFF is grey 0.49999 (a tile), 0x8000 grey 0.50001 (empty).
-    PngFormat s;
-    s.width = 9;
-    s.height = 9;
-    s.colorType = PNG_COLOR_TYPE_GRAY;
-    s.bitDepth = 16;
-    s.sample = [](int x, int, int) -> std::uint16_t { return x < 4 ? 0x7FFF : 0x8000; };
-    LevelInfo level = ReadLevel(EncodePng(s));
-    EXPECT_EQ(level.tileCount, 4 * 9);
+Picture Decode(const std::string& bytes, const char* name) {
+    Picture::LoadResult r = Picture::DecodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), name);
+    EXPECT_TRUE(r.ok()) << name << ": " << r.error;
+    return r.picture;
 }
 
-TEST(PngFormats, PaletteWithTransparencyImportsTransparentCellsAsEmpty) {
-    // A 90 x 90 drawing: palette 0 transparent black (the usual editor background), 1 opaque
-    // black, 2 white. The left half is ink, the right top quarter white, the rest transparent.
-    PngFormat s;
-    s.width = 90;
-    s.height = 90;
-    s.colorType = PNG_COLOR_TYPE_PALETTE;
-    s.bitDepth = 8;
-    s.paletteRgb = {0, 0, 0, 0, 0, 0, 255, 255, 255};
-    s.paletteAlpha = {0, 255, 255};
-    s.sample = [](int x, int y, int) -> std::uint16_t { return x < 45 ? 1 : (y >= 45 ? 2 : 0); };
-    const std::string bytes = EncodePng(s);
-    Picture::LoadResult img = Picture::DecodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "drawing");
-    ASSERT_TRUE(img.ok()) << img.error;
+// One layer imported at threshold 0.99, as `level import` does for a designer's drawing.
+LevelInfo ImportOneLayer(const Picture& picture, engine::Vec2Int size = {9, 9}) {
     ImportLevelImageInfo info;
-    info.img = img.picture;
-    info.size = {9, 9};
+    info.img = picture;
+    info.size = size;
     info.layerCount = 1;
     GameInformation::ImportResult r = GameInformation::ImportImageIntoLevelImage(info, 0.99f);
-    ASSERT_TRUE(r.ok()) << r.error;
-    LevelInfo level = MakeLevel(r.picture);
-    // Cell columns 0..3 sample x = 5, 15, 25, 35 (ink), column 4 samples x = 45; the
-    // transparent and white cells stay empty.
-    EXPECT_EQ(level.tileCount, 4 * 9);
-    EXPECT_EQ(level.layerMatrixList[0](0, 3), 1);
-    EXPECT_EQ(level.layerMatrixList[0](0, 4), 0);
+    EXPECT_TRUE(r.ok()) << r.error;
+    return MakeLevel(r.picture);
 }
 
-TEST(PngFormats, SixteenBitRgbaImportUsesItsAlpha) {
-    PngFormat s;
-    s.width = 9;
-    s.height = 9;
-    s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    s.bitDepth = 16;
-    // Black everywhere; alpha zero in the top four rows.
-    s.sample = [](int, int y, int channel) -> std::uint16_t { return channel == 3 ? (y >= 5 ? 0 : 0xFFFF) : 0; };
-    const std::string bytes = EncodePng(s);
-    Picture::LoadResult img = Picture::DecodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "rgba16");
-    ASSERT_TRUE(img.ok()) << img.error;
-    ImportLevelImageInfo info;
-    info.img = img.picture;
-    info.layerCount = 1;
-    GameInformation::ImportResult r = GameInformation::ImportImageIntoLevelImage(info, 0.99f);
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(GameInformation::GetTileCountFromImage(r.picture), 5 * 9);
+PngFormat Format(int w, int h, int colorType, int bitDepth, std::function<std::uint16_t(int, int, int)> sample) {
+    PngFormat f;
+    f.width = w;
+    f.height = h;
+    f.colorType = colorType;
+    f.bitDepth = bitDepth;
+    f.sample = std::move(sample);
+    return f;
 }
 
-TEST(PngFormats, SixteenBitSamplesRoundToTheNearestEightBitValue) {
-    // Import thresholds an 8-bit picture, so a 16-bit sample must become the nearest 8-bit value,
-    // not its high byte: grey 64879 (0.98999) is ink at 0.99 and alpha 656 (0.01001) is opaque,
-    // while cutting to the high byte makes both 253 / 2, empty cells.
-    PngFormat s;
-    s.width = 9;
-    s.height = 9;
-    s.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    s.bitDepth = 16;
-    s.sample = [](int x, int, int channel) -> std::uint16_t {
-        if (channel == 3) return x == 2 ? 656 : (x == 3 ? 600 : 0xFFFF);
-        return x == 0 ? 64879 : (x == 1 ? 65000 : 0);
+TEST(PngFormats, OddFormatsReadAsTheirSamplesSay) {
+    PngFormat palette = Format(90, 90, PNG_COLOR_TYPE_PALETTE, 8,
+                               [](int x, int y, int) -> std::uint16_t { return x < 45 ? 1 : (y >= 45 ? 2 : 0); });
+    // Palette 0 transparent black (the usual editor background), 1 opaque black, 2 white.
+    palette.paletteRgb = {0, 0, 0, 0, 0, 0, 255, 255, 255};
+    palette.paletteAlpha = {0, 255, 255};
+    struct Case {
+        const char* what;
+        PngFormat format;
+        bool import;                   // through the picture import (threshold 0.99) or read as a level
+        int tiles;
+        std::vector<int> bottomRow;    // expected cells of layer 0's row 4 (empty: not checked)
     };
-    const std::string bytes = EncodePng(s);
-    Picture::LoadResult img = Picture::DecodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "rgba16");
-    ASSERT_TRUE(img.ok()) << img.error;
-    EXPECT_EQ(img.picture.GetPixel(0, 0), (engine::Rgba8{252, 252, 252, 255}));
-    EXPECT_EQ(img.picture.GetPixel(2, 0).a, 3);
-    ImportLevelImageInfo info;
-    info.img = img.picture;
-    info.layerCount = 1;
-    GameInformation::ImportResult r = GameInformation::ImportImageIntoLevelImage(info, 0.99f);
-    ASSERT_TRUE(r.ok()) << r.error;
-    LevelInfo level = MakeLevel(r.picture);
-    for (int x = 0; x < 9; ++x) EXPECT_EQ(level.layerMatrixList[0](4, x), x == 1 || x == 3 ? 0 : 1) << "column " << x;
+    const Case cases[] = {
+        // 0x7FFF is grey 0.49999 (a tile), 0x8000 grey 0.50001 (empty).
+        {"16-bit grey halfway split", Format(9, 9, PNG_COLOR_TYPE_GRAY, 16, [](int x, int, int) -> std::uint16_t {
+             return x < 4 ? 0x7FFF : 0x8000;
+         }), false, 4 * 9, {}},
+        // Cell columns 0..3 sample x = 5, 15, 25, 35 (ink), column 4 samples x = 45; the
+        // transparent and white cells stay empty.
+        {"palette with transparency", palette, true, 4 * 9, {1, 1, 1, 1, 0, 0, 0, 0, 0}},
+        // Black everywhere; alpha zero in the top four rows.
+        {"16-bit RGBA alpha", Format(9, 9, PNG_COLOR_TYPE_RGB_ALPHA, 16, [](int, int y, int channel) -> std::uint16_t {
+             return channel == 3 ? (y >= 5 ? 0 : 0xFFFF) : 0;
+         }), true, 5 * 9, {}},
+        // A 16-bit sample becomes the nearest 8-bit value, not its high byte: grey 64879
+        // (0.98999) is ink at 0.99 and alpha 656 (0.01001) opaque, while the high byte makes
+        // both 253 / 2, empty cells.
+        {"16-bit rounding", Format(9, 9, PNG_COLOR_TYPE_RGB_ALPHA, 16, [](int x, int, int channel) -> std::uint16_t {
+             if (channel == 3) return x == 2 ? 656 : (x == 3 ? 600 : 0xFFFF);
+             return x == 0 ? 64879 : (x == 1 ? 65000 : 0);
+         }), true, 7 * 9, {1, 0, 1, 0, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const Picture picture = Decode(EncodePng(c.format), c.what);
+        const LevelInfo level = c.import ? ImportOneLayer(picture) : MakeLevel(picture);
+        EXPECT_EQ(level.tileCount, c.tiles) << c.what;
+        for (size_t x = 0; x < c.bottomRow.size(); ++x)
+            EXPECT_EQ(level.layerMatrixList[0](4, static_cast<int>(x)), c.bottomRow[x]) << c.what << ", column " << x;
+    }
+    const Picture rounded = Decode(EncodePng(cases[3].format), "16-bit rounding");
+    EXPECT_EQ(rounded.GetPixel(0, 0), (engine::Rgba8{252, 252, 252, 255}));
+    EXPECT_EQ(rounded.GetPixel(2, 0).a, 3);
+}
+
+TEST(PngFormats, BrokenFilesAreDescribedInWordsADesignerReads) {
+    const std::string good = EncodePng(Spec(PNG_COLOR_TYPE_RGB, 8));
+    std::string badCrc = good;
+    badCrc[good.size() - 16] ^= 0x40;  // inside the IDAT data: its checksum no longer matches
+    std::string badChunk = good;
+    badChunk.replace(37, 4, std::string("\0\0\0\x0D", 4));  // the chunk after IHDR gets a type of raw bytes
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"text", "this is not a picture", "fixture: not a PNG file"},
+        {"JPEG", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), "not a PNG file (it is a JPEG picture; save it as PNG)"},
+        {"cut in the header", good.substr(0, 20), "the file is truncated after 20 bytes"},
+        {"cut in the pixels", good.substr(0, good.size() - 20), "the file is truncated after"},
+        {"checksum", badCrc, "the file is damaged (a checksum does not match)"},
+        {"raw chunk type", badChunk, "the file is damaged"},
+        {"0 x 0", PngWithHeaderOnly(0, 0), "the picture has no pixels (0 x 0)"},
+        {"too large", PngWithHeaderOnly(30000, 30000), "the picture is too large (30000 x 30000; at most 8192 x 8192)"},
+        {"no pixel data", PngWithHeaderOnly(9, 9), "the file is damaged (its picture data is broken)"},
+    };
+    for (const Case& c : cases) {
+        Picture::LoadResult r = Picture::DecodePng(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size(), "fixture");
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_NE(r.error.find(c.words), std::string::npos) << c.what << ": " << r.error;
+        EXPECT_EQ(r.error.find('['), std::string::npos) << c.what << ": no raw chunk bytes: " << r.error;
+        EXPECT_TRUE(r.picture.empty()) << c.what;
+    }
 }
 
 TEST(PngFormats, RoundTripPngToGridsToPng) {

@@ -6,7 +6,11 @@
 #include <fstream>
 #include <functional>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
@@ -154,6 +158,60 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverWrittenOver) {
         EXPECT_EQ(fs::symlink_status(file).type(), before) << c.what;
         EXPECT_FALSE(fs::exists(fs::path(file) += ".corrupt")) << c.what;
     }
+}
+
+// Makes renaming inside `folder` fail: the immutable flag for root (who may rename anywhere), a
+// read-only folder for everybody else. Undone when it goes.
+class FrozenFolder {
+public:
+    explicit FrozenFolder(const fs::path& folder) : folder_(folder) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0) ::close(fd);
+        if (!immutable_) ::chmod(folder.c_str(), 0555);
+    }
+    ~FrozenFolder() {
+        if (immutable_) {
+            const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                (void)::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        ::chmod(folder_.c_str(), 0755);
+    }
+    // Whether a rename inside the folder really fails now.
+    [[nodiscard]] bool Works() const {
+        const fs::path probe = folder_ / "probe";
+        std::error_code ec;
+        fs::rename(folder_ / "settings.json", probe, ec);
+        if (!ec) fs::rename(probe, folder_ / "settings.json", ec);
+        return static_cast<bool>(ec);
+    }
+
+private:
+    fs::path folder_;
+    bool immutable_ = false;
+};
+
+TEST_F(SettingsStoreTest, AnUnreadableFileThatCannotBeMovedAsideIsReportedAndKept) {
+    { std::ofstream(file) << "{broken"; }
+    FrozenFolder frozen(dir);
+    if (!frozen.Works()) GTEST_SKIP() << "cannot make renaming fail here";
+    ScopedLogCapture log;
+    JsonFileSettingsStore s(file);
+    EXPECT_TRUE(log.sink().Contains("moving it aside failed", LogLevel::Error));
+    EXPECT_FALSE(log.sink().Contains("kept as", LogLevel::Error));
+    EXPECT_TRUE(s.keptAside().empty());
+    s.SetString("Data", "fresh");
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(Read(file), "{broken");
 }
 
 TEST_F(SettingsStoreTest, TypedReadsOfNumbersOutOfRangeGiveTheDefault) {

@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameplaySimulator.h"
+#include "gameplay/model/Simulation.h"
 
 namespace kestrune {
 namespace {
@@ -67,6 +68,66 @@ TEST(SimulatorTest, TheBotFinishesEveryShippedLevelRepeatably) {
             EXPECT_EQ(again.picks, first.picks) << level->assetPath;
             EXPECT_EQ(again.score, first.score) << level->assetPath;
         }
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// The bot on the rules model is the bot of the components: for the same seed, every shipped
+// level plays to the same end with the same picks, help items and score, with and without
+// help items.
+TEST(SimulatorTest, TheModelsBotPlaysAsTheComponentsBot) {
+    GameplaySimulator sim(KESTRUNE_SOURCE_DIR);
+    ASSERT_TRUE(sim.ok());
+    for (auto& [level, tutorialMap] : ShippedLevels(sim.catalogue()))
+        for (bool helpItems : {false, true})
+            for (std::uint32_t seed : {1u, 2u, 3u}) {
+                GameplaySimulator::Options options;
+                options.tutorialMap = tutorialMap;
+                options.useHelpItems = helpItems;
+                engine::Random::Seed(seed);
+                const GameplaySimulator::Run scene = sim.Play(level, options);
+                const LevelSetup setup =
+                    LevelSetup::Make(*level, sim.catalogue().chapterInfos.at(0), sim.catalogue().comboInfo, tutorialMap);
+                PlayPolicy policy;
+                policy.useHelpItems = helpItems;
+                const PlayResult model = PlayLevel(setup, policy, seed);
+                const std::string what = level->assetPath + (helpItems ? " with help items" : "") + ", seed " +
+                                         std::to_string(seed);
+                EXPECT_EQ(model.won, scene.won) << what;
+                EXPECT_EQ(model.lost, scene.lost) << what;
+                EXPECT_EQ(model.picks, scene.picks) << what;
+                EXPECT_EQ(model.undos, scene.undos) << what;
+                EXPECT_EQ(model.hints, scene.hints) << what;
+                EXPECT_EQ(model.shuffles, scene.shuffles) << what;
+                EXPECT_EQ(model.score, scene.score) << what;
+                EXPECT_EQ(model.frames, scene.frames) << what;
+            }
+}
+
+TEST(SimulatorTest, ThreadsDoNotChangeTheFigures) {
+    GameplaySimulator sim(KESTRUNE_SOURCE_DIR);
+    ASSERT_TRUE(sim.ok());
+    auto& level = sim.catalogue().chapterInfos.at(0).levelInfos.back();
+    const LevelSetup setup = LevelSetup::Make(*level, sim.catalogue().chapterInfos.at(0), sim.catalogue().comboInfo);
+    for (PlayPolicy::Kind kind : {PlayPolicy::Kind::Careful, PlayPolicy::Kind::Casual}) {
+        PlayPolicy policy;
+        policy.kind = kind;
+        const SimulationSummary one = Simulate(setup, policy, 11, 200, 1);
+        const SimulationSummary four = Simulate(setup, policy, 11, 200, 4);
+        EXPECT_EQ(four.threads, 4);
+        EXPECT_EQ(one.runs, 200);
+        EXPECT_EQ(four.wins, one.wins);
+        EXPECT_EQ(four.losses, one.losses);
+        EXPECT_EQ(four.picks, one.picks);
+    }
+    // The casual player is the weaker one.
+    PlayPolicy casual;
+    casual.kind = PlayPolicy::Kind::Casual;
+    EXPECT_LT(Simulate(setup, casual, 11, 200, 2).wins, Simulate(setup, {}, 11, 200, 2).wins);
 }
 
 }  // namespace

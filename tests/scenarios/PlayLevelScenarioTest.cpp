@@ -123,6 +123,9 @@ TEST_F(PlayLevelScenario, FirstChapterLevelPlayedToTheWinThenNext) {
     const ChapterData& record = (*data.chapterDatas)[0];
     EXPECT_EQ(record.clearLevel, 0);
     EXPECT_EQ(record.unlockedLevel, 1);
+    // The win is stored by then, without a pause or a quit: killing the game now keeps it.
+    const std::string stored = h.settings().GetString(DataManager::dataKey);
+    EXPECT_NE(stored.find(R"({"id":0,"unlocked":true,"unlockedLevel":1,"clearLevel":0})"), std::string::npos) << stored;
     // The engine's analytics service hears every event at once.
     auto* analytics = dynamic_cast<MemoryAnalyticsService*>(FirebaseInit::Instance()->engineAnalytics.get());
     ASSERT_NE(analytics, nullptr);

@@ -342,3 +342,28 @@ TEST_F(AdImpressionTest, EventsFromTheNetworksThreadWhileFramesRunReachTheCaller
 
 }  // namespace
 }  // namespace kestrune::test
+
+namespace kestrune::test {
+namespace {
+
+TEST_F(RewardedVideoTest, ARewardReportedTwiceForOneVideoPaysOnce) {
+    StartedAds();
+    net->rewardedAvailable = true;
+    int rewarded = 0;
+    ads->ShowRewardedVideo([&] { ++rewarded; }, {});
+    AdvanceClock(6);
+    net->Fire(AdEvent::RewardedVideoRewarded);
+    net->Fire(AdEvent::RewardedVideoRewarded);
+    net->Fire(AdEvent::RewardedVideoClosed);
+    h.Advance(1);
+    EXPECT_EQ(rewarded, 1);
+    // The next video pays again.
+    ads->ShowRewardedVideo([&] { ++rewarded; }, {});
+    AdvanceClock(6);
+    net->WatchRewardedVideo(true);
+    h.Advance(1);
+    EXPECT_EQ(rewarded, 2);
+}
+
+}  // namespace
+}  // namespace kestrune::test

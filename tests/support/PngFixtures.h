@@ -21,7 +21,7 @@ struct PngFormat {
     bool interlaced = false;                 // Adam7
 };
 
-[[nodiscard]] std::string EncodePng(const PngFormat& spec);
+[[nodiscard]] std::string EncodePng(const PngFormat& format);
 // Signature + IHDR with these dimensions + a tiny IDAT + IEND, CRCs correct: a file whose
 // header claims a size (0 x 0, 30000 x 30000) without the data for it.
 [[nodiscard]] std::string PngWithHeaderOnly(std::uint32_t width, std::uint32_t height);

@@ -91,12 +91,93 @@ TEST_F(ToolsGameplay, BadInputIsReportedWithItsExitStatus) {
         {std::string("deal ") + kLevel + " --chapter 9", 2, "--chapter 9"},
         {std::string("simulate ") + kLevel + " --runs 0", 2, "--runs"},
         {std::string("simulate ") + kLevel, 2, "--runs"},
+        {std::string("deal ") + kLevel + " --seed 99999999999999999999", 2, "--seed"},
+        {std::string("deal ") + kLevel + " --seed -5", 2, "--seed"},
+        {std::string("simulate ") + kLevel + " --runs 3 --seed 1.5", 2, "--seed"},
+        {std::string("solve ") + kLevel + " --seed 4294967296", 2, "--seed"},
+        {std::string("simulate ") + kLevel + " --runs 3 --policy reckless", 2, "--policy"},
+        {std::string("simulate ") + kLevel + " --runs 3 --policy casual:2", 2, "--policy"},
+        {std::string("solve ") + kLevel + " --limit-ms 0", 2, "--limit-ms"},
+        {std::string("replay ") + kLevel + " nowhere.json", 2, "--seed"},
+        {std::string("replay ") + kLevel + " --seed 1 nowhere.json", 1, "nowhere.json"},
     };
     for (const Case& c : cases) {
         const ToolRun r = Tool(c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
         EXPECT_TRUE(r.out.empty()) << c.args;
+    }
+}
+
+TEST_F(ToolsGameplay, SimulateGivesTheSameFiguresOnAnyThreadCount) {
+    for (const char* policy : {"careful", "casual"}) {
+        const std::string args = std::string("simulate ") + kLevel + " --runs 40 --seed 5 --json --policy " + policy;
+        const ToolRun one = Tool(args + " --threads 1");
+        const ToolRun three = Tool(args + " --threads 3");
+        ASSERT_EQ(one.status, 0) << one.err;
+        ASSERT_EQ(three.status, 0) << three.err;
+        Json a = Json::parse(one.out), b = Json::parse(three.out);
+        EXPECT_EQ(a.at("threads"), 1);
+        EXPECT_EQ(b.at("threads"), 3);
+        for (const char* key : {"wins", "losses", "stuck", "averagePicks", "policy", "seed"}) EXPECT_EQ(a.at(key), b.at(key)) << key;
+    }
+}
+
+// solve --seed S solves the board deal --seed S prints, and replay plays its picks to the win.
+TEST_F(ToolsGameplay, SolvePrintsPicksThatReplayToTheWin) {
+    const ToolRun solved = Tool(std::string("solve ") + kLevel + " --seed 7 --json --limit-ms 2000");
+    ASSERT_EQ(solved.status, 0) << solved.err;
+    const Json j = Json::parse(solved.out);
+    ASSERT_EQ(j.at("result"), "winnable");
+    EXPECT_TRUE(j.at("ms").is_number());
+    const Json deal = Json::parse(Tool(std::string("deal ") + kLevel + " --seed 7 --json").out);
+    ASSERT_EQ(j.at("picks").size(), deal.at("tiles").size());
+    // Every tile of the deal is picked once.
+    std::map<std::string, int> left;
+    for (const Json& t : deal["tiles"]) ++left[t.at("layer").dump() + t.at("pos").dump()];
+    for (const Json& p : j["picks"]) {
+        const int remaining = --left[p.at("layer").dump() + p.at("pos").dump()];
+        EXPECT_EQ(remaining, 0);
+    }
+
+    std::ofstream(dir / "picks.json") << solved.out;
+    const ToolRun replay = Tool(std::string("replay ") + kLevel + " --seed 7 --json '" + (dir / "picks.json").string() + "'");
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(Json::parse(replay.out).at("won"), true);
+    // The same picks on another deal do not win it.
+    const ToolRun other = Tool(std::string("replay ") + kLevel + " --seed 8 --json '" + (dir / "picks.json").string() + "'");
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(Json::parse(other.out).at("won"), false);
+
+    const ToolRun many = Tool(std::string("solve ") + kLevel + " --seed 1 --deals 6 --json");
+    ASSERT_EQ(many.status, 0) << many.err;
+    const Json m = Json::parse(many.out);
+    EXPECT_EQ(m.at("deals"), 6);
+    EXPECT_EQ(m.at("winnable").get<int>() + m.at("unwinnable").get<int>() + m.at("unknown").get<int>(), 6);
+    EXPECT_TRUE(m.at("medianMs").is_number());
+}
+
+// A level that cannot be played is a bad input file for every command.
+TEST_F(ToolsGameplay, ALevelThatCannotBePlayedIsABadInputFile) {
+    engine::Picture image(9, 9, {255, 255, 255, 255});
+    for (int x = 0; x < 6; ++x) image.SetPixel(x, 4, {0, 0, 0, 255});
+    ASSERT_TRUE(LevelInfo::SaveLevelImagePng(image, dir / "Six.png"));
+    struct Case {
+        const char* name;
+        int used, unknown;
+    } cases[] = {{"NoTypes", -1, 0}, {"TooManyMarks", 3, 7}};
+    for (const Case& c : cases) {
+        const fs::path asset = dir / (std::string(c.name) + ".asset");
+        std::ofstream(asset) << R"({"index":1,"levelImage":")" << (dir / "Six.png").string()
+                             << R"(","displayIn3D":false,"alternateType":"Both","unknownTileCount":)" << c.unknown
+                             << R"(,"usedTileTypeCount":)" << c.used
+                             << R"(,"minNumberOfTileComboStayOn2Layer":0,"minNumberOfTileComboStayOn3Layer":0})";
+        for (const char* command : {"deal", "simulate --runs 1", "solve"}) {
+            const ToolRun r = Tool(std::string(command) + " '" + asset.string() + "'");
+            EXPECT_EQ(r.status, 1) << c.name << ": " << command << ": " << r.err;
+            EXPECT_NE(r.err.find("cannot be played"), std::string::npos) << r.err;
+            EXPECT_TRUE(r.out.empty()) << c.name << ": " << command;
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 // The screens' back-key stack: the lock-out in real time, the pause screen case, the busy
-// overlay, a failing callback, callbacks of destroyed or hidden owners, removal by equality.
+// overlay, a failing callback, callbacks of destroyed owners (hidden ones stay), removal by equality.
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -128,14 +128,20 @@ TEST_F(BackKeyLoop, CallbacksOfDestroyedOwnersAreSkippedAndDropped) {
     EXPECT_EQ(keys->onKeyBackClicked().count(), 1);
 }
 
-TEST_F(BackKeyLoop, CallbacksOfHiddenOwnersAreSkippedAndDropped) {
+TEST_F(BackKeyLoop, AHiddenOwnerKeepsItsEntry) {
+    // A popup hidden for a moment (or shown twice and hidden once) still answers the next press;
+    // dropping its entry would open the pause screen instead.
     keys->RegisterNewCallback({a, &Counter::Count});
     keys->RegisterNewCallback({b, &Counter::Count}, b);
     b->node()->SetActive(false);
     Back();
-    EXPECT_EQ(b->calls, 0);
-    EXPECT_EQ(a->calls, 1);
-    EXPECT_EQ(keys->onKeyBackClicked().count(), 1);
+    EXPECT_EQ(b->calls, 1);
+    EXPECT_EQ(a->calls, 0);
+    EXPECT_EQ(keys->onKeyBackClicked().count(), 2);
+    b->node()->SetActive(true);
+    WaitOutLockOut();
+    Back();
+    EXPECT_EQ(b->calls, 2);
 }
 
 TEST_F(BackKeyLoop, RemovalTakesTheFirstEqualCallback) {

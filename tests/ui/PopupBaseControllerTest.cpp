@@ -142,7 +142,7 @@ TEST_F(Popup, BackKeyClosesTheTopPopupThroughItsOverride) {
     EXPECT_EQ(stackSize(), 0);
 }
 
-TEST_F(Popup, ShownTwicePushesTwoAndAHiddenPopupIsNeverCalled) {
+TEST_F(Popup, ShownTwiceAndHiddenOnceStillAnswersTheBackKey) {
     first.popup->Show();
     first.popup->Show();
     EXPECT_EQ(stackSize(), 2);
@@ -150,9 +150,10 @@ TEST_F(Popup, ShownTwicePushesTwoAndAHiddenPopupIsNeverCalled) {
     EXPECT_EQ(stackSize(), 1);
     RunAnimation(first.popup);
     ASSERT_FALSE(first.popup->node()->activeSelf());
-    // The second entry belongs to a hidden popup: the back key drops it instead of calling it.
+    // The second entry is still the popup's: the back key runs its close, which removes it (the
+    // pause screen would open instead if the entry had been dropped).
     h.TapKey(Key::Escape);
-    EXPECT_EQ(first.popup->closeClicks, 0);
+    EXPECT_EQ(first.popup->closeClicks, 1);
     EXPECT_EQ(stackSize(), 0);
     // Hiding the hidden popup again finds nothing to remove and changes nothing.
     first.popup->Hide();

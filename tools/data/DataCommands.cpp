@@ -12,6 +12,7 @@
 #include "content/GameInformation.h"
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/ThinkCountRecord.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "tools/data/BotColumns.h"
 #include "tools/data/GoogleSheet.h"
@@ -29,8 +30,12 @@ namespace {
 struct StatsOptions {
     std::string root = ".";
     int botDeals = 0;
+    int solverDeals = 0;
     long long seed = 1;
     bool botHelpItems = false;
+    std::string policy = "careful";
+    double solverLimitMs = 100;
+    int threads = 0;
     std::vector<std::string> analytics;
     std::vector<std::string> images;
     bool json = false;
@@ -58,22 +63,32 @@ int Written(const fs::path& root, const char* file) {
 
 int RunStatsLevels(const StatsOptions& o) {
     if (o.botDeals < 0) return Fail(kExitBadArguments, "--bot must be a number of deals, 1 or more");
-    if (o.seed < 0 || o.seed > UINT32_MAX) return Fail(kExitBadArguments, "--seed must be between 0 and 4294967295");
+    if (o.solverDeals < 0) return Fail(kExitBadArguments, "--solver must be a number of deals, 1 or more");
+    if (o.seed < 0) return Fail(kExitBadArguments, "--seed must be 0 or more");
+    if (o.threads < 0) return Fail(kExitBadArguments, "--threads must be 0 (every core) or more");
+    if (!(o.solverLimitMs > 0)) return Fail(kExitBadArguments, "--solver-limit must be a number of milliseconds above 0");
+    PlayPolicy policy;
+    if (!PlayPolicy::Parse(o.policy, policy))
+        return Fail(kExitBadArguments, "--policy must be careful, casual or casual:RATE, not " + o.policy);
+    policy.useHelpItems = o.botHelpItems;
     GameInformation catalogue;
     int exitCode = kExitOk;
     if (!LoadCatalogue(o.root, catalogue, exitCode)) return exitCode;
 
-    // The optional columns, in a fixed order after the documented ones: bot, then players.
+    // The optional columns, in a fixed order after the documented ones: bot, solver, players.
     std::vector<std::vector<std::string>> extra;
     std::string error;
-    if (o.botDeals > 0) {
+    if (o.botDeals > 0 || o.solverDeals > 0) {
         datatools::BotColumnOptions bot;
-        bot.deals = o.botDeals;
-        bot.seed = static_cast<std::uint32_t>(o.seed);
-        bot.helpItems = o.botHelpItems;
-        if (!datatools::ComputeBotColumns(o.root, bot, extra, &error)) return Fail(kExitBadInput, error);
-        if (extra.size() != catalogue.levelInfos.size())
-            return Fail(kExitBadInput, "the catalogue changed while the bot played it");
+        bot.botDeals = o.botDeals;
+        bot.solverDeals = o.solverDeals;
+        bot.seed = static_cast<std::uint64_t>(o.seed);
+        bot.policy = policy;
+        bot.solverLimitMs = o.solverLimitMs;
+        bot.threads = o.threads;
+        datatools::BotColumns columns = datatools::ComputeBotColumns(catalogue, bot);
+        for (const std::string& w : columns.warnings) Warn(w);
+        extra = std::move(columns.rows);
     }
     if (!o.analytics.empty()) {
         datatools::PlayerWinRates players;
@@ -131,8 +146,8 @@ int RunStatsCounts(const StatsOptions& o) {
 int RunThinkExport(const ThinkOptions& o) {
     const fs::path dir = o.dataDir.empty() ? engine::DefaultDataDirectory() : fs::path(o.dataDir);
     const fs::path file = dir / ThinkCountRecord::kFileName;
-    std::error_code ec;
-    if (!fs::exists(file, ec))
+    std::string probe;
+    if (engine::ReadRegularFile(file, probe, ThinkCountRecord::kMaxRecordBytes).status == engine::FileReadStatus::Missing)
         return Fail(kExitBadInput, fmt::format("{}: no think-time record here; play a level to the win screen first "
                                                "(or name the game's data folder with --data-dir)",
                                                file.string()));
@@ -243,12 +258,20 @@ void RegisterStats(CLI::App& app, ToolContext& context) {
         "levels",
         "Write Assets/levelImageValues.csv: per level, tile count, uncovered tiles, tiles covered by 1, 2, 3 and 4 "
         "tiles, tiles covering others, layer count, tiles per layer. Optional columns follow in this order: with --bot, "
-        "the bot's win rate and mean picks over N seeded deals; with --analytics, the players' win rate.");
+        "the bot's win rate and mean picks over N seeded deals; with --solver, the share of N seeded deals the solver "
+        "proves winnable without help items; with --analytics, the players' win rate.");
     AddRoot(levelsCmd, levels->root);
     levelsCmd->add_option("--bot", levels->botDeals, "Add the bot columns, playing this many deals of every level");
     levelsCmd->add_option("--seed", levels->seed, "Seed of the bot's first deal (deal i uses seed + i)")
         ->capture_default_str();
+    levelsCmd->add_option("--policy", levels->policy, "The bot: careful, casual or casual:RATE (share of careless taps)")
+        ->capture_default_str();
     levelsCmd->add_flag("--bot-help-items", levels->botHelpItems, "The bot starts with help items and uses them");
+    levelsCmd->add_option("--solver", levels->solverDeals, "Add the solver column, solving this many deals of every level");
+    levelsCmd->add_option("--solver-limit", levels->solverLimitMs, "Milliseconds the solver may spend on one deal")
+        ->capture_default_str();
+    levelsCmd->add_option("--threads", levels->threads, "Threads for the bot and the solver (0: every core)")
+        ->capture_default_str();
     levelsCmd->add_option("--analytics", levels->analytics,
                           "Add the players' win rate from these analytics files (JSON lines) or folders of them");
     levelsCmd->callback([levels, &context] { context.exitCode = RunStatsLevels(*levels); });

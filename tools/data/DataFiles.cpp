@@ -1,14 +1,11 @@
 #include "tools/data/DataFiles.h"
 
-#include "content/ContentFiles.h"
+#include "engine/core/Files.h"
 
 namespace kestrune::datatools {
 
 bool WriteWholeFile(const std::filesystem::path& file, std::string_view text, std::string* error) {
-    std::string why;
-    if (ContentFiles::WriteAtomically(file, text, &why)) return true;
-    if (error) *error = file.string() + ": " + why;
-    return false;
+    return engine::WriteFileAtomically(file, text, error);
 }
 
 }  // namespace kestrune::datatools

@@ -21,6 +21,7 @@
 #include <functional>
 #include <future>
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
 

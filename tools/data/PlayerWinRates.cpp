@@ -108,7 +108,8 @@ bool PlayerWinRates::Read(const fs::path& fileOrFolder, std::vector<std::string>
         return false;
     }
     // The game sends every event to each of its analytics services, so two streams hold the
-    // same plays: count the fullest one only.
+    // same plays: count the one with the most level events only (a service that queues may
+    // not have written its last ones yet).
     PlayerWinRates best;
     std::string bestName;
     std::vector<std::string> bestWarnings;
@@ -117,7 +118,7 @@ bool PlayerWinRates::Read(const fs::path& fileOrFolder, std::vector<std::string>
         PlayerWinRates one;
         std::vector<std::string> w;
         if (!one.ReadFiles(files, w, error)) return false;
-        if (bestName.empty() || one.events_ > best.events_) {
+        if (bestName.empty() || one.levelEvents() > best.levelEvents()) {
             best = std::move(one);
             bestName = name;
             bestWarnings = std::move(w);
@@ -136,6 +137,12 @@ bool PlayerWinRates::Read(const fs::path& fileOrFolder, std::vector<std::string>
     }
     events_ += best.events_;
     return true;
+}
+
+int PlayerWinRates::levelEvents() const {
+    int n = 0;
+    for (const auto& [key, plays] : plays_) n += plays.starts + plays.wins;
+    return n;
 }
 
 PlayerWinRates::Plays PlayerWinRates::PlaysOf(int chapter, int level) const {

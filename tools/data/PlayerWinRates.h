@@ -26,7 +26,7 @@ public:
     // Reads one analytics file, or the *.jsonl files directly in a folder. A folder may hold
     // several streams (one per analytics service, each with its rotated older files: "x.jsonl",
     // "x.1.jsonl", ...); as the game sends every event to each, only the stream with the most
-    // events is counted. False with `error` when a file cannot be read; lines that are not
+    // level events is counted. False with `error` when a file cannot be read; lines that are not
     // events (a line cut short when the game stopped mid-write, say) are skipped and reported
     // in `warnings`.
     bool Read(const std::filesystem::path& fileOrFolder, std::vector<std::string>& warnings, std::string* error);
@@ -40,6 +40,8 @@ public:
     [[nodiscard]] std::vector<std::string> WinRateColumn(const GameInformation& catalogue) const;
 
     [[nodiscard]] int eventCount() const { return events_; }
+    // Level starts and wins read.
+    [[nodiscard]] int levelEvents() const;
 
 private:
     bool ReadFiles(const std::vector<std::filesystem::path>& files, std::vector<std::string>& warnings,

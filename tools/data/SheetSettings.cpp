@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/ContentFiles.h"
+#include "engine/core/Files.h"
 #include "tools/data/GoogleSheet.h"
 
 namespace kestrune::datatools {
@@ -14,6 +14,8 @@ namespace kestrune::datatools {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::size_t kMaxSettingsBytes = 64u << 10;
 
 std::string Environment(const char* name) {
     const char* v = std::getenv(name);
@@ -40,10 +42,11 @@ bool SheetSettings::Resolve(const fs::path& dataDir, const std::string& baseOver
     SheetSettings s;
     const fs::path settingsFile = dataDir / kSettingsFile;
     nlohmann::json file = nlohmann::json::object();
-    std::error_code ec;
-    if (fs::exists(settingsFile, ec)) {
-        std::string text, why;
-        if (!ContentFiles::ReadText(settingsFile, text, &why)) return fail(settingsFile.string() + ": " + why);
+    std::string text;
+    const engine::FileReadResult settingsRead = engine::ReadRegularFile(settingsFile, text, kMaxSettingsBytes);
+    if (!settingsRead.ok() && settingsRead.status != engine::FileReadStatus::Missing)
+        return fail(settingsFile.string() + ": " + settingsRead.error);
+    if (settingsRead.ok()) {
         file = nlohmann::json::parse(text, nullptr, false);
         if (!file.is_object()) return fail(settingsFile.string() + ": not a JSON object");
     }
@@ -72,11 +75,10 @@ bool SheetSettings::Resolve(const fs::path& dataDir, const std::string& baseOver
     s.apiKey = TrimLine(Environment(kKeyEnvironment));
     if (s.apiKey.empty()) {
         const fs::path keyFile = dataDir / kKeyFile;
-        if (fs::exists(keyFile, ec)) {
-            std::string text, why;
-            if (!ContentFiles::ReadText(keyFile, text, &why, 4096)) return fail(keyFile.string() + ": " + why);
-            s.apiKey = TrimLine(text);
-        }
+        const engine::FileReadResult keyRead = engine::ReadRegularFile(keyFile, text, kMaxSettingsBytes);
+        if (!keyRead.ok() && keyRead.status != engine::FileReadStatus::Missing)
+            return fail(keyFile.string() + ": " + keyRead.error);
+        if (keyRead.ok()) s.apiKey = TrimLine(text);
         if (s.apiKey.empty())
             return fail(fmt::format("no access key: set {} or write the key into {}", kKeyEnvironment, keyFile.string()));
     }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ContentFiles.h"
+#include "engine/core/Files.h"
 #include "content/GameInformation.h"
 
 namespace kestrune::editor {
@@ -113,6 +114,17 @@ LevelSaveResult LevelFiles::Save(const std::string& nameOrNumber, const LevelInf
     copy.index = number.value_or(0);
     copy.levelImagePath = ImagePath(name);
     if (copy.usedTileTypeCount < 1) {
+        // Replacing a level keeps the design values its record has (the drawing does not carry
+        // them).
+        const LevelInfo::LoadResult old = LevelInfo::LoadFromAsset(root_, RecordPath(name));
+        if (old.ok() && old.level->usedTileTypeCount >= 1) {
+            copy.unknownTileCount = std::min(old.level->unknownTileCount, copy.tileCount);
+            copy.usedTileTypeCount = old.level->usedTileTypeCount;
+            copy.minNumberOfTileComboStayOn2Layer = old.level->minNumberOfTileComboStayOn2Layer;
+            copy.minNumberOfTileComboStayOn3Layer = old.level->minNumberOfTileComboStayOn3Layer;
+        }
+    }
+    if (copy.usedTileTypeCount < 1) {
         // Design values a fresh drawing gets: within the deal limits of any tile count.
         const int triples = copy.tileCount / 3;
         copy.usedTileTypeCount = std::clamp(triples, 1, 5);
@@ -165,7 +177,7 @@ bool LevelFiles::AddToCatalogue(const std::string& name, bool& added, std::strin
         (*target)["endLevel"] = (*target)["endLevel"].get<int>() + 1;
     if (catalogue.contains("levelInfos") && catalogue["levelInfos"].is_array())
         AppendReference(catalogue["levelInfos"], n, record);
-    if (!ContentFiles::WriteAtomically(file, catalogue.dump(2) + "\n", &error)) {
+    if (!engine::WriteFileAtomically(file, catalogue.dump(2) + "\n", &error)) {
         error = file.string() + ": " + error;
         return false;
     }

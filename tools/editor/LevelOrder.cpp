@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -13,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ContentFiles.h"
+#include "engine/core/Files.h"
 #include "content/GameInformation.h"
 
 namespace kestrune::editor {
@@ -188,11 +188,8 @@ ReorderResult ApplyLevelOrder(const fs::path& levelsDir, const std::vector<int>&
                 result.error = error;
                 return false;
             }
-            std::ofstream out(infosNew / RecordName(i + 1), std::ios::binary);
-            out << text;
-            out.close();
-            if (!out) {
-                result.error = fmt::format("{}: cannot write", (infosNew / RecordName(i + 1)).string());
+            if (!engine::WriteFileAtomically(infosNew / RecordName(i + 1), text, &error)) {
+                result.error = error;
                 return false;
             }
         }

@@ -124,6 +124,13 @@ std::optional<InputEvent> SdlEventTranslator::Translate(const SDL_Event& e) {
             out.type = InputEvent::Type::Text;
             out.text = e.text.text;
             return out;
+        case SDL_DROPFILE:
+            // SDL hands the path over: it is ours to free, once, here.
+            if (!e.drop.file) return std::nullopt;
+            out.type = InputEvent::Type::FileDrop;
+            out.text = e.drop.file;
+            SDL_free(e.drop.file);
+            return out;
         default: return std::nullopt;
     }
 }

@@ -1,23 +1,10 @@
-// Running tweens of every kind must not touch the heap from frame to frame. Counted by replacing
-// the global operator new in this test program.
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// Running tweens of every kind must not touch the heap from frame to frame. Counted by the
+// test-support allocation counter this program links.
+#include <memory>
 #include <string>
 
-#include "tests/engine/tween/TweenFixture.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/TweenFixture.h"
 
 namespace tweentest {
 namespace {
@@ -44,9 +31,15 @@ TEST_F(TweenTest, RunningTweensAllocateNothingFromFrameToFrame) {
     Sequence seq = Sequence::Create(other);
     seq.Append(NodeTween::ScaleY(other, 2, 500)).Join(NodeTween::Rotate(other, 90, 300)).AppendCallback([] {});
     h.Step(3);  // start values read, paths built
-    const long long before = gAllocations.load();
+    {
+        // The counter counts (a program that did not link it would read 0 forever).
+        const std::int64_t start = kestrune::test::AllocationCount();
+        auto probe = std::make_unique<int>(1);
+        ASSERT_GT(kestrune::test::AllocationCount(), start);
+    }
+    const std::int64_t before = kestrune::test::AllocationCount();
     h.Step(120);
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(kestrune::test::AllocationCount() - before, 0);
     EXPECT_EQ(tweens.activeCount(), 205);
     EXPECT_FALSE(shown.empty());
 }

@@ -2,7 +2,7 @@
 // read stale once their tween is gone, even when its slot has been reused.
 #include <vector>
 
-#include "tests/engine/tween/TweenFixture.h"
+#include "tests/support/TweenFixture.h"
 
 namespace tweentest {
 namespace {

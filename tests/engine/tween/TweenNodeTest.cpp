@@ -1,6 +1,6 @@
 // Node shortcuts: each property in its own space ends exactly where it was sent, and leaves the
 // other properties alone.
-#include "tests/engine/tween/TweenFixture.h"
+#include "tests/support/TweenFixture.h"
 
 namespace tweentest {
 namespace {

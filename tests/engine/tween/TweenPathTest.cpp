@@ -1,7 +1,7 @@
 // Paths: constant speed along straight segments, curves through every waypoint, and path tweens
 // eased over the whole length.
 #include "engine/tween/PathCurve.h"
-#include "tests/engine/tween/TweenFixture.h"
+#include "tests/support/TweenFixture.h"
 
 namespace tweentest {
 namespace {

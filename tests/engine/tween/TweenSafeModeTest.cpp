@@ -2,7 +2,7 @@
 // mode and an error otherwise, and routines awaiting such tweens (or killed ones) go on.
 #include <stdexcept>
 
-#include "tests/engine/tween/TweenFixture.h"
+#include "tests/support/TweenFixture.h"
 
 namespace tweentest {
 namespace {

@@ -2,7 +2,7 @@
 // read when each tween starts, callbacks fired once in timeline order, nesting, and kills.
 #include <vector>
 
-#include "tests/engine/tween/TweenFixture.h"
+#include "tests/support/TweenFixture.h"
 
 namespace tweentest {
 namespace {

@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "engine/tween/TextReveal.h"
-#include "tests/engine/tween/TweenFixture.h"
+#include "tests/support/TweenFixture.h"
 
 namespace tweentest {
 namespace {

@@ -2,7 +2,7 @@
 // fixed 1/60 s steps, the default curve, delays, loops, pause and the real-time clock.
 #include <cmath>
 
-#include "tests/engine/tween/TweenFixture.h"
+#include "tests/support/TweenFixture.h"
 
 namespace tweentest {
 namespace {

@@ -19,10 +19,10 @@ namespace engine::test {
 namespace {
 
 TEST(Slider, PressAndDragSetTheValueAndMoveTheFill) {
+    std::vector<float> heard;  // outlives the harness, whose teardown may still notify
     Harness h;
     Slider* slider = nullptr;
     Node* fill = nullptr;
-    std::vector<float> heard;
     h.BuildScene("T", [&](Scene& s) {
         Image* track = AddImage(s.root(), "Volume", {0, 0}, {400, 40});
         Node* area = track->node()->AddChild("Fill Area");
@@ -53,10 +53,10 @@ TEST(Slider, PressAndDragSetTheValueAndMoveTheFill) {
 }
 
 TEST(Toggle, ClickFlipsAndShowsTheCheckMark) {
+    int changes = 0;  // outlives the harness, whose teardown may still notify
     Harness h;
     Toggle* toggle = nullptr;
     Image* check = nullptr;
-    int changes = 0;
     h.BuildScene("T", [&](Scene& s) {
         Image* box = AddImage(s.root(), "Music", {0, 0}, {80, 80});
         check = AddImage(box->node(), "Check", {0, 0}, {40, 40});
@@ -101,8 +101,8 @@ void BuildField(Harness& h, FieldScene& f) {
 }
 
 TEST(InputField, TypingNeedsFocusAndReturnEndsTheEdit) {
+    FieldScene f;  // outlives the harness: its listeners may still write while the scene goes
     Harness h;
-    FieldScene f;
     BuildField(h, f);
     h.TypeText("ignored");
     h.Step();
@@ -128,8 +128,8 @@ TEST(InputField, TypingNeedsFocusAndReturnEndsTheEdit) {
 }
 
 TEST(InputField, EscapeRevertsAndAClickElsewhereEnds) {
+    FieldScene f;  // outlives the harness: its listeners may still write while the scene goes
     Harness h;
-    FieldScene f;
     BuildField(h, f);
     f.field->SetText("Bob");
     h.Tap(f.field->node());
@@ -146,28 +146,42 @@ TEST(InputField, EscapeRevertsAndAClickElsewhereEnds) {
     EXPECT_EQ(f.ended.back(), "Bob!");
 }
 
-TEST(InputField, ContentTypeAndLimitFilterWhatIsTyped) {
-    Harness h;
-    FieldScene f;
-    BuildField(h, f);
-    f.field->contentType = InputField::ContentType::IntegerNumber;
-    f.field->characterLimit = 4;
-    f.field->ActivateInputField();
-    h.TypeText("-12a3.45\n\t");
-    h.Step();
-    EXPECT_EQ(f.field->text(), "-123");
-    f.field->SetText("");
-    f.field->contentType = InputField::ContentType::DecimalNumber;
-    f.field->characterLimit = 0;
-    f.field->SetText("3.1.4x");
-    EXPECT_EQ(f.field->text(), "3.14");
+TEST(InputField, ContentTypeAndLimitFilterWhatIsTypedAndSet) {
+    struct Case {
+        InputField::ContentType type;
+        int limit;
+        bool typed;  // through the keyboard, or SetText
+        const char* input;
+        const char* text;
+    };
+    const Case cases[] = {
+        {InputField::ContentType::IntegerNumber, 4, true, "-12a3.45\n\t", "-123"},
+        {InputField::ContentType::IntegerNumber, 0, false, "7-7", "77"},
+        {InputField::ContentType::DecimalNumber, 0, false, "3.1.4x", "3.14"},
+        {InputField::ContentType::DecimalNumber, 3, true, "1.2345", "1.2"},
+    };
+    for (const Case& c : cases) {
+        FieldScene f;  // outlives the harness: its listeners may still write while the scene goes
+        Harness h;
+        BuildField(h, f);
+        f.field->contentType = c.type;
+        f.field->characterLimit = c.limit;
+        if (c.typed) {
+            f.field->ActivateInputField();
+            h.TypeText(c.input);
+            h.Step();
+        } else {
+            f.field->SetText(c.input);
+        }
+        EXPECT_EQ(f.field->text(), c.text) << c.input;
+    }
 }
 
 TEST(ScrollView, DragAndWheelScrollWithinTheContent) {
+    int clicks = 0;  // outlives the harness
     Harness h;
     ScrollView* view = nullptr;
     Node* content = nullptr;
-    int clicks = 0;
     h.BuildScene("T", [&](Scene& s) {
         Image* vp = AddImage(s.root(), "Levels", {0, 0}, {400, 400});
         vp->node()->AddComponent<RectMask2D>();
@@ -223,10 +237,10 @@ TEST(ScrollView, InertiaCarriesOnAndSlowsDown) {
 }
 
 TEST(Animator, TriggersPlayTheirClipsToTheEnd) {
+    std::vector<std::string> finished;  // outlives the harness
     Harness h;
     Animator* anim = nullptr;
     CanvasGroup* group = nullptr;
-    std::vector<std::string> finished;
     h.BuildScene("T", [&](Scene& s) {
         Node* fade = AddRect(s.root(), "Fade", {0, 0}, {100, 100});
         group = fade->AddComponent<CanvasGroup>();
@@ -278,6 +292,7 @@ TEST(Animator, UnscaledClipsRunWhileTheGameIsStoppedAndTriggersWaitForActivation
 }
 
 TEST(UiTweens, FadesAndValuesReachTheirEnds) {
+    int heard = 0;  // outlives the harness
     Harness h;
     Image* img = nullptr;
     Slider* slider = nullptr;
@@ -290,7 +305,6 @@ TEST(UiTweens, FadesAndValuesReachTheirEnds) {
     img->SetAlpha(0);
     UiTweens::Fade(img, 1, 0.2f);
     UiTweens::Fade(group, 0.25f, 0.2f);
-    int heard = 0;
     slider->onValueChanged.AddListener([&](float) { ++heard; });
     UiTweens::Value(slider, 0.8f, 0.2f);
     h.Advance(0.1);

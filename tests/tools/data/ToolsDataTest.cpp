@@ -101,8 +101,9 @@ TEST_F(ToolsData, BotAndPlayerColumnsFollowTheDocumentedOnes) {
               "{\"time\": \"2026-12-24T06:03:00Z\", \"name\": \"ad_impression\", \"params\": {\"value\": 1}}\n"
               "{\"time\": \"2026-12-24T06:04:00Z\", \"name\": \"gamestartchapter1_level2\", \"params\": {}}\n"
               "{\"time\": \"2026-12-24T06:05:00Z\", \"na");
-    const ToolRun r = Tool("stats levels --bot 4 --seed 9 --analytics '" + (scratch / "events.jsonl").string() + "'" +
-                           RootArg());
+    const std::string args = "stats levels --bot 4 --solver 3 --seed 9 --threads 2 --analytics '" +
+                             (scratch / "events.jsonl").string() + "'" + RootArg();
+    const ToolRun r = Tool(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("events.jsonl: 1 line skipped, not an analytics event (first: line 6)"), std::string::npos)
         << r.err;
@@ -112,17 +113,18 @@ TEST_F(ToolsData, BotAndPlayerColumnsFollowTheDocumentedOnes) {
     for (size_t i = 0; i < 3; ++i) {
         ASSERT_EQ(lines[i].substr(0, documented[i].size() + 1), documented[i] + ",") << lines[i];
         const std::string extra = lines[i].substr(documented[i].size() + 1);
-        // bot win rate, bot mean picks, players' win rate
-        EXPECT_EQ(std::count(extra.begin(), extra.end(), ','), 2) << extra;
+        // bot win rate, bot mean picks, solver's winnable share, players' win rate
+        EXPECT_EQ(std::count(extra.begin(), extra.end(), ','), 3) << extra;
     }
     // The first level (82 tiles) cannot be dealt in triples: no bot figures. The third has no plays.
-    EXPECT_EQ(lines[0].substr(documented[0].size()), ",,,1.000");
-    EXPECT_TRUE(lines[1].ends_with(",0.000")) << lines[1];
+    EXPECT_EQ(lines[0].substr(documented[0].size()), ",,,,1.000");
+    // Two triples on a small pyramid: every deal is won and picks all six tiles.
+    EXPECT_EQ(lines[1].substr(documented[1].size()), ",1.000,6.00,1.000,0.000");
     EXPECT_TRUE(lines[2].ends_with(",")) << lines[2];
-    EXPECT_NE(lines[1].find(",6.00,"), std::string::npos) << lines[1];  // six tiles, every play picks them all
 
     // The same seed gives the same figures.
-    ASSERT_EQ(Tool("stats levels --bot 4 --seed 9 --analytics '" + (scratch / "events.jsonl").string() + "'" + RootArg()).status, 0);
+    EXPECT_EQ(Tool("stats levels --policy sloppy" + RootArg()).status, 2);
+    ASSERT_EQ(Tool(args).status, 0);
     EXPECT_EQ(ReadFile(root / "Assets/levelImageValues.csv"), first);
 }
 

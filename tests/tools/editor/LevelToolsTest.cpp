@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/CatalogueLoader.h"
 #include "content/GameInformation.h"
 #include "engine/core/Random.h"
 #include "tests/content/TestImages.h"
@@ -208,11 +209,20 @@ TEST(LevelFilesTest, SaveReplaceAddAndNameKeepTheRecordAndReachTheCatalogue) {
     back.LoadLevelInfo(*loaded.level, SymmetryType::None);
     EXPECT_EQ(back.layers, level.layers);
 
-    // Replace level 2: no catalogue change.
+    // Replace level 2: no catalogue change, its design values stay.
+    {
+        auto two = files.Load("2");
+        ASSERT_TRUE(two.ok());
+        two.level->usedTileTypeCount = 4;
+        two.level->unknownTileCount = 2;
+        ASSERT_TRUE(two.level->SaveAsset(content.dir / LevelFiles::RecordPath("2")));
+    }
     r = files.Save("2", level.ToLevelInfo());
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_FALSE(r.addedToCatalogue);
     EXPECT_EQ(content.TilesOf(2), 6);
+    EXPECT_EQ(files.Load("2").level->usedTileTypeCount, 4);
+    EXPECT_EQ(files.Load("2").level->unknownTileCount, 2);
 
     // A gap in the numbers is refused.
     EXPECT_FALSE(files.Save("9", level.ToLevelInfo()).ok());
@@ -281,6 +291,25 @@ TEST(LevelOrderTest, MissingRecordsAndBadOrdersAreReportedBeforeAnythingMoves) {
     EXPECT_EQ(parsed, (std::vector<int>{3, 1, 2}));
     EXPECT_FALSE(ParseOrder("3,,1", parsed, nullptr));
     EXPECT_FALSE(ParseOrder("a", parsed, nullptr));
+}
+
+}  // namespace
+}  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+TEST(DesignerToolsSetting, OffUnlessTheProductSettingsSayOn) {
+    GameInformation info;
+    EXPECT_FALSE(info.designerTools);
+    ASSERT_TRUE(CatalogueLoader::ApplyConfig(R"({"designerTools": true})", "config.json", info).error.empty());
+    EXPECT_TRUE(info.designerTools);
+    ASSERT_TRUE(CatalogueLoader::ApplyConfig(R"({"links": {}})", "config.json", info).error.empty());
+    EXPECT_FALSE(info.designerTools);
+    // A wrong type is an error and changes nothing.
+    info.designerTools = true;
+    EXPECT_FALSE(CatalogueLoader::ApplyConfig(R"({"designerTools": "yes"})", "config.json", info).error.empty());
+    EXPECT_TRUE(info.designerTools);
 }
 
 }  // namespace

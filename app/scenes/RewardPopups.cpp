@@ -1,0 +1,188 @@
+// The notice, reward and offer popups (see RewardPopups.h). Design space: 1080 x 1920, y up.
+#include "app/scenes/RewardPopups.h"
+
+#include <string>
+
+#include "app/scenes/SceneKit.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Sprite.h"
+#include "gameplay/CatSlotController.h"
+#include "gameplay/GameController.h"
+#include "gameplay/ItemFlyEffectController.h"
+#include "ui/PopupBoosterController.h"
+#include "ui/PopupNoticeController.h"
+#include "ui/PopupRewardController.h"
+
+namespace kestrune {
+
+using namespace scenekit;
+
+namespace {
+
+const engine::Color kInk = engine::Color::Rgba8(90, 60, 40);
+const engine::Color kGrey = engine::Color::Rgba8(200, 200, 210);
+const engine::Color kGreen = engine::Color::Rgba8(150, 215, 120);
+
+// The usual popup frame on the popup's own component: backdrop, panel; hidden until shown.
+template <typename Popup>
+Popup* AddFrame(engine::Node* root, engine::Node*& panel, engine::Vec2 size) {
+    auto* popup = root->AddComponent<Popup>();
+    engine::Node* backdrop = AddFullScreen(root, "Backdrop");
+    backdrop->AddComponent<engine::CanvasGroup>()->alpha = 0.6f;
+    popup->imgBackground = AddImage(backdrop, engine::Color::Black());
+    panel = AddRect(root, "Panel", {0, 0}, size);
+    AddImage(panel, engine::Color::Rgba8(255, 246, 228));
+    popup->panelContent = panel;
+    return popup;
+}
+
+}  // namespace
+
+void BuildNoticePopup(engine::Node& n) {
+    n.StretchToParent();
+    n.AddComponent<engine::Canvas>()->sortingOrder = kNoticeSortingOrder;
+    engine::Node* panel = nullptr;
+    auto* popup = AddFrame<PopupNoticeController>(&n, panel, {860, 820});
+    popup->_title = AddLabel(panel, "Title", "", {0, 300}, {780, 110}, 68, kInk);
+    engine::Node* icon = AddRect(panel, "IconContainer", {0, 150}, {160, 160});
+    popup->iconContainer = icon;
+    popup->imgIcon = AddImage(icon, engine::Color::White(), false);
+    popup->imgIcon->preserveAspect = true;
+    popup->_message = AddLabel(panel, "Message", "", {0, -30}, {760, 200}, 48, kInk);
+    engine::Button* done = AddButton(panel, "ButtonDone", "OK", {0, -270}, {460, 140});
+    done->onClick.AddListener({popup, &PopupNoticeController::onButtonDoneClick});
+    popup->_buttonDone = done;
+    popup->_buttonDoneTitle = done->node()->FindChild("Caption")->GetComponent<engine::Text>();
+    engine::Button* ok = AddButton(panel, "ButtonOk", "Yes", {190, -270}, {340, 140});
+    ok->onClick.AddListener({popup, &PopupNoticeController::onButtonDoneClick});
+    popup->_buttonOk = ok;
+    popup->_buttonOkTitle = ok->node()->FindChild("Caption")->GetComponent<engine::Text>();
+    engine::Button* cancel = AddButton(panel, "ButtonCancel", "No", {-190, -270}, {340, 140}, kGrey);
+    cancel->onClick.AddListener({popup, &PopupNoticeController::onButtonCancelClick});
+    popup->_buttonCancel = cancel;
+    popup->_buttonCancelTitle = cancel->node()->FindChild("Caption")->GetComponent<engine::Text>();
+}
+
+void BuildRewardPopup(engine::Node& n) {
+    n.StretchToParent();
+    n.AddComponent<engine::Canvas>()->sortingOrder = kNoticeSortingOrder;
+    engine::Node* panel = nullptr;
+    auto* popup = AddFrame<PopupRewardController>(&n, panel, {800, 880});
+    popup->txtTitle = AddLabel(panel, "Title", "", {0, 320}, {720, 110}, 72, kInk);
+    engine::Node* icon = AddRect(panel, "Icon", {0, 110}, {240, 240});
+    popup->imgIcon = AddImage(icon, engine::Color::White(), false);
+    popup->imgIcon->preserveAspect = true;
+    popup->txtDescription = AddLabel(panel, "Description", "", {0, -70}, {720, 110}, 80, engine::Color::Rgba8(200, 110, 30));
+    engine::Button* okay = AddButton(panel, "ButtonOkay", "OKAY", {0, -260}, {460, 140});
+    okay->onClick.AddListener({popup, &PopupRewardController::OnOkayClicked});
+    popup->btnOkay = okay;
+    popup->txtOkay = okay->node()->FindChild("Caption")->GetComponent<engine::Text>();
+    engine::Button* twice = AddButton(panel, "ButtonDoubleReward", "Watch video: x2", {0, -230}, {560, 140}, kGreen);
+    twice->onClick.AddListener({popup, &PopupRewardController::OnDoubleRewardClicked});
+    popup->btnDoubleReward = twice;
+    engine::Button* close = AddButton(panel, "ButtonClose", "No, thanks", {0, -370}, {400, 100}, kGrey);
+    close->onClick.AddListener({popup, &PopupRewardController::OnCloseClicked});
+    popup->btnClose = close;
+}
+
+namespace {
+
+// A booster offer: one content page per help item (its icon, "+ count", a line), the video and
+// cancel buttons, and a close button in the corner.
+PopupBoosterController* AddBooster(engine::Node* root, const std::string& name, std::int32_t boostCount,
+                                   const std::string& cancelCaption) {
+    engine::Node* popupRoot = AddFullScreen(root, name);
+    engine::Node* panel = nullptr;
+    auto* popup = AddFrame<PopupBoosterController>(popupRoot, panel, {860, 940});
+    popup->boostCount = boostCount;
+    struct Page {
+        HelpItemType type;
+        const char* title;
+        const char* line;
+        engine::Handle<engine::Node> PopupBoosterController::*field;
+    };
+    const Page pages[] = {
+        {HelpItemType::Undo, "More undos", "Take back your last tile.", &PopupBoosterController::undoScreen},
+        {HelpItemType::Hint, "More hints", "Let the game find a triple.", &PopupBoosterController::hintScreen},
+        {HelpItemType::Shuffle, "More shuffles", "Deal the board anew.", &PopupBoosterController::shuffleScreen},
+    };
+    for (const Page& p : pages) {
+        engine::Node* page = AddFullScreen(panel, std::string(HelpItemTypeName(p.type)) + "Screen");
+        AddLabel(page, "Title", p.title, {0, 350}, {780, 110}, 72, kInk);
+        engine::Node* icon = AddRect(page, "Icon", {0, 150}, {220, 220});
+        auto* image = AddImage(icon, engine::Color::White(), false);
+        image->preserveAspect = true;  // the catalogue's icon, set when the page is shown
+        AddLabel(page, "Count", "+ " + std::to_string(boostCount), {0, -20}, {400, 100}, 76, engine::Color::Rgba8(200, 110, 30));
+        AddLabel(page, "Line", p.line, {0, -110}, {780, 70}, 44, kInk);
+        page->SetActive(false);
+        popup->*(p.field) = page;
+    }
+    AddButton(panel, "WatchVideoButton", "Watch a video", {0, -250}, {560, 140}, kGreen)
+        ->onClick.AddListener({popup, &PopupBoosterController::WatchVideoOnClick});
+    AddButton(panel, "CancelButton", cancelCaption, {0, -390}, {520, 100}, kGrey)  // "Just one, please" fits
+        ->onClick.AddListener({popup, &PopupBoosterController::Cancel});
+    AddButton(panel, "CloseButton", "X", {370, 410}, {100, 100}, kGrey)
+        ->onClick.AddListener({popup, &PopupBoosterController::OnCloseClicked});
+    popupRoot->SetActive(false);
+    return popup;
+}
+
+AddCellScreenController* AddAddCellScreen(engine::Node* root) {
+    engine::Node* popupRoot = AddFullScreen(root, "PopupAddCell");
+    engine::Node* panel = nullptr;
+    auto* popup = AddFrame<AddCellScreenController>(popupRoot, panel, {860, 760});
+    AddLabel(panel, "Title", "One more cell", {0, 270}, {780, 110}, 72, kInk);
+    AddLabel(panel, "Line", "Watch a video and the bar gets\nan eighth slot for this level.", {0, 80}, {780, 180}, 46,
+             kInk);
+    AddButton(panel, "GetFreeButton", "Watch a video", {0, -130}, {560, 140}, kGreen)
+        ->onClick.AddListener({popup, &AddCellScreenController::GetFreeOnClick});
+    AddButton(panel, "CloseButton", "Not now", {0, -280}, {400, 100}, kGrey)
+        ->onClick.AddListener({static_cast<PopupBaseController*>(popup), &PopupBaseController::OnCloseClicked});
+    popupRoot->SetActive(false);
+    return popup;
+}
+
+void BuildFlyIcon(engine::Node& n) {
+    n.sizeDelta = {140, 140};
+    auto* fly = n.AddComponent<ItemFlyEffectController>();
+    auto* image = n.AddComponent<engine::Image>();
+    image->raycastTarget = false;
+    image->preserveAspect = true;
+    fly->icon = image;
+}
+
+}  // namespace
+
+void AddRewardPopups(engine::Node* root, GameController* game, CatSlotController* bar) {
+    auto* offers = root->AddChild("HelpItemOffers")->AddComponent<HelpItemOfferController>();
+    offers->popupBooster1 = AddBooster(root, "PopupBooster1", 2, "No, thanks");
+    offers->popupBooster3 = AddBooster(root, "PopupBooster3", 3, "Just one, please");
+    game->onOfferHelpItem = {offers, &HelpItemOfferController::OfferHelpItem};
+
+    engine::Node* effects = AddFullScreen(root, "FlyEffects");
+    effects->AddComponent<engine::Canvas>()->sortingOrder = kFlyEffectSortingOrder;
+    game->flyEffectContainer = effects;
+    game->flyEffectTemplate = {"ItemFlyEffect", BuildFlyIcon};
+
+    if (!bar) return;
+    bar->addCellScreen.Set(AddAddCellScreen(root));
+    // The extra-cell button sits on the bar's right end, just above it, inside the screen.
+    const engine::Vec2 barSize = bar->node()->sizeDelta;
+    if (engine::Node* button = bar->btnAddCell.get()) {
+        button->anchoredPosition = {barSize.x / 2 - 50, barSize.y / 2 + 60};
+        button->SetActive(true);
+    }
+    // The prompt over the bar when one slot is left, beside the button: hidden until the bar
+    // fades it in.
+    engine::Node* prompt = AddRect(bar->node(), "AddTilePrompt", {-70, barSize.y / 2 + 60}, {barSize.x - 160, 90});
+    engine::Image* promptImage = AddImage(prompt, engine::Color::Rgba8(60, 40, 30, 220), false);
+    promptImage->SetAlpha(0);
+    engine::Text* promptText =
+        AddLabel(prompt, "Text", "Almost full! Tap + for one more cell", {0, 0}, {barSize.x - 180, 80}, 34);  // two lines fit
+    promptText->SetAlpha(0);
+    bar->addTilePrompt = promptImage;
+    bar->addTilePromptText = promptText;
+}
+
+}  // namespace kestrune

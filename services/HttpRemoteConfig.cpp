@@ -1,0 +1,185 @@
+// Remote values over HTTP (see HttpRemoteConfig.h).
+#include "services/HttpRemoteConfig.h"
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/core/Files.h"
+
+namespace kestrune {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::int64_t NowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    // An answer of values is small; a huge one is garbage and is cut off here.
+    constexpr size_t kMaxBody = 1u << 20;
+    if (body->size() + size * count > kMaxBody) return 0;
+    body->append(data, size * count);
+    return size * count;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+// curl_global_init once per process, before any thread uses curl.
+void InitCurlOnce() {
+    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)ok;
+}
+
+}  // namespace
+
+HttpRemoteConfig::HttpRemoteConfig(std::string url, std::filesystem::path cacheFile, double timeoutSeconds)
+    : url_(std::move(url)), cacheFile_(std::move(cacheFile)), timeoutSeconds_(timeoutSeconds) {
+    InitCurlOnce();
+}
+
+std::string HttpRemoteConfig::HostOf(const std::string& url) {
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    size_t end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    if (!authority.empty() && authority.front() == '[') {
+        const size_t close = authority.find(']');
+        return authority.substr(0, close == std::string::npos ? std::string::npos : close + 1);
+    }
+    if (size_t colon = authority.find(':'); colon != std::string::npos) authority.erase(colon);
+    return authority;
+}
+
+std::optional<std::map<std::string, std::string>> HttpRemoteConfig::ParseValues(const std::string& body) {
+    Json j = Json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    if (j.size() == 1 && j.contains("entries") && j["entries"].is_object()) j = j["entries"];
+    std::map<std::string, std::string> values;
+    for (const auto& [key, v] : j.items()) {
+        if (v.is_string()) values[key] = v.get<std::string>();
+        else if (v.is_number_integer()) values[key] = v.dump();
+        else if (v.is_number_float()) values[key] = v.dump();
+        else if (v.is_boolean()) values[key] = v.get<bool>() ? "true" : "false";
+        else return std::nullopt;  // nested objects or lists: not an answer of values
+    }
+    return values;
+}
+
+std::optional<HttpRemoteConfig::Cache> HttpRemoteConfig::ReadCache() const {
+    if (cacheFile_.empty()) return std::nullopt;
+    std::string text;
+    if (!engine::ReadRegularFile(cacheFile_, text, 1u << 20).ok()) return std::nullopt;
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("fetchedAt") || !j["fetchedAt"].is_number_integer() ||
+        !j.contains("values"))
+        return std::nullopt;
+    auto values = ParseValues(j["values"].dump());
+    if (!values) return std::nullopt;
+    return Cache{j["fetchedAt"].get<std::int64_t>(), std::move(*values)};
+}
+
+void HttpRemoteConfig::WriteCache(const Cache& cache) const {
+    if (cacheFile_.empty()) return;
+    Json j = {{"fetchedAt", cache.fetchedAt}, {"values", cache.values}};
+    std::string error;
+    if (!engine::WriteFileAtomically(cacheFile_, j.dump(2) + "\n", &error))
+        engine::Log::Warning("Remote Config: the fetched values are not cached: {}", error);
+}
+
+bool HttpRemoteConfig::Download(std::string& body, std::string& why) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        why = "the HTTP client could not start";
+        return false;
+    }
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds_ * 1000));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutSeconds_ * 1000));
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancelled_);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    if (code != CURLE_OK) {
+        // The error text may repeat the address; the code's own description never does.
+        why = curl_easy_strerror(code);
+        return false;
+    }
+    if (status != 200) {
+        why = "the server answered " + std::to_string(status);
+        return false;
+    }
+    return true;
+}
+
+RemoteConfigService::FetchStatus HttpRemoteConfig::Fetch(std::chrono::seconds cacheExpiration) {
+    std::optional<Cache> cache = ReadCache();
+    auto keep = [&](std::map<std::string, std::string> values) {
+        std::lock_guard lock(mutex_);
+        fetched_ = std::move(values);
+    };
+    if (url_.empty()) {
+        engine::Log::Info("Remote Config: no address is set; the built-in defaults apply");
+        return FetchStatus::Failure;
+    }
+    if (cache && cacheExpiration.count() > 0 && NowSeconds() - cache->fetchedAt < cacheExpiration.count()) {
+        keep(cache->values);
+        return FetchStatus::Success;
+    }
+    std::string body, why;
+    std::optional<std::map<std::string, std::string>> values;
+    if (Download(body, why)) {
+        values = ParseValues(body);
+        if (!values) why = "the answer is not a JSON object of values";
+    }
+    if (values) {
+        WriteCache({NowSeconds(), *values});
+        keep(std::move(*values));
+        return FetchStatus::Success;
+    }
+    const std::string host = HostOf(url_);
+    if (cache) {
+        engine::Log::Warning("Remote Config: could not fetch from {} ({}); the values cached before stay in use", host, why);
+        keep(std::move(cache->values));
+        return FetchStatus::Success;
+    }
+    engine::Log::Warning("Remote Config: could not fetch from {} ({}); the built-in defaults stay in use", host, why);
+    return FetchStatus::Failure;
+}
+
+bool HttpRemoteConfig::Activate() {
+    std::lock_guard lock(mutex_);
+    if (!fetched_) return false;
+    active_ = std::move(*fetched_);
+    fetched_.reset();
+    return true;
+}
+
+std::optional<std::string> HttpRemoteConfig::GetValue(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = active_.find(key);
+    if (it == active_.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace kestrune

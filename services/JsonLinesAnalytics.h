@@ -1,0 +1,83 @@
+// An analytics service that writes its events to a file, one JSON object a line:
+//   {"time": "2026-12-24T06:32:06.123Z", "name": "gameendchapter1_level5", "params": {}}
+// (time in UTC, parameters as text, in their order). The design tools read these files, so the
+// line format stays as it is.
+//
+// LogEvent only puts the event in a bounded queue (the main thread never waits for the disk);
+// a writer thread of the service writes the queue out a few times a second and rotates the file
+// at a size limit: "analytics-mobile.jsonl" becomes "analytics-mobile.1.jsonl", and so on up to
+// the number of files kept. When the queue is full (the disk far behind), the newest events are
+// dropped and counted, never waited for.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/AnalyticsService.h"
+
+namespace kestrune {
+
+class JsonLinesAnalytics : public AnalyticsService {
+public:
+    static constexpr std::size_t kDefaultQueueCapacity = 4096;
+
+    struct Options {
+        std::size_t fileLimitBytes = 1u << 20;
+        int filesKept = 3;  // rotated files besides the current one
+        std::size_t queueCapacity = kDefaultQueueCapacity;
+        std::chrono::milliseconds writeInterval{250};
+    };
+
+    JsonLinesAnalytics(std::filesystem::path file, Options options);
+    ~JsonLinesAnalytics() override;  // writes what is queued, then ends the writer
+    JsonLinesAnalytics(const JsonLinesAnalytics&) = delete;
+    JsonLinesAnalytics& operator=(const JsonLinesAnalytics&) = delete;
+
+    void LogEvent(const std::string& eventName, const AnalyticsParameters* parameters) override;
+    // Waits until everything logged so far is written (tests, the end of a run).
+    void Flush();
+    [[nodiscard]] std::uint64_t droppedEvents() const;
+    [[nodiscard]] const std::filesystem::path& file() const { return file_; }
+
+    // One line of the file (without its newline).
+    [[nodiscard]] static std::string FormatLine(std::chrono::system_clock::time_point time, const std::string& name,
+                                                const AnalyticsParameters* parameters);
+    // "2026-12-24T06:32:06.123Z".
+    [[nodiscard]] static std::string IsoUtc(std::chrono::system_clock::time_point time);
+    // The name of rotated file number `n` (1 is the newest): "x.jsonl" → "x.<n>.jsonl".
+    [[nodiscard]] static std::filesystem::path RotatedName(const std::filesystem::path& file, int n);
+
+private:
+    struct Pending {
+        std::chrono::system_clock::time_point time;
+        std::string name;
+        std::optional<AnalyticsParameters> parameters;
+    };
+    void Run();
+    void Write(std::vector<Pending>& batch);
+    void Rotate();
+
+    std::filesystem::path file_;
+    Options options_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable written_;
+    std::vector<Pending> queue_;
+    std::uint64_t logged_ = 0;
+    std::uint64_t done_ = 0;
+    std::uint64_t dropped_ = 0;
+    bool stopping_ = false;
+    bool flushWanted_ = false;
+    bool reportedWriteError_ = false;
+    std::optional<std::uintmax_t> fileSize_;  // the writer's: known after its first write
+    std::thread writer_;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,98 @@
+// Every label of the menu and the play scene, with its popups, in every language the settings
+// offer: the text laid out with the window's own font (DejaVu through SDL_ttf) stays inside the
+// label's rectangle. A translation that is too long for its button shows here, by language,
+// scene and label path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/SceneLoader.h"
+#include "app/scenes/GameScenes.h"
+#include "content/CatalogueLoader.h"
+#include "data/DataManager.h"
+#include "engine/backends/sdl/SdlFonts.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/Text.h"
+
+namespace kestrune {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string PathOf(const engine::Node* n) {
+    std::string path;
+    for (; n; n = n->parent()) path = "/" + n->name() + path;
+    return path;
+}
+
+// Labels whose laid-out text runs past their rectangle (a pixel of slack for rounding).
+std::vector<std::string> Overflows(engine::Node* root, const engine::FontProvider& fonts, int& measured) {
+    std::vector<engine::Text*> texts;
+    root->GetComponentsInChildren<engine::Text>(texts, true);
+    std::vector<std::string> out;
+    for (engine::Text* t : texts) {
+        if (t->text.empty()) continue;
+        ++measured;
+        const engine::Vec2 size = t->node()->RectSize();
+        if (size.x <= 0 || size.y <= 0) continue;  // sized by a layout elsewhere
+        const engine::Text::Layout layout = t->BuildLayout(fonts, t->wrap ? size.x : 0);
+        float widest = 0;
+        for (float w : layout.lineWidths) widest = std::max(widest, w);
+        if (widest > size.x + 1 || layout.height() > size.y * 1.15f + 1)
+            out.push_back(fmt::format("{} \"{}\": {:.0f} x {:.0f} in {:.0f} x {:.0f}", PathOf(t->node()), t->text, widest,
+                                      layout.height(), size.x, size.y));
+    }
+    return out;
+}
+
+class LabelFit : public ::testing::TestWithParam<std::string> {};
+
+TEST(LabelFitSetup, TheWindowFontIsThere) {
+    engine::SdlFonts fonts(KESTRUNE_SOURCE_DIR);
+    ASSERT_TRUE(fonts.ok());
+    // The measures below are DejaVu's, not the bitmap stand-in's: "W" is wider than "i".
+    EXPECT_GT(fonts.MeasureWidth("", "WWWW", 40, false), 1.5f * fonts.MeasureWidth("", "iiii", 40, false));
+}
+
+TEST(LabelFitSetup, EveryLanguageIsChecked) {
+    GameInformation info;
+    ASSERT_TRUE(CatalogueLoader::Load(KESTRUNE_SOURCE_DIR, info).ok());
+    EXPECT_GE(info.allLanguageCodes.size(), 6u);
+}
+
+TEST_P(LabelFit, EveryLabelHoldsItsText) {
+    const std::string code = GetParam();
+    engine::test::Harness h;
+    engine::SdlFonts fonts(KESTRUNE_SOURCE_DIR);
+    ASSERT_TRUE(fonts.ok());
+    h.ui().SetFonts(&fonts);
+    ASSERT_TRUE(h.localization().LoadFromFile((fs::path(KESTRUNE_SOURCE_DIR) / "Assets/Localization/Terms.csv").string()));
+    ASSERT_TRUE(h.localization().SetLanguage(code));
+    DataManager::Unload();
+    SceneLoader::OnSceneLoaded = {};
+    RegisterGameScenes(h.engine());
+    DataManager& data = DataManager::Instance();
+    data.currentLanguageCode = code;
+    data.showedTutorial1 = data.showedTutorial2 = data.finishTutorialMap2 = true;
+    for (const char* scene : {"Menu", "Gameplay"}) {
+        ASSERT_NE(h.LoadScene(scene), nullptr) << scene;
+        h.Step(30);
+        int measured = 0;
+        for (engine::Node* root : {h.engine().activeScene()->root(), h.engine().persistentRoot()})
+            for (const std::string& o : Overflows(root, fonts, measured)) ADD_FAILURE() << code << ", " << scene << ": " << o;
+        EXPECT_GE(measured, 5) << scene << ": the walk found the scene's labels";
+    }
+    DataManager::Unload();
+}
+
+std::vector<std::string> Languages() {
+    GameInformation info;
+    if (!CatalogueLoader::Load(KESTRUNE_SOURCE_DIR, info).ok()) return {"en"};
+    return info.allLanguageCodes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LabelFit, ::testing::ValuesIn(Languages()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+}  // namespace
+}  // namespace kestrune

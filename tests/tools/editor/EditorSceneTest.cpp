@@ -1,0 +1,542 @@
+// The editor scenes through the window's components: painting with the mouse, counts, saving
+// under a name and playing the level from the menu; undo and redo across every kind of edit; the
+// question before unsaved changes are lost; the test play and the way back; the shortcuts; and
+// the level order tool's drags, right clicks, Move, Swap and saving.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/SceneLoader.h"
+#include "app/scenes/GameScenes.h"
+#include "content/GameInformation.h"
+#include "data/DataManager.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/InputState.h"
+#include "gameplay/GameController.h"
+#include "tests/content/TestImages.h"
+#include "tools/editor/ArrangeLevelSceneController.h"
+#include "tools/editor/EditorScenes.h"
+#include "tools/editor/LevelEditorSceneController.h"
+#include "tools/editor/LevelFiles.h"
+#include "tools/editor/LiveDifficulty.h"
+
+#include <chrono>
+#include <thread>
+
+namespace kestrune::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Key;
+using engine::Node;
+
+class EditorScene : public ::testing::Test {
+protected:
+    EditorScene() {
+        DataManager::Unload();
+        SceneLoader::OnSceneLoaded = {};
+        CurrentEditorSession() = EditorSession{};
+        RegisterGameScenes(h.engine());
+        RegisterEditorScenes(h.engine());
+        // A copy of the shipped levels and catalogue the editor may change.
+        fs::create_directories(content / "Assets/_Kestrune");
+        fs::copy(fs::path(KESTRUNE_SOURCE_DIR) / "Assets/_Kestrune/Levels", content / "Assets/_Kestrune/Levels",
+                 fs::copy_options::recursive);
+        fs::copy_file(fs::path(KESTRUNE_SOURCE_DIR) / GameInformation::cataloguePath, content / GameInformation::cataloguePath);
+    }
+    ~EditorScene() override {
+        DataManager::Unload();
+        CurrentEditorSession() = EditorSession{};
+    }
+
+    LevelEditorSceneController* OpenEditor() {
+        h.engine().LoadScene(LevelEditorSceneController::kSceneName);
+        auto* e = h.engine().activeScene()->root()->GetComponentInChildren<LevelEditorSceneController>();
+        e->contentRoot = content.path();
+        h.Step(2);
+        return e;
+    }
+    Node* Find(const std::string& name) { return h.engine().activeScene()->root()->FindDescendant(name); }
+    void Click(const std::string& name) {
+        Node* n = Find(name);
+        ASSERT_NE(n, nullptr) << name;
+        h.Tap(n);
+        h.Step(1);
+    }
+    Node* Tile(LevelEditorSceneController* e, int layer, int x, int y) {
+        return e->layerContainers[static_cast<size_t>(layer)]->TileAt({x, y})->node();
+    }
+    void Type(const std::string& field, const std::string& text) {
+        Click(field);
+        h.TypeText(text);
+        h.Step(1);
+        h.TapKey(Key::Return);
+        h.Step(1);
+    }
+
+    engine::test::Harness h;
+    test::TempDir content;
+};
+
+TEST_F(EditorScene, PaintASymmetricLevelSaveItUnderANameAndPlayItFromTheMenu) {
+    DataManager& data = DataManager::Instance();
+    data.finishTutorialMap2 = data.showedTutorial1 = data.showedTutorial2 = true;
+    h.engine().LoadScene(SceneLoader::SceneMainMenu);  // the services, as in the game
+    h.Step(2);
+    LevelEditorSceneController* e = OpenEditor();
+    ASSERT_EQ(e->currentLayerCount, 1);
+    Click("SymmetryFour");
+    EXPECT_EQ(e->currentSymmetryType, SymmetryType::Four);
+
+    // One stroke across the top row's first three cells paints 12 tiles with Four symmetry.
+    h.Drag(h.CenterOf(Tile(e, 0, 0, 0)), h.CenterOf(Tile(e, 0, 2, 0)), 6);
+    h.Step(1);
+    EXPECT_EQ(e->tileCount, 12);
+    EXPECT_EQ(e->txtTileCount->text, "Tile count: 12");
+    EXPECT_EQ(e->txtRevealTile->text, "Reveal tile: 12");
+    EXPECT_EQ(e->history().undoCount(), 1u);  // the stroke is one step
+    EXPECT_TRUE(e->saveButton->activeSelf());
+    EXPECT_FALSE(e->warningText->activeSelf());
+    for (auto [x, y] : {std::pair{8, 8}, {7, 8}, {6, 0}, {0, 8}}) EXPECT_TRUE(e->level().layers[0].included({x, y}));
+
+    // One more tile (the centre, its own mirror): 13, not saveable.
+    h.Tap(Tile(e, 0, 4, 4));
+    h.Step(1);
+    EXPECT_EQ(e->tileCount, 13);
+    EXPECT_FALSE(e->saveButton->activeSelf());
+    EXPECT_TRUE(e->warningText->activeSelf());
+    // Erase it again with the secondary button.
+    h.Tap(Tile(e, 0, 4, 4), 1);
+    h.Step(1);
+    EXPECT_EQ(e->tileCount, 12);
+    EXPECT_TRUE(e->hasUnsavedChanges());
+
+    Type("SaveField", "../castle");
+    Click("SaveButton");
+    EXPECT_NE(e->status().find("path separator"), std::string::npos) << e->status();
+    e->saveField->SetText("castle");
+    Click("SaveButton");
+    ASSERT_NE(e->status().find("Saved as level castle"), std::string::npos) << e->status();
+    EXPECT_FALSE(e->hasUnsavedChanges());
+    EXPECT_TRUE(fs::exists(content / LevelFiles::ImagePath("castle")));
+
+    // The catalogue in memory has the new level at the end of the last chapter of numbered levels:
+    // play it from the menu.
+    GameInformation* catalogue = GameInformation::Instance();
+    ASSERT_NE(catalogue, nullptr);
+    int chapter = -1;
+    for (size_t c = 0; c < catalogue->chapterInfos.size(); ++c)
+        if (!catalogue->chapterInfos[c].isInfinite) chapter = static_cast<int>(c);
+    ASSERT_GE(chapter, 0);
+    const auto& levels = catalogue->chapterInfos[static_cast<size_t>(chapter)].levelInfos;
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.back()->levelImagePath, LevelFiles::ImagePath("castle"));
+    data.chapterPlaying = chapter;
+    data.levelPlaying = static_cast<int>(levels.size()) - 1;
+    h.engine().LoadScene(SceneLoader::SceneMainMenu);
+    h.Step(2);
+    Click("PlayButton");
+    ASSERT_TRUE(h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
+    EXPECT_EQ(GameController::Instance()->levelInfo()->tileCount, 12);
+    EXPECT_EQ(GameController::Instance()->unpickedTiles.size(), 12u);
+}
+
+TEST_F(EditorScene, UndoAndRedoEveryKindOfEdit) {
+    LevelEditorSceneController* e = OpenEditor();
+    struct Edit {
+        const char* name;
+        std::function<void()> run;
+        std::function<void()> setup = {};
+    };
+    AlternateButtonController* horizontal = e->alternateButtons[1].get();
+    const Edit edits[] = {
+        {"paint stroke", [&] { h.Drag(h.CenterOf(Tile(e, 0, 1, 1)), h.CenterOf(Tile(e, 0, 5, 1)), 8); }},
+        {"erase", [&] { h.Tap(Tile(e, 0, 3, 1), 1); }},
+        {"add layer", [&] { e->SpawnNewLayer(); }},
+        {"alternate", [&] { e->AlternateButtonOnClick(*horizontal); }},
+        {"3D", [&] { e->toggle3D->SetIsOn(true); }},
+        {"move", [&] { e->LayerMoveOnClick({0, -1}); }},
+        {"shrink", [&] { e->ShrinkLayerOnClick(); }},
+        {"hollow", [&] { e->HollowLayerOnClick(); },
+         [&] {
+             for (int y = 2; y <= 6; ++y)
+                 for (int x = 2; x <= 6; ++x) e->level().layers[0].SetCell({x, y}, true);
+             e->CommitEdit();
+         }},
+        {"clear layer", [&] { e->ClearLayerOnClick(*e->layerButtons[0]); }},
+        {"generate", [&] {
+             e->Generate();
+             if (e->confirmPanel->activeSelf()) e->ConfirmYesOnClick();
+         }},
+        {"revert", [&] { e->RevertLevel(); },
+         [&] {
+             while (e->level().layerCount() % 2 == 0) e->SpawnNewLayer();
+         }},
+        {"stack", [&] { e->GenerateDecreaseLayers(); }},
+        {"delete layer", [&] { e->DeleteLayer(); }},
+        {"load", [&] {
+             e->loadField->SetText("2");
+             e->LoadOnClick();
+             if (e->confirmPanel->activeSelf()) e->ConfirmYesOnClick();
+         }},
+    };
+    e->SwitchToLayer(0);
+    for (const Edit& edit : edits) {
+        if (e->editingLayer == -1) e->SwitchToLayer(0);
+        if (edit.setup) edit.setup();
+        const EditorLevel before = e->level();
+        edit.run();
+        h.Step(2);
+        const EditorLevel after = e->level();
+        ASSERT_FALSE(after == before) << edit.name << " changed nothing";
+        e->UndoOnClick();
+        h.Step(1);
+        EXPECT_TRUE(e->level() == before) << edit.name << " undo";
+        EXPECT_EQ(e->currentLayerCount, before.layerCount()) << edit.name;
+        e->RedoOnClick();
+        h.Step(1);
+        EXPECT_TRUE(e->level() == after) << edit.name << " redo";
+        EXPECT_EQ(e->currentAlternateType, after.alternateType) << edit.name;
+    }
+    // Keys: Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.
+    const EditorLevel last = e->level();
+    h.PressKey(Key::LeftControl);
+    h.TapKey(Key::Z);
+    h.Step(1);
+    EXPECT_FALSE(e->level() == last);
+    h.TapKey(Key::Y);
+    h.Step(1);
+    EXPECT_TRUE(e->level() == last);
+    h.TapKey(Key::Z);
+    h.PressKey(Key::LeftShift);
+    h.TapKey(Key::Z);
+    h.Step(1);
+    h.ReleaseKey(Key::LeftShift);
+    h.ReleaseKey(Key::LeftControl);
+    h.Step(1);
+    EXPECT_TRUE(e->level() == last);
+}
+
+TEST_F(EditorScene, HundredsOfStepsAreKeptAndTheOldestGoFirst) {
+    LevelEditorSceneController* e = OpenEditor();
+    for (int i = 0; i < 150; ++i) {
+        e->level().layers[0].SetCell({i % 9, (i / 9) % 9}, i % 2 == 0 ? true : false);
+        e->level().layers[0].SetCell({(i + 3) % 9, 8}, (i / 3) % 2 == 0);
+        e->CommitEdit();
+    }
+    EXPECT_GE(e->history().undoCount(), 100u);
+    int undone = 0;
+    while (e->history().undoCount() > 0) {
+        e->UndoOnClick();
+        ++undone;
+    }
+    EXPECT_GE(undone, 100);
+}
+
+TEST_F(EditorScene, UnsavedChangesAreMarkedAndAskedAboutBeforeGenerating) {
+    LevelEditorSceneController* e = OpenEditor();
+    EXPECT_EQ(e->txtTitle->text.find("unsaved"), std::string::npos);
+    h.Tap(Tile(e, 0, 2, 2));
+    h.Step(1);
+    EXPECT_NE(e->txtTitle->text.find("unsaved"), std::string::npos);
+    const EditorLevel painted = e->level();
+    Click("GenerateButton");
+    ASSERT_TRUE(e->confirmPanel->activeSelf());
+    Click("NoButton");
+    EXPECT_FALSE(e->confirmPanel->activeSelf());
+    EXPECT_TRUE(e->level() == painted);
+    // Escape keeps editing; so does No.
+    Click("GenerateButton");
+    h.TapKey(Key::Escape);
+    h.Step(1);
+    EXPECT_FALSE(e->confirmPanel->activeSelf());
+    EXPECT_TRUE(e->level() == painted);
+    Click("GenerateButton");
+    Click("YesButton");
+    EXPECT_FALSE(e->level() == painted);
+    EXPECT_EQ(e->currentAlternateType, AlternateType::Both);
+    EXPECT_EQ(e->editingLayer, -1);  // the view of uncovered tiles
+}
+
+TEST_F(EditorScene, TestPlayAndBackKeepsEverything) {
+    LevelEditorSceneController* e = OpenEditor();
+    Click("SymmetryTwoVertical");
+    e->SpawnNewLayer();
+    for (int x : {0, 1, 2}) h.Tap(Tile(e, 0, x, 3));
+    h.Tap(Tile(e, 0, 4, 3));  // the middle column mirrors onto itself: 7 tiles, not playable
+    h.Step(1);
+    EXPECT_EQ(e->tileCount, 7);
+    Click("PlayButton");
+    EXPECT_NE(e->status().find("divisible by 3"), std::string::npos);
+    h.Tap(Tile(e, 0, 4, 4));
+    h.Tap(Tile(e, 0, 4, 5));
+    h.Step(1);
+    ASSERT_EQ(e->tileCount, 9);
+    e->saveField->SetText("draft");
+    const EditorLevel before = e->level();
+    const size_t steps = e->history().undoCount();
+
+    Click("PlayButton");
+    ASSERT_TRUE(h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
+    EXPECT_EQ(GameController::Instance()->unpickedTiles.size(), 9u);
+    Click("BackToEditorButton");
+    ASSERT_TRUE(h.StepUntil(
+        [&] { return h.engine().activeScene()->root()->GetComponentInChildren<LevelEditorSceneController>() != nullptr; }, 300));
+    h.Step(2);
+    auto* back = h.engine().activeScene()->root()->GetComponentInChildren<LevelEditorSceneController>();
+    EXPECT_TRUE(back->level() == before);
+    EXPECT_EQ(back->history().undoCount(), steps);
+    EXPECT_EQ(back->currentSymmetryType, SymmetryType::TwoVertical);
+    EXPECT_EQ(back->saveField->text(), "draft");
+    EXPECT_EQ(back->editingLayer, 0);
+}
+
+TEST_F(EditorScene, ShortcutsSelectMoveShrinkAndHollowLayers) {
+    LevelEditorSceneController* e = OpenEditor();
+    e->SpawnNewLayer();
+    e->SpawnNewLayer();
+    h.Step(1);
+    h.TapKey(Key::Alpha2);
+    h.Step(1);
+    EXPECT_EQ(e->editingLayer, 2);
+    h.TapKey(Key::Alpha5);  // no layer 5
+    h.Step(1);
+    EXPECT_EQ(e->editingLayer, 2);
+    h.TapKey(Key::BackQuote);
+    h.Step(1);
+    EXPECT_EQ(e->editingLayer, 0);
+
+    for (int y = 3; y <= 5; ++y)
+        for (int x = 3; x <= 5; ++x) e->level().layers[0].SetCell({x, y}, true);
+    h.TapKey(Key::Space);  // hollow: the centre goes
+    h.Step(1);
+    EXPECT_FALSE(e->level().layers[0].included({4, 4}));
+    EXPECT_EQ(e->level().layers[0].TileCount(), 8);
+    h.TapKey(Key::UpArrow);  // toward row 0
+    h.Step(1);
+    EXPECT_TRUE(e->level().layers[0].included({3, 2}));
+    EXPECT_FALSE(e->level().layers[0].included({3, 5}));
+    // Typing in a field is not a shortcut.
+    Click("SaveField");
+    h.TypeText("2");
+    h.Step(2);
+    EXPECT_EQ(e->editingLayer, 0);
+}
+
+// ---- the level order tool ----
+
+class ArrangeScene : public ::testing::Test {
+protected:
+    ArrangeScene() {
+        RegisterEditorScenes(h.engine());
+        fs::create_directories(levels / "Images");
+        fs::create_directories(levels / "Infos");
+        for (int k = 1; k <= 5; ++k) {
+            LevelInfo level;
+            level.index = k;
+            level.usedTileTypeCount = 1;
+            std::vector<test::Cell> cells;
+            for (int i = 0; i < 3 * k; ++i) cells.push_back({0, i % 9, i / 9});
+            level.levelImage = test::LevelImage(1, cells);
+            level.levelImagePath = LevelFiles::ImagePath(std::to_string(k));
+            EXPECT_TRUE(LevelInfo::SaveLevelImagePng(level.levelImage, content / level.levelImagePath));
+            EXPECT_TRUE(level.SaveAsset(content / LevelFiles::RecordPath(std::to_string(k))));
+        }
+        h.engine().LoadScene("ArrangeLevels");
+        a = h.engine().activeScene()->root()->GetComponentInChildren<ArrangeLevelSceneController>();
+        a->levelsFolder = levels;
+        h.Step(2);
+    }
+    // The levels in slot order, by their number on disk (A = 1 ... E = 5).
+    std::vector<int> Order() { return a->CurrentOrder(); }
+    Node* Slot(int order) { return a->levelSlots[static_cast<size_t>(order - 1)]->node(); }
+    void Popup(const char* button, int x, int y) {
+        h.Tap(h.engine().activeScene()->root()->FindDescendant(button));
+        h.Step(20);
+        a->popup2LevelOperation->levelA->SetText(std::to_string(x));
+        a->popup2LevelOperation->levelB->SetText(std::to_string(y));
+        h.Tap(h.engine().activeScene()->root()->FindDescendant("SubmitButton"));
+        h.Step(20);
+    }
+
+    engine::test::Harness h;
+    test::TempDir content;
+    fs::path levels = content / "Assets/_Kestrune/Levels";
+    ArrangeLevelSceneController* a = nullptr;
+};
+
+TEST_F(ArrangeScene, DragsShiftTheLevelsInBetween) {
+    ASSERT_EQ(Order(), (std::vector<int>{1, 2, 3, 4, 5}));
+    h.Drag(h.CenterOf(Slot(1)), h.CenterOf(Slot(4)), 12);
+    h.Step(2);
+    EXPECT_EQ(Order(), (std::vector<int>{2, 3, 4, 1, 5}));
+    EXPECT_FALSE(a->isDraggingLevel);
+    h.Drag(h.CenterOf(Slot(5)), h.CenterOf(Slot(2)), 12);
+    h.Step(2);
+    EXPECT_EQ(Order(), (std::vector<int>{2, 5, 3, 4, 1}));
+}
+
+TEST_F(ArrangeScene, RightClicksExchangeTwoSlotsAndTheSameSlotTwiceDoesNothing) {
+    h.Tap(Slot(2), 1);
+    h.Tap(Slot(5), 1);
+    h.Step(1);
+    EXPECT_EQ(Order(), (std::vector<int>{1, 5, 3, 4, 2}));
+    h.Tap(Slot(3), 1);
+    h.Tap(Slot(3), 1);
+    h.Step(1);
+    EXPECT_EQ(Order(), (std::vector<int>{1, 5, 3, 4, 2}));
+    EXPECT_FALSE(a->choosingSwapLevelSlot);
+}
+
+TEST_F(ArrangeScene, MoveAndSwapByNumberThenSaveTheOrder) {
+    struct Case {
+        const char* button;
+        int x, y;
+        std::vector<int> order;
+    };
+    // Each case starts from the order the one before left.
+    const Case cases[] = {
+        {"MoveButton", 2, 4, {1, 3, 4, 2, 5}},
+        {"MoveButton", 4, 2, {1, 2, 3, 4, 5}},
+        {"MoveButton", 4, 2, {1, 4, 2, 3, 5}},
+        {"SwapButton", 1, 5, {5, 4, 2, 3, 1}},
+        {"SwapButton", 1, 9, {5, 4, 2, 3, 1}},  // no slot 9: nothing moves
+    };
+    for (const Case& c : cases) {
+        Popup(c.button, c.x, c.y);
+        EXPECT_EQ(Order(), c.order) << c.button << " " << c.x << "," << c.y;
+    }
+    h.Tap(h.engine().activeScene()->root()->FindDescendant("SaveOrderButton"));
+    h.Step(1);
+    ASSERT_NE(a->status().find("Saved"), std::string::npos) << a->status();
+    const int saved[] = {5, 4, 2, 3, 1};
+    for (int k = 1; k <= 5; ++k) {
+        auto r = LevelInfo::LoadFromAsset(content.path(), LevelFiles::RecordPath(std::to_string(k)));
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.level->tileCount, 3 * saved[k - 1]) << "level " << k;
+    }
+    EXPECT_EQ(Order(), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+}  // namespace
+}  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+// The bot and the solver play the drawing on a worker thread; the result arrives through the
+// main-thread queue, and a newer measurement wins over an older one.
+TEST(LiveDifficultyTest, BotAndSolverFiguresArriveOnTheMainThreadAndTheLatestWins) {
+    EditorLevel level;
+    level.SpawnNewLayer();
+    for (int x = 0; x < 6; ++x) level.layers[0].SetCell({x, 4}, true);
+    LevelInfo record = level.ToLevelInfo();
+    record.usedTileTypeCount = 2;
+    ChapterInfo chapter;
+    for (int id = 1; id <= 4; ++id) chapter.tileTypeInfos.push_back(TileTypeInfo{id, "", ""});
+    engine::MainThreadQueue queue;
+    LiveDifficulty live;
+    std::vector<LiveDifficulty::Result> got;
+    LiveDifficulty::Settings first, second;
+    first.botRuns = 50;
+    second.botRuns = 20;
+    second.solverDeals = 5;
+    live.Measure(record, chapter, ComboInfo{}, first, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    live.Measure(record, chapter, ComboInfo{}, second, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    for (int i = 0; i < 500 && got.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        queue.Drain();
+    }
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_TRUE(got[0].ok()) << got[0].error;
+    // One layer, every tile pickable: the bot always wins and every deal is winnable.
+    EXPECT_EQ(got[0].runs, 20);
+    EXPECT_EQ(got[0].wins, 20);
+    EXPECT_EQ(got[0].deals, 5);
+    EXPECT_EQ(got[0].winnable, 5);
+
+    // A level that cannot be dealt says why, at once.
+    got.clear();
+    LevelInfo bad = record;
+    bad.levelImage.SetPixel(8, 0, engine::Rgba8{0, 0, 0, 255});
+    live.Measure(bad, chapter, ComboInfo{}, second, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    queue.Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FALSE(got[0].ok());
+
+    // Cancelled: nothing is delivered.
+    got.clear();
+    live.Measure(record, chapter, ComboInfo{}, first, queue, [&](LiveDifficulty::Result r) { got.push_back(r); });
+    live.Cancel();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    queue.Drain();
+    EXPECT_TRUE(got.empty());
+}
+
+}  // namespace
+}  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+class EditorDrop : public EditorScene {};
+
+// A picture dropped on the window loads as a level image; over Convert it is converted first.
+TEST_F(EditorDrop, DroppedPicturesLoadOrConvert) {
+    LevelEditorSceneController* e = OpenEditor();
+    const fs::path file = content / "drop.png";
+    ASSERT_TRUE(LevelInfo::SaveLevelImagePng(test::LevelImage(2, test::Concat({test::Full(0, {9, 9}), test::Full(1, {9, 9})})), file));
+    auto drop = [&] {
+        engine::InputEvent ev;
+        ev.type = engine::InputEvent::Type::FileDrop;
+        ev.text = file.string();
+        h.input().Post(ev);
+        h.Step(2);
+    };
+    drop();
+    EXPECT_EQ(e->level().layerCount(), 2);
+    EXPECT_EQ(e->tileCount, 81 + 64);
+    EXPECT_EQ(e->pathField->text(), file.string());
+
+    // Over Convert: the picture (a full 18 x 9 block) becomes a two-layer decreasing stack.
+    e->Clear();
+    h.PointerMove(h.CenterOf(Find("ImportPictureButton")));
+    h.Step(1);
+    drop();
+    ASSERT_TRUE(e->confirmPanel->activeSelf());  // the drawing was not saved: asked first
+    Click("YesButton");
+    ASSERT_EQ(e->level().layerCount(), 2);
+    EXPECT_EQ(e->level().layers[0].TileCount(), 81);
+    EXPECT_EQ(e->level().layers[1].TileCount(), 64);
+    // Nothing dropped in the next frame: nothing loads again.
+    const size_t steps = e->history().undoCount();
+    h.Step(2);
+    EXPECT_EQ(e->history().undoCount(), steps);
+}
+
+}  // namespace
+}  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+class Editor3D : public EditorScene {};
+
+TEST_F(Editor3D, TheToggleSpreadsTheLayersDiagonally) {
+    LevelEditorSceneController* e = OpenEditor();
+    e->SpawnNewLayer();
+    e->SpawnNewLayer();
+    e->_3DTranslateOffset = 20;
+    h.Step(1);
+    const engine::Vec2 base = e->layerContainers[0]->node()->anchoredPosition;
+    for (int l = 1; l < 3; ++l) EXPECT_EQ(e->layerContainers[static_cast<size_t>(l)]->node()->anchoredPosition, base);
+    EXPECT_EQ(e->editingLayer, 0);  // adding layers keeps the edited one
+    Click("Toggle3D");
+    EXPECT_TRUE(e->level().displayIn3D);
+    EXPECT_EQ(e->layerContainers[2]->node()->anchoredPosition, (engine::Vec2{base.x - 40, base.y + 40}));
+    Click("Toggle3D");
+    EXPECT_EQ(e->layerContainers[2]->node()->anchoredPosition, base);
+}
+
+}  // namespace
+}  // namespace kestrune::editor

@@ -1,0 +1,161 @@
+// The help-item offers and the extra-cell popup (see PopupBoosterController.h).
+#include "ui/PopupBoosterController.h"
+
+#include "content/GameInformation.h"
+#include "data/DataManager.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Log.h"
+#include "gameplay/GameController.h"
+#include "services/ZefMobileAdsManager.h"
+#include "ui/PopupRewardController.h"
+
+namespace kestrune {
+
+namespace {
+
+void SetControlsActive(bool active) {
+    if (GameController* game = GameController::Instance()) game->SetUIActive(active);
+}
+
+std::int32_t& Stock(DataManager& data, HelpItemType type) {
+    switch (type) {
+        case HelpItemType::Undo: return data.undoCount;
+        case HelpItemType::Hint: return data.hintCount;
+        case HelpItemType::Shuffle: break;
+    }
+    return data.shuffleCount;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- booster popup
+
+void PopupBoosterController::AddToStock(HelpItemType type, std::int32_t count) {
+    DataManager& data = DataManager::Instance();
+    Stock(data, type) += count;
+    data.CheckPowerUpItemLimit999();
+    DataManager::MarkDirty();
+}
+
+void PopupBoosterController::Show(HelpItemType itemType, engine::Action doneAdAction, engine::Action cancelAction) {
+    type = itemType;
+    if (engine::Node* n = undoScreen.get()) n->SetActive(type == HelpItemType::Undo);
+    if (engine::Node* n = hintScreen.get()) n->SetActive(type == HelpItemType::Hint);
+    if (engine::Node* n = shuffleScreen.get()) n->SetActive(type == HelpItemType::Shuffle);
+    // The page's picture is the catalogue's icon of the item.
+    const engine::Handle<engine::Node>& page = type == HelpItemType::Undo   ? undoScreen
+                                               : type == HelpItemType::Hint ? hintScreen
+                                                                            : shuffleScreen;
+    if (engine::Node* p = page.get())
+        if (engine::Node* iconNode = p->FindChild("Icon"))
+            if (auto* image = iconNode->GetComponent<engine::Image>())
+                if (const GameInformation* info = GameInformation::Instance())
+                    image->sprite = engine::Sprite::Load(info->GetHelpItemSprite(type));
+    onDoneAd = std::move(doneAdAction);
+    onCancel = std::move(cancelAction);
+    rewarded_ = false;
+    closing_ = false;
+    SetControlsActive(false);
+    PopupBaseController::Show();
+}
+
+void PopupBoosterController::WatchVideoOnClick() {
+    if (closing_) return;
+    ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
+    if (!ads) {
+        engine::Log::Warning("Booster: no ad manager; no video to watch");
+        return;
+    }
+    rewarded_ = false;
+    ads->ShowRewardedVideo({this, &PopupBoosterController::OnRewarded}, {}, "booster", "");
+}
+
+void PopupBoosterController::OnRewarded() {
+    if (rewarded_ || closing_) return;
+    rewarded_ = true;
+    // The popup shows what the stock actually gains.
+    if (boostCount == 2)
+        if (PopupRewardController* reward = PopupRewardController::Instance()) reward->Show(boostCount, type, {}, false, {});
+    AddToStock(type, boostCount);
+    if (GameController* game = GameController::Instance()) game->Refresh();
+    CloseThen(onDoneAd);
+}
+
+void PopupBoosterController::CloseThen(engine::Action then) {
+    closing_ = true;
+    Hide([then] {
+        SetControlsActive(true);
+        then();
+    });
+}
+
+void PopupBoosterController::Cancel() {
+    if (closing_) return;
+    CloseThen(onCancel);
+}
+
+void PopupBoosterController::OnCloseClicked() {
+    if (closing_) return;
+    CloseThen({});
+}
+
+// ---------------------------------------------------------------- the offer chain
+
+void HelpItemOfferController::OfferHelpItem(HelpItemType type) {
+    type_ = type;
+    PopupBoosterController* first = popupBooster1.get();
+    if (!first) {
+        engine::Log::Warning("Help items: no offer popup in this scene");
+        return;
+    }
+    first->Show(type, {this, &HelpItemOfferController::OnFirstOfferWatched}, {});
+}
+
+void HelpItemOfferController::OnFirstOfferWatched() {
+    // The reward popup of the first offer hands its items over to the help button first; the
+    // follow-up offer (which hides the play controls) waits until it has closed.
+    PopupRewardController* reward = PopupRewardController::Instance();
+    if (reward && reward->node()->activeInHierarchy() && !reward->isHiding()) {
+        reward->onPopupRewardClosed = {this, &HelpItemOfferController::ShowFollowUp};
+        return;
+    }
+    ShowFollowUp();
+}
+
+void HelpItemOfferController::ShowFollowUp() {
+    if (PopupBoosterController* followUp = popupBooster3.get())
+        followUp->Show(type_, {}, {this, &HelpItemOfferController::OnFollowUpCancelled});
+}
+
+void HelpItemOfferController::OnFollowUpCancelled() {
+    GameController* game = GameController::Instance();
+    if (!game) return;
+    const engine::Vec2 scale = type_ == HelpItemType::Undo ? engine::Vec2{0.3f, 0.3f} : engine::Vec2{0, 0};
+    game->ShowEffectItemFlying(1, type_, {0, 0}, {}, scale, 0);
+}
+
+// ---------------------------------------------------------------- extra cell
+
+void AddCellScreenController::Show() {
+    rewarded_ = false;
+    PopupBaseController::Show();
+}
+
+void AddCellScreenController::GetFreeOnClick() {
+    ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
+    if (!ads) {
+        engine::Log::Warning("Extra cell: no ad manager; no video to watch");
+        return;
+    }
+    rewarded_ = false;
+    ads->ShowRewardedVideo({this, &AddCellScreenController::OnRewarded}, {}, "add_cell", "");
+}
+
+void AddCellScreenController::OnRewarded() {
+    if (rewarded_) return;
+    rewarded_ = true;
+    OnCloseClicked();
+    onDoneAd();
+}
+
+}  // namespace kestrune
