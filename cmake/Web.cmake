@@ -26,6 +26,9 @@ endif()
 # The game throws and catches (loaders, the frame loop's guards): exceptions on for every
 # object and the link.
 add_compile_options(-fexceptions)
+# Threads (the services' workers): WebAssembly threads, a few workers started with the page.
+add_compile_options(-pthread)
+add_link_options(-pthread -sPTHREAD_POOL_SIZE=4)
 # libc++ 13 has only the experimental coroutine traits (engine/core/Compat.h); clang 14 warns.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 # EM_ASM blocks name their arguments $0, $1, ...

@@ -26,6 +26,13 @@
     return;
   }
 
+  if (!window.crossOriginIsolated || typeof SharedArrayBuffer !== 'function') {
+    unsupported('The game runs its helpers on threads, which the browser allows only on pages served ' +
+                'with cross-origin isolation. Please open it from a server that sends the ' +
+                'Cross-Origin-Opener-Policy and Cross-Origin-Embedder-Policy headers (scripts/web --serve does).');
+    return;
+  }
+
   var started = performance.now();
   window.kestrune = { firstFrameMs: null, savesWritten: 0 };
   window.Module = {

@@ -35,6 +35,9 @@ const server = http.createServer((req, res) => {
       'Content-Type': types[path.extname(file)] || 'application/octet-stream',
       'Content-Length': st.size,
       'Cache-Control': 'no-cache',
+      // Cross-origin isolation: the game's threads need shared memory.
+      'Cross-Origin-Opener-Policy': 'same-origin',
+      'Cross-Origin-Embedder-Policy': 'require-corp',
     });
     fs.createReadStream(file).pipe(res);
   });

@@ -113,6 +113,7 @@ private:
     std::int64_t frame_ = 0, drawn_ = 0;
     Placement windowed_;  // the placement to remember while in full screen
     bool fullscreen_ = false;
+    Clock::time_point settleUntil_{};
 };
 
 bool Session::Open() {
@@ -204,7 +205,10 @@ bool Session::IsFullscreenToggle(const SDL_Event& e) const {
 // (not full screen, not minimised), so it is known even when the window is gone at the end.
 void Session::NoteWindowedPlacement() {
     Uint32 flags = SDL_GetWindowFlags(window_);
-    if (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+    if (fullscreen_ || (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) return;
+    // The size and move events of a switch to or from full screen arrive late; they are not
+    // the player's placement.
+    if (Clock::now() < settleUntil_) return;
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
     SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
 }
@@ -212,9 +216,17 @@ void Session::NoteWindowedPlacement() {
 void Session::ToggleFullscreen() {
     bool on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!on) NoteWindowedPlacement();
-    if (SDL_SetWindowFullscreen(window_, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (SDL_SetWindowFullscreen(window_, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         Log::Warning("Full screen could not be switched: {}", SDL_GetError());
-    else fullscreen_ = !on;
+    } else {
+        fullscreen_ = !on;
+        settleUntil_ = Clock::now() + std::chrono::milliseconds(500);
+        if (on && windowed_.width > 0) {
+            // Back to the window the player had.
+            SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+            if (windowed_.x != SDL_WINDOWPOS_CENTERED) SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+    }
     forceDraw_ = true;
 }
 

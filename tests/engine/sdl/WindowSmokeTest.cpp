@@ -214,6 +214,43 @@ TEST(WindowPlacement, IsRememberedBetweenRuns) {
     fs::remove_all(dir);
 }
 
+// F11 and Alt+Enter switch full screen; the windowed size is what is remembered, with the mode.
+TEST(WindowPlacement, FullScreenKeysAndTheModeIsRemembered) {
+    Child xvfb;
+    std::string why;
+    int displayNumber = StartXvfb(xvfb, why);
+    if (displayNumber < 0) GTEST_SKIP() << "No X server for the window test: " << why;
+    std::string display = ":" + std::to_string(displayNumber);
+    fs::path dir = fs::temp_directory_path() / ("kestrune-full-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path log = dir / "log.txt";
+    struct Case {
+        const char* keys;
+        const char* saved;
+    } cases[] = {{"F11", "600,700,1"}, {"F11 F11", "600,700,0"}, {"alt+Return", "600,700,1"}};
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "data");
+        Child game;
+        StartGame(game, display, log, {"--scene", "Placeholder", "--data-dir", (dir / "data").string(), "--window", "600x700"});
+        std::string window = WaitForWindow(display);
+        ASSERT_FALSE(window.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(300ms);
+        std::string keys = c.keys;
+        for (size_t at = 0; at != std::string::npos;) {
+            size_t space = keys.find(' ', at);
+            std::string key = keys.substr(at, space == std::string::npos ? std::string::npos : space - at);
+            RunWith(display, "xdotool windowfocus " + window + " key " + key);
+            std::this_thread::sleep_for(700ms);  // past the switch's settling
+            at = space == std::string::npos ? space : space + 1;
+        }
+        game.Stop();  // SIGTERM: quits through the saving path
+        std::string saved = ReadFile(dir / "data" / "settings.json");
+        EXPECT_NE(saved.find(c.saved), std::string::npos) << c.keys << ": " << saved << "\n" << ReadFile(log);
+    }
+    fs::remove_all(dir);
+}
+
 TEST(WindowSmoke, ClickReachesTheButtonAndTheScreenshotShowsTheScene) {
     Child xvfb;
     std::string why;
