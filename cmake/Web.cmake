@@ -55,7 +55,7 @@ function(kestrune_web_link target)
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Assets@/Assets"
     "SHELL:--pre-js ${web}/pre.js"
     -lidbfs.js
-    -sENVIRONMENT=web
+    -sENVIRONMENT=web,worker
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864
     -sMIN_WEBGL_VERSION=1
@@ -92,7 +92,7 @@ function(kestrune_web_board)
   target_include_directories(board_frames BEFORE PRIVATE ${KESTRUNE_POISON_DIR})
   target_link_libraries(board_frames PRIVATE engine_ui engine_backend_sdl)
   set_target_properties(board_frames PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out} SUFFIX ".js")
-  target_link_options(board_frames PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=1
+  target_link_options(board_frames PRIVATE -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=1
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json)
   add_custom_command(TARGET board_frames POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/board.html ${out}/
