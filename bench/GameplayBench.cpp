@@ -136,16 +136,18 @@ std::shared_ptr<LevelInfo> Level150() {
     return level;
 }
 
-// Bot plays of the same 150-tile level on the rules model, one core: each play deals its board
-// (its own generator, seed i) and plays it to the end with the careful bot, 0.4 s frames.
+// Bot plays of the same 150-tile level on the rules model, one core, as a thread of Simulate
+// plays them: each play deals its board (its own generator, seed i) and plays it to the end with
+// the careful bot, 0.4 s frames, in the memory of the play before.
 void BM_ModelPlays_150Tiles(benchmark::State& state) {
     const kestrune::LevelSetup setup = ModelSetup(Level150());
     const kestrune::PlayPolicy policy;
+    kestrune::Player player;
     std::uint64_t seed = 1;
     int wins = 0;
     double frames = 0;
     for (auto _ : state) {
-        const kestrune::PlayResult r = kestrune::PlayLevel(setup, policy, seed++);
+        const kestrune::PlayResult r = player.Play(setup, policy, seed++);
         wins += r.won ? 1 : 0;
         frames += r.frames;
     }
@@ -179,9 +181,10 @@ void BM_ModelPlays_150Tiles_Casual(benchmark::State& state) {
     const kestrune::LevelSetup setup = ModelSetup(Level150());
     kestrune::PlayPolicy policy;
     policy.kind = kestrune::PlayPolicy::Kind::Casual;
+    kestrune::Player player;
     std::uint64_t seed = 1;
     int wins = 0;
-    for (auto _ : state) wins += kestrune::PlayLevel(setup, policy, seed++).won ? 1 : 0;
+    for (auto _ : state) wins += player.Play(setup, policy, seed++).won ? 1 : 0;
     state.counters["plays/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["won"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
 }

@@ -86,6 +86,10 @@ void CatSlotController::NewPickedTile(TileController* tile) {
     picNode->SetPosition(tile->node()->position());
     // The pictures live outside the scaled play area; they take its scale to fit the bar's places.
     if (const GameController* game = gameController.get()) picNode->localScale = engine::Vec2{1, 1} * game->playScale();
+    // The board is scaled to fit its area, the bar is not: the picture grows or shrinks to the
+    // bar's places on its way there.
+    if (picNode->localScale.x != node()->lossyScale().x)
+        engine::NodeTween::Scale(picNode, node()->lossyScale().x, AnimatedPickedTileController::kMoveSeconds);
     picture->pickedTile = place;
     picture->SetData(tile->info, false, tile->unknown);
 

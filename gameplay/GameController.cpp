@@ -42,7 +42,10 @@ std::string Translate(const std::string& term) {
 
 }  // namespace
 
-void GameController::Awake() { instance_ = this; }
+void GameController::Awake() {
+    instance_ = this;
+    if (const MapSpawner* spawner = mapSpawner.get()) boardRestPosition_ = spawner->node()->anchoredPosition;
+}
 
 void GameController::OnDestroy() {
     if (instance_.get() == this) instance_.Reset();
@@ -66,6 +69,9 @@ bool GameController::ChooseLevel() {
     }
     chapter_ = &catalogue->chapterInfos[static_cast<size_t>(data.chapterPlaying)];
     tutorialMap_ = !data.finishTutorialMap2;
+    // The tutorial map follows from the tutorial's flags, as the menu's start-up routes it, so a
+    // half-finished tutorial resumes at the right map however the game was started.
+    if (tutorialMap_ && !levelOverride) data.levelPlaying = data.showedTutorial1 ? 1 : 0;
     const auto& list = tutorialMap_ ? catalogue->tutorialMapInfos : chapter_->levelInfos;
     if (list.empty() && !levelOverride) {
         engine::Log::Error("GameController: {} has no levels; nothing to play",
@@ -148,10 +154,7 @@ void GameController::StartLevel() {
     playing = true;
     started_ = true;
 
-    // A level that needs the whole 9 x 9 window is shown at 1.0, every smaller one at 1.125.
-    const int size = levelInfo_->getActualSize();
-    const float s = static_cast<float>(size > 8 ? size : 8);
-    if (engine::Node* layout = playLayout.get()) layout->localScale = engine::Vec2{1, 1} * (s * -0.125f + 2.125f);
+    FitBoardToArea();
 
     if (data.finishTutorialMap2) {
         if (BannerAds* ads = engine().GetService<BannerAds>()) {
@@ -164,7 +167,31 @@ void GameController::StartLevel() {
     Refresh();
 }
 
+void GameController::FitBoardToArea() {
+    // A level that needs the whole 9 x 9 window is shown at 1.0, every smaller one at 1.125, and
+    // any level whose stack (its 3D layer offsets included) would spill out of the board's area
+    // smaller still. Only the board scales: the bar keeps one width on every level.
+    MapSpawner* spawner = mapSpawner.get();
+    if (!spawner || !levelInfo_) return;
+    engine::Node* board = spawner->node();
+    const int size = std::max(levelInfo_->getActualSize(), 1);
+    const float designed = static_cast<float>(size > 8 ? size : 8) * -0.125f + 2.125f;
+    const GameInformation* catalogue = GameInformation::Instance();
+    const float offset = levelInfo_->displayIn3D && catalogue ? catalogue->_3DTranslateOffset : 0.f;
+    const float drift = static_cast<float>(std::max(levelInfo_->layerCount - 1, 0)) * offset;
+    const engine::Vec2 cell = board->RectSize() * (1.f / 9.f);
+    const engine::Vec2 extent{cell.x * static_cast<float>(size) + drift + kBoardMargin,
+                              cell.y * static_cast<float>(size) + drift + kBoardMargin};
+    const float fit = std::min({designed, boardAreaSize.x / extent.x, boardAreaSize.y / extent.y});
+    board->localScale = engine::Vec2{1, 1} * fit;
+    // Higher layers sit up and to the left: centre the whole stack, not the bottom layer.
+    board->anchoredPosition = boardRestPosition_ + engine::Vec2{drift / 2, -drift / 2} * fit;
+}
+
 float GameController::playScale() const {
+    // The board's scale in design space: the tile pictures that leave it or return to it take it.
+    const MapSpawner* spawner = mapSpawner.get();
+    if (spawner) return spawner->node()->lossyScale().x;
     const engine::Node* layout = playLayout.get();
     return layout ? layout->localScale.x : 1.f;
 }

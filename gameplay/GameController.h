@@ -49,6 +49,7 @@ class GameController : public engine::Component {
 public:
     static constexpr float kHintPickInterval = 0.2f;
     static constexpr float kShuffleSeconds = 0.4f;
+    static constexpr float kBoardMargin = 12;  // the tiles' shadows
 
     // ---- fields, in the order the scene knows them ----
     // The board accepts picks and help items; shared by the whole application.
@@ -100,6 +101,8 @@ public:
     engine::Callback<void(const std::string&)> loadScene;
     // The chapters' play backgrounds by template name.
     std::map<std::string, engine::NodeTemplate> backgroundTemplates;
+    // The part of the play area the board must stay inside (design pixels, unscaled).
+    engine::Vec2 boardAreaSize{1060, 1100};
     // The designers' tools play this level instead of the one the saved data names.
     std::shared_ptr<LevelInfo> levelOverride;
 
@@ -152,6 +155,7 @@ public:
 
 private:
     void StartLevel();
+    void FitBoardToArea();
     // Chooses the level from the saved data and sets the labels; false when there is none.
     bool ChooseLevel();
     void StepLevel(int direction);
@@ -178,6 +182,7 @@ private:
     bool won_ = false;
     bool lost_ = false;
     float comboValue_ = 0;
+    engine::Vec2 boardRestPosition_;
     engine::Tween comboTween_;
     TileCoverIndex cover_;  // the cover before the model exists (the deal needs it)
     std::unique_ptr<RulesModel> model_;

@@ -106,7 +106,9 @@ void MapSpawner::AssignType() {
     deal_.addition = RemoteConfig::GetIntValue(RemoteConfig::kUsedTileTypeCountAddition);
     deal_.minNumberOfTileComboStayOn3Layer = levelInfo ? levelInfo->minNumberOfTileComboStayOn3Layer : 0;
     deal_.minNumberOfTileComboStayOn2Layer = levelInfo ? levelInfo->minNumberOfTileComboStayOn2Layer : 0;
-    deal_.secondTutorialMap = data.showedTutorial1 && !data.showedTutorial2;
+    // Map 2 is dealt by its own rule whenever it is played (its lesson may have been given
+    // before a replay), map 1 never is.
+    deal_.secondTutorialMap = !data.finishTutorialMap2 && data.showedTutorial1;
     for (const auto& list : tileControllerRevealedInLayers) {
         auto& indices = deal_.byLayer.emplace_back();
         indices.reserve(list.size());

@@ -10,6 +10,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Sprite.h"
 
 namespace kestrune {
@@ -251,8 +252,8 @@ void DesktopAdNetwork::LoadBanner() {
     worker_.Post(settings_.loadSeconds, [this] {
         if (Fill()) {
             bannerLoaded_ = true;
+            bannerSeen_ = false;
             Emit(AdEvent::BannerLoaded);
-            Emit(AdEvent::Impression, {.impression = Impression("banner", "Banner")});
         } else {
             bannerLoaded_ = false;
             Emit(AdEvent::BannerLoadFailed, {.error = "No Fill"});
@@ -268,6 +269,9 @@ bool DesktopAdNetwork::bannerShowing() const {
 void DesktopAdNetwork::DisplayBanner() {
     if (!bannerLoaded_) return;
     bannerWanted_ = true;
+    // A loaded banner counts one impression, when it is first on screen.
+    if (!bannerSeen_.exchange(true))
+        worker_.Post(0, [this] { Emit(AdEvent::Impression, {.impression = Impression("banner", "Banner")}); });
     if (engine::Node* b = banner_.get()) {
         b->SetActive(true);
         return;
@@ -322,6 +326,12 @@ void HouseBannerController::Update() {
 // ---------------------------------------------------------------- panel
 
 void HouseAdController::Update() {
+    // The back key does what the panel's button does (the game's own back-key handling is off
+    // while a full-screen ad shows): skip a video, close an ad whose countdown has ended.
+    if (!finished_ && engine::Input::GetKeyUp(engine::Key::Escape) && (rewarded || countdownEnded())) {
+        Finish(countdownEnded());
+        return;
+    }
     if (finished_ || secondsLeft <= 0) return;
     // Real time: the ad runs its course while the game clock is stopped.
     secondsLeft -= engine().time().unscaledDeltaTime;

@@ -132,6 +132,7 @@ private:
     std::atomic<bool> interstitialLoading_{false};
     std::atomic<bool> rewardedAvailable_{false};
     std::atomic<bool> bannerLoaded_{false};
+    std::atomic<bool> bannerSeen_{false};
     engine::Handle<HouseAdController> panel_;
     engine::Handle<engine::Node> banner_;
     bool bannerWanted_ = false;

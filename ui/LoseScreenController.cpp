@@ -1,35 +1,102 @@
-// The first lose screen (see LoseScreenController.h).
+// The lose screen (see LoseScreenController.h).
 #include "ui/LoseScreenController.h"
 
 #include <fmt/format.h>
 
-#include "content/GameInformation.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
-#include "engine/platform/Platform.h"
 #include "gameplay/GameController.h"
+#include "ui/LocalizedText.h"
+#include "ui/PlayScreens.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune {
 
+using namespace playscreens;
+
+void LoseScreenController::Start() { ResetDailyBannerCount(); }
+
 void LoseScreenController::Show() {
-    if (GameController* game = GameController::Instance()) game->SetUIActive(false);
+    SetPlayShown(false);
+    ShowNode(btnRevive, true);
+    ShowNode(txtRevive, true);
+    ShowNode(notReviveBtns, false);
+    ShowNode(txtTryAgain, false);
     const DataManager& data = DataManager::Instance();
     // The position inside the chapter, not the chapter-wide number the play screen shows.
-    if (engine::Text* t = txtLevel.get())
-        t->SetText(fmt::format("{} {}", engine::Platform::Localize().Translate("Level"), data.levelPlaying + 1));
-    PopupBaseController::Show();
+    SetLabel(txtLevel, fmt::format("{} {}", Translate("Level"), data.levelPlaying + 1));
+    SetDecor(decorTheme, PlayingChapter());
+
+    countdown_.Kill();
+    countdownValue_ = 0;
+    if (engine::Slider* slider = reviveCountDownSlider.get()) {
+        slider->SetValueWithoutNotify(0);
+        countdown_ = engine::Tween::To(
+                         slider, [this] { return countdownValue_; },
+                         [this, slider](float v) {
+                             countdownValue_ = v;
+                             slider->SetValueWithoutNotify(v);
+                         },
+                         1.f, kReviveSeconds)
+                         .OnComplete({this, &LoseScreenController::CountdownEnded});
+    } else {
+        countdown_ = engine::Tween::To(
+                         this, [this] { return countdownValue_; }, [this](float v) { countdownValue_ = v; }, 1.f,
+                         kReviveSeconds)
+                         .OnComplete({this, &LoseScreenController::CountdownEnded});
+    }
+    ShowNode(crossPromotion, false);
+    PopupBaseController::Show({this, &LoseScreenController::AdvertisementStep});
 }
 
-void LoseScreenController::OnCloseClicked() {
-    Hide([] {
-        if (GameController* game = GameController::Instance()) game->SetUIActive(true);
-        GameController::playing = true;
-    });
+bool LoseScreenController::revivalOffered() const {
+    const engine::Node* n = btnRevive.get();
+    return n && n->activeSelf();
 }
+
+void LoseScreenController::CountdownEnded() {
+    ShowNode(btnRevive, false);
+    ShowNode(txtRevive, false);
+    ShowNode(notReviveBtns, true);
+    ShowNode(txtTryAgain, true);
+}
+
+void LoseScreenController::AdvertisementStep() {
+    // The countdown keeps running meanwhile.
+    if (InterstitialAllowed(true)) ScreenServices::Get().ShowInterstitial();
+}
+
+void LoseScreenController::ReviveOnClick() {
+    if (!countdown_.IsActive()) return;  // the offer has run out
+    ScreenServices& services = ScreenServices::Get();
+    if (services.IsRewardedVideoReady()) countdown_.Pause();
+    const engine::Action watched{this, &LoseScreenController::RewardWatched};
+    const engine::Action closed{this, &LoseScreenController::VideoClosedEarly};
+    services.ShowRewardedVideo([watched] { watched(); }, [closed] { closed(); });
+}
+
+void LoseScreenController::RewardWatched() {
+    countdown_.Kill();
+    Hide({this, &LoseScreenController::Revived});
+}
+
+void LoseScreenController::Revived() {
+    SetPlayShown(true);
+    GameController::playing = true;
+    onDoneAd();
+}
+
+void LoseScreenController::VideoClosedEarly() { countdown_.Play(); }
+
+void LoseScreenController::OnCloseClicked() {}
 
 void LoseScreenController::ReplayOnClick() { Load("Gameplay"); }
 
 void LoseScreenController::MenuOnClick() { Load("Menu"); }
+
+void LoseScreenController::PlayNowOnClick() { PlayPromotedGame(); }
+void LoseScreenController::CrossPromotionPictureOnClick() { OpenPromotedGameStore(); }
+void LoseScreenController::CrossPromotionCloseOnClick() { ShowNode(crossPromotion, false); }
 
 void LoseScreenController::Load(const std::string& scene) {
     if (loadScene) loadScene(scene);

@@ -1,12 +1,19 @@
-// The lose screen, in its first form: the level that was lost, Replay and Menu. The revival paid
-// by a rewarded video (its countdown and onDoneAd) and the advertisement step come with the lose
-// screen's own work and the advertising; until then this is the least that shows the loss and
-// lets the player play again. The back key closes it back into play, as the full screen does.
+// The lose screen: for three seconds it offers a revival paid by a rewarded video (the
+// countdown stands still while a video plays and goes on if the video is closed early); after
+// that it offers replay and menu. A revival closes the screen and hands play back through
+// `onDoneAd` (the game controller's Revive).
+//
+// The back key never resumes the lost level: it does nothing here (the screen's own buttons
+// are the ways on), and since the screen stays on the back-key stack the pause screen never
+// opens over it.
 #pragma once
 
 #include <string>
 
 #include "engine/core/Callback.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "gameplay/LoseScreen.h"
 #include "ui/PopupBaseController.h"
@@ -15,17 +22,43 @@ namespace kestrune {
 
 class LoseScreenController : public PopupBaseController, public LoseScreen {
 public:
+    static constexpr float kReviveSeconds = 3.f;
+
+    engine::Handle<engine::Slider> reviveCountDownSlider;
+    engine::Handle<engine::Node> btnRevive;
+    engine::Handle<engine::Node> notReviveBtns;
+    engine::Handle<engine::Node> crossPromotion;
     engine::Handle<engine::Text> txtLevel;
     engine::Handle<engine::Text> txtChapter;
+    engine::Handle<engine::Image> decorTheme;
+    engine::Handle<engine::Node> txtRevive;
+    engine::Handle<engine::Node> txtTryAgain;
     engine::Callback<void(const std::string&)> loadScene;
 
     void Show() override;
+    void ReviveOnClick();
     void ReplayOnClick();
     void MenuOnClick();
     void OnCloseClicked() override;
+    void PlayNowOnClick();
+    void CrossPromotionPictureOnClick();
+    void CrossPromotionCloseOnClick();
+
+    [[nodiscard]] bool revivalOffered() const;
+    [[nodiscard]] const engine::Tween& countdown() const { return countdown_; }
+
+    void Start() override;
 
 private:
+    void CountdownEnded();
+    void AdvertisementStep();
+    void RewardWatched();
+    void VideoClosedEarly();
+    void Revived();
     void Load(const std::string& scene);
+
+    engine::Tween countdown_;
+    float countdownValue_ = 0;
 };
 
 }  // namespace kestrune

@@ -1,35 +1,44 @@
-// The first pause screen (see PauseController.h).
+// The pause screen (see PauseController.h).
 #include "ui/PauseController.h"
 
 #include <fmt/format.h>
 
-#include "content/GameInformation.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
-#include "engine/platform/Platform.h"
 #include "gameplay/GameController.h"
+#include "ui/LocalizedText.h"
+#include "ui/PlayScreens.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune {
 
+using namespace playscreens;
+
+void PauseController::Start() { ResetDailyBannerCount(); }
+
 void PauseController::Show() {
-    if (GameController* game = GameController::Instance()) game->SetUIActive(false);
+    SetPlayShown(false);
     const DataManager& data = DataManager::Instance();
-    if (engine::Text* t = txtLevel.get())
-        t->SetText(fmt::format("{} {}", engine::Platform::Localize().Translate("Level"), data.levelPlaying + 1));
-    if (engine::Text* t = txtChapter.get()) {
-        const GameInformation* catalogue = GameInformation::Instance();
-        const bool known = catalogue && data.chapterPlaying >= 0 &&
-                           data.chapterPlaying < static_cast<int>(catalogue->chapterInfos.size());
-        t->SetText(known ? catalogue->chapterInfos[static_cast<size_t>(data.chapterPlaying)].chapterName() : "");
-    }
-    PopupBaseController::Show([] { GameController::playing = false; });
+    const ChapterInfo* chapter = PlayingChapter();
+    // The position inside the chapter, as on the lose screen.
+    SetLabel(txtLevel, fmt::format("{} {}", Translate("Level"), data.levelPlaying + 1));
+    SetLabel(txtChapter, chapter ? chapter->chapterName() : std::string());
+    SetDecor(decorTheme, chapter);
+    ShowNode(crossPromotion, false);
+    PopupBaseController::Show({this, &PauseController::EntranceDone});
 }
 
-void PauseController::OnCloseClicked() {
-    Hide([] {
-        if (GameController* game = GameController::Instance()) game->SetUIActive(true);
-        GameController::playing = true;
-    });
+void PauseController::EntranceDone() {
+    // Unlike the other screens, the pause screen does not wait for the tutorial's end.
+    if (InterstitialAllowed(false)) ScreenServices::Get().ShowInterstitial();
+    GameController::playing = false;
+}
+
+void PauseController::OnCloseClicked() { Hide({this, &PauseController::Resumed}); }
+
+void PauseController::Resumed() {
+    SetPlayShown(true);
+    GameController::playing = true;
 }
 
 void PauseController::ContinueOnClick() { OnCloseClicked(); }
@@ -37,6 +46,10 @@ void PauseController::ContinueOnClick() { OnCloseClicked(); }
 void PauseController::ReplayOnClick() { Load("Gameplay"); }
 
 void PauseController::MenuOnClick() { Load("Menu"); }
+
+void PauseController::PlayNowOnClick() { PlayPromotedGame(); }
+void PauseController::CrossPromotionPictureOnClick() { OpenPromotedGameStore(); }
+void PauseController::CrossPromotionCloseOnClick() { ShowNode(crossPromotion, false); }
 
 void PauseController::Load(const std::string& scene) {
     if (loadScene) loadScene(scene);

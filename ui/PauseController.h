@@ -1,11 +1,11 @@
-// The pause screen, in its first form: the level and chapter, Continue, Replay and Menu. Play
-// stops once its entrance has finished and goes on when it is closed (also by the back key).
-// The advertisement step and the cross-promotion panel come with the pause screen's own work.
+// The pause screen: the level and chapter, Continue, Replay and Menu. Play stops once its
+// entrance has finished and goes on when it closes (Continue, or the back key).
 #pragma once
 
 #include <string>
 
 #include "engine/core/Callback.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/PauseScreen.h"
 #include "ui/PopupBaseController.h"
@@ -14,8 +14,10 @@ namespace kestrune {
 
 class PauseController : public PopupBaseController, public PauseScreen {
 public:
+    engine::Handle<engine::Node> crossPromotion;
     engine::Handle<engine::Text> txtLevel;
     engine::Handle<engine::Text> txtChapter;
+    engine::Handle<engine::Image> decorTheme;
     engine::Callback<void(const std::string&)> loadScene;
 
     void Show() override;
@@ -23,8 +25,15 @@ public:
     void ReplayOnClick();
     void MenuOnClick();
     void OnCloseClicked() override;
+    void PlayNowOnClick();
+    void CrossPromotionPictureOnClick();
+    void CrossPromotionCloseOnClick();
+
+    void Start() override;
 
 private:
+    void EntranceDone();
+    void Resumed();
     void Load(const std::string& scene);
 };
 

@@ -3,6 +3,8 @@
 
 #include "content/GameInformation.h"
 #include "data/DataManager.h"
+#include "engine/tween/NodeTween.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/core/Log.h"
 #include "gameplay/GameController.h"
@@ -156,6 +158,19 @@ void AddCellScreenController::OnRewarded() {
     rewarded_ = true;
     OnCloseClicked();
     onDoneAd();
+    // The eighth slot shows where the button was, and the bar slides to keep the row centred
+    // (once: the bar has one extra cell per level).
+    engine::Node* slot = extraSlot.get();
+    if (!slot || slot->activeSelf()) return;
+    slot->SetActive(true);
+    if (auto* group = slot->GetComponent<engine::CanvasGroup>()) {
+        group->SetAlpha(0);
+        engine::Tween::To(
+            group, [group] { return group->alpha; }, [group](float a) { group->SetAlpha(a); }, 1.f, kRevealSeconds);
+    }
+    if (engine::Node* b = bar.get())
+        engine::NodeTween::MoveAnchored(b, b->anchoredPosition - engine::Vec2{barShift, 0}, kRevealSeconds)
+            .SetEase(engine::Ease::OutQuad);
 }
 
 }  // namespace kestrune

@@ -65,6 +65,14 @@ private:
 
 class AddCellScreenController : public PopupBaseController, public AddCellScreen {
 public:
+    static constexpr float kRevealSeconds = 0.3f;
+
+    // Scene values: the bar's eighth slot (hidden until earned, under the extra-cell button) and
+    // the bar, which moves by `barShift` (design pixels, to the left) so eight slots stay centred.
+    engine::Handle<engine::Node> extraSlot;
+    engine::Handle<engine::Node> bar;
+    float barShift = 0;
+
     void Show() override;
     void GetFreeOnClick();
 

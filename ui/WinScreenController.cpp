@@ -1,59 +1,161 @@
-// The first win screen (see WinScreenController.h).
+// The win screen (see WinScreenController.h).
 #include "ui/WinScreenController.h"
+
+#include <algorithm>
 
 #include <fmt/format.h>
 
 #include "content/GameInformation.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Random.h"
+#include "engine/tween/Tween.h"
 #include "gameplay/GameController.h"
+#include "ui/LocalizedText.h"
+#include "ui/PlayScreens.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune {
 
+using namespace playscreens;
+
 namespace {
 
-void SetLabel(const engine::Handle<engine::Text>& label, const std::string& text) {
-    if (engine::Text* t = label.get()) t->SetText(text);
-}
-
-void ShowNode(const engine::Handle<engine::Button>& button, bool shown) {
-    if (engine::Button* b = button.get()) b->node()->SetActive(shown);
+std::int32_t& Stock(DataManager& data, HelpItemType item) {
+    switch (item) {
+        case HelpItemType::Undo: return data.undoCount;
+        case HelpItemType::Hint: return data.hintCount;
+        case HelpItemType::Shuffle: break;
+    }
+    return data.shuffleCount;
 }
 
 }  // namespace
 
+void WinScreenController::Start() { ResetDailyBannerCount(); }
+
 bool WinScreenController::IsOpen() const { return node()->activeSelf() && !isHiding(); }
 
 void WinScreenController::Show(bool isWinNewLevel) {
-    (void)isWinNewLevel;  // the reward bar's concern
-    GameController* game = GameController::Instance();
-    if (game) game->SetUIActive(false);
-    const DataManager& data = DataManager::Instance();
-    const engine::Localization& words = engine::Platform::Localize();
-    if (!data.finishTutorialMap2) {
-        SetLabel(winText, words.Translate("goodJob"));
-        ShowNode(menuButton, false);
+    SetPlayShown(false);
+    DataManager& data = DataManager::Instance();
+    chapterLevel_ = false;
+    if (!data.showedTutorial2 || !data.finishTutorialMap2) {
+        // A tutorial map: no level number, no reward bar, only Next.
+        if (engine::Text* t = winText.get()) {
+            // A term label would put its own term back when the screen opens.
+            if (auto* term = t->GetComponent<LocalizedText>()) term->SetTerm("goodJob");
+            else t->SetText(Translate("goodJob"));
+        }
+        if (engine::Button* b = menuButton.get()) b->node()->SetActive(false);
+        ShowNode(rewardPanel, false);
+        if (engine::Button* b = nextButton.get()) b->node()->SetActive(true);
         SetLabel(txtLevel, data.showedTutorial2 ? "Tutorial 2" : "Tutorial 1");
         SetLabel(txtChapter, "Tutorial");
     } else {
-        const GameInformation* catalogue = GameInformation::Instance();
-        const ChapterInfo* chapter = catalogue && data.chapterPlaying >= 0 &&
-                                             data.chapterPlaying < static_cast<int>(catalogue->chapterInfos.size())
-                                         ? &catalogue->chapterInfos[static_cast<size_t>(data.chapterPlaying)]
-                                         : nullptr;
-        SetLabel(txtLevel, fmt::format("{} {}", words.Translate("Level"),
+        chapterLevel_ = true;
+        const ChapterInfo* chapter = PlayingChapter();
+        SetLabel(txtLevel, fmt::format("{} {}", Translate("Level"),
                                        data.levelPlaying + (chapter ? chapter->startLevel : 1)));
         SetLabel(txtChapter, chapter ? chapter->chapterName() : std::string());
-        ShowNode(menuButton, true);
+        SetDecor(decorTheme, chapter);
+        if (engine::Button* b = menuButton.get()) b->node()->SetActive(true);
+        if (engine::Button* b = nextButton.get()) b->node()->SetActive(true);
+        ShowNode(rewardPanel, true);
+
+        const GameInformation* catalogue = GameInformation::Instance();
+        const std::int32_t threshold = std::max(catalogue ? catalogue->rewardScore : 10000, 1);
+        engine::Slider* bar = scoreBar.get();
+        barValue_ = static_cast<float>(data.currentTotalScore) / static_cast<float>(threshold);
+        if (bar) bar->SetValueWithoutNotify(barValue_);
+        if (isWinNewLevel) {
+            const GameController* game = GameController::Instance();
+            data.currentTotalScore += game ? game->score : 0;
+        }
+        if (engine::Text* t = scoreProgressText.get()) {
+            engine::Tween::Text(
+                t, [t] { return t->text; }, [t](const std::string& s) { t->SetText(s); },
+                fmt::format("{}/{}", data.currentTotalScore, threshold), kBarSeconds, true);
+        }
+        float end = static_cast<float>(data.currentTotalScore) / static_cast<float>(threshold);
+        const bool full = end >= 1;
+        if (full) {
+            SetButtonsInteractable(false);
+            handingOutReward_ = true;
+            end = 1;
+        }
+        if (bar) {
+            engine::Tween::To(
+                bar, [this] { return barValue_; },
+                [this, bar](float v) {
+                    barValue_ = v;
+                    bar->SetValueWithoutNotify(v);
+                },
+                end, kBarSeconds)
+                .OnComplete([this] {
+                    const GameInformation* c = GameInformation::Instance();
+                    if (DataManager::Instance().currentTotalScore >= (c ? c->rewardScore : 10000))
+                        StartRoutine(GenerateFullScoreRewardAndShowAnimation());
+                });
+        } else if (full) {
+            StartRoutine(GenerateFullScoreRewardAndShowAnimation());
+        }
     }
-    ShowNode(nextButton, true);
-    SetLabel(txtScore, fmt::format("{}", game ? game->score : 0));
-    PopupBaseController::Show();
+    if (const GameController* game = GameController::Instance()) SetLabel(txtScore, std::to_string(game->score));
+    ShowNode(crossPromotion, false);
+    PopupBaseController::Show({this, &WinScreenController::AdvertisementStep});
+    if (!confettiTemplate.empty())
+        if (engine::Node* n = engine().Instantiate(confettiTemplate, confettiParent ? confettiParent.get() : node()))
+            n->SetPosition({0, 0});
+}
+
+void WinScreenController::AdvertisementStep() {
+    ScreenServices& services = ScreenServices::Get();
+    services.CheckIfPromptRateDialogue();
+    if (!services.IsRatePromptOpen() && InterstitialAllowed(true)) services.ShowInterstitial();
+}
+
+engine::Routine WinScreenController::GenerateFullScoreRewardAndShowAnimation() {
+    handingOutReward_ = true;
+    SetButtonsInteractable(false);
+    const int quantity = engine::Random::Range(1, 3);
+    const auto item = static_cast<HelpItemType>(engine::Random::Range(0, 3));
+    DataManager& data = DataManager::Instance();
+    Stock(data, item) += quantity;
+    data.CheckPowerUpItemLimit999();
+    ShowNode(bag, false);
+    ShowNode(rewardBoxOpenEffect, true);
+    co_await engine::WaitSeconds(rewardBoxOpenEffectSeconds);
+    ShowNode(rewardBoxOpenEffect, false);
+    const engine::Action hideBag{this, &WinScreenController::HideBag};
+    ScreenServices::Get().ShowReward(quantity, item, [hideBag] { hideBag(); },
+                                     [item, quantity] {
+                                         DataManager& d = DataManager::Instance();
+                                         Stock(d, item) += quantity;
+                                         d.CheckPowerUpItemLimit999();
+                                     });
+    // The part above the threshold is dropped.
+    data.currentTotalScore = 0;
+    DataManager::MarkDirty();
+    handingOutReward_ = false;
+    SetButtonsInteractable(true);
+}
+
+void WinScreenController::HideBag() { ShowNode(bag, false); }
+
+void WinScreenController::SetButtonsInteractable(bool on) {
+    if (engine::Button* b = nextButton.get()) b->SetInteractable(on);
+    if (engine::Button* b = menuButton.get()) b->SetInteractable(on);
+}
+
+void WinScreenController::OnCloseClicked() {
+    // The back key: Menu where the screen offers it, else nothing.
+    if (!chapterLevel_ || handingOutReward_ || !IsOpen()) return;
+    MenuButtonOnClick();
 }
 
 void WinScreenController::NextOnClick() {
+    if (handingOutReward_) return;
     DataManager& data = DataManager::Instance();
     if (!data.showedTutorial1) {
         data.levelPlaying = 1;
@@ -63,18 +165,20 @@ void WinScreenController::NextOnClick() {
         data.finishTutorialMap2 = true;
         data.levelPlaying = 0;
     } else {
-        data.levelPlaying += 1;
         const GameInformation* catalogue = GameInformation::Instance();
-        const int chapters = catalogue ? static_cast<int>(catalogue->chapterInfos.size()) : 0;
-        const int levels = data.chapterPlaying >= 0 && data.chapterPlaying < chapters
-                               ? static_cast<int>(catalogue->chapterInfos[static_cast<size_t>(data.chapterPlaying)].levelInfos.size())
-                               : 0;
+        const auto chapters = catalogue ? static_cast<std::int32_t>(catalogue->chapterInfos.size()) : 0;
+        const ChapterInfo* chapter = PlayingChapter();
+        const auto levels = chapter ? static_cast<std::int32_t>(chapter->levelInfos.size()) : 0;
+        data.levelPlaying += 1;
         if (data.levelPlaying >= levels) {
             if (data.chapterPlaying + 1 < chapters) {
                 data.chapterPlaying += 1;
                 data.levelPlaying = 0;
+            } else if (chapter && chapter->isInfinite) {
+                // The endless chapter at the end deals a random level each time: count again.
+                data.levelPlaying = 0;
             } else {
-                // After the last level of the last chapter there is nothing further: play it again.
+                // Past the last level of the last chapter there is nothing further: play it again.
                 data.levelPlaying = std::max(levels - 1, 0);
             }
         }
@@ -82,7 +186,14 @@ void WinScreenController::NextOnClick() {
     Load("Gameplay");
 }
 
-void WinScreenController::MenuButtonOnClick() { Load("Menu"); }
+void WinScreenController::MenuButtonOnClick() {
+    if (handingOutReward_) return;
+    Load("Menu");
+}
+
+void WinScreenController::PlayNowOnClick() { PlayPromotedGame(); }
+void WinScreenController::CrossPromotionPictureOnClick() { OpenPromotedGameStore(); }
+void WinScreenController::CrossPromotionCloseOnClick() { ShowNode(crossPromotion, false); }
 
 void WinScreenController::Load(const std::string& scene) {
     if (loadScene) loadScene(scene);

@@ -1,13 +1,22 @@
-// The win screen, in its first form: the level that was won and its score, Next (the next level,
-// through the two tutorial maps into the first chapter) and Menu. The reward bar, the confetti,
-// the advertisement step and the cross-promotion panel come with the win screen's own work; until
-// then this is the least that shows the result and moves the player on.
+// The win screen: the level that was won, the running score total filling the reward bar (a
+// random help item whenever it fills), the confetti, a paced interstitial after the entrance,
+// Next (through the two tutorial maps into the first chapter, then level by level and chapter
+// by chapter) and Menu.
+//
+// Next never selects a chapter or level that does not exist: after the last level of the last
+// chapter the same level is played again, and an endless chapter keeps counting its wins inside
+// its own level list. The back key does what the Menu button does, and nothing where there is
+// no Menu (the tutorial maps) or while the reward is being handed out; it never opens the pause
+// screen over this one.
 #pragma once
 
 #include <string>
 
 #include "engine/core/Callback.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "gameplay/WinScreen.h"
 #include "ui/PopupBaseController.h"
@@ -16,26 +25,52 @@ namespace kestrune {
 
 class WinScreenController : public PopupBaseController, public WinScreen {
 public:
+    static constexpr float kBarSeconds = 1.f;
+
     // ---- scene data ----
     engine::Handle<engine::Text> winText;
     engine::Handle<engine::Button> nextButton;
     engine::Handle<engine::Button> menuButton;
+    engine::NodeTemplate confettiTemplate;
+    engine::Handle<engine::Node> confettiParent;  // where the confetti is made (the scene's root)
+    engine::Handle<engine::Node> rewardPanel;
+    engine::Handle<engine::Slider> scoreBar;
+    engine::Handle<engine::Text> scoreProgressText;
+    engine::Handle<engine::Node> crossPromotion;
     engine::Handle<engine::Text> txtLevel;
     engine::Handle<engine::Text> txtChapter;
-    engine::Handle<engine::Text> txtScore;
-    // Scene change behind the fade (the scene builder sets the scene loader here); empty: the
-    // engine loads the scene directly.
+    engine::Handle<engine::Image> decorTheme;
+    engine::Handle<engine::Text> txtScore;  // the level's own score
+    engine::Handle<engine::Node> rewardBoxOpenEffect;
+    float rewardBoxOpenEffectSeconds = 0.8f;  // the length of the box-opening clip
+    engine::Handle<engine::Node> bag;
     engine::Callback<void(const std::string&)> loadScene;
 
     void Show(bool isWinNewLevel) override;
     [[nodiscard]] bool IsOpen() const override;
+    void OnCloseClicked() override;
 
-    // Chooses the next level and reloads the play scene.
     void NextOnClick();
     void MenuButtonOnClick();
+    void PlayNowOnClick();
+    void CrossPromotionPictureOnClick();
+    void CrossPromotionCloseOnClick();
+    engine::Routine GenerateFullScoreRewardAndShowAnimation();
+
+    // The reward routine is under way (the buttons do not react meanwhile).
+    [[nodiscard]] bool handingOutReward() const { return handingOutReward_; }
+
+    void Start() override;
 
 private:
+    void AdvertisementStep();
+    void HideBag();
+    void SetButtonsInteractable(bool on);
     void Load(const std::string& scene);
+
+    bool chapterLevel_ = false;
+    bool handingOutReward_ = false;
+    float barValue_ = 0;
 };
 
 }  // namespace kestrune

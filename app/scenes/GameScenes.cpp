@@ -9,7 +9,10 @@
 namespace kestrune {
 
 void RegisterGameScenes(engine::Engine& engine) {
-    engine.RegisterScene(SceneLoader::SceneMainMenu, BuildMenuScene);
+    engine.RegisterScene(SceneLoader::SceneMainMenu, [](engine::Scene& scene) {
+        BuildMenuScene(scene);
+        ExtendMenu(scene);  // the designers' tools button, when the program links the tools
+    });
     engine.RegisterScene(SceneLoader::SceneGamePlay, BuildGameplayScene);
     // The designers' tool scenes, when the program links them.
     RegisterToolScenes(engine);

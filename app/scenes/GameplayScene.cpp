@@ -7,6 +7,7 @@
 #include "app/scenes/GameplayScene.h"
 
 #include <string>
+#include <tuple>
 
 #include "app/SceneLoader.h"
 #include "app/scenes/GameplayScreens.h"
@@ -24,7 +25,9 @@
 #include "gameplay/MapSpawner.h"
 #include "gameplay/ThinkCounter.h"
 #include "ui/PressBackKeyController.h"
-#include "ui/TutorialController.h"
+#include "tutorial/ForceClickController.h"
+#include "tutorial/TutorialController.h"
+#include "ui/ConfettiEffect.h"
 
 namespace kestrune {
 
@@ -39,6 +42,7 @@ const engine::Color kSlotColor = engine::Color::Rgba8(232, 200, 150);
 
 constexpr float kBoardY = 110;
 constexpr float kBarY = -555;
+constexpr float kBoardTop = 665;  // just under the combo bar
 constexpr int kBarSlots = CatSlotController::kDefaultMaxTile;
 
 void LoadBehindFade(const std::string& scene) { SceneLoader::LoadLevel(scene, true); }
@@ -138,11 +142,73 @@ void AddBottomControls(engine::Node* canvas, GameController* game) {
     game->shuffleButton->onClick.AddListener({game, &GameController::ShuffleOnClick});
 }
 
+// The tutorial: the block mask (every tap, while the steps run), the forced-click overlay (four
+// dimming pieces around the focused rectangle, the rectangle itself taking the tap, a frame as
+// the pointing effect) and the instruction above them.
+void AddTutorial(engine::Node* root, GameController* game) {
+    engine::Node* tutorialNode = AddFullScreen(root, "Tutorial");
+    auto* tutorial = tutorialNode->AddComponent<TutorialController>();
+    tutorial->gameController = game;
+    engine::Node* mask = AddFullScreen(tutorialNode, "BlockInteractionMask");
+    AddImage(mask, engine::Color::Rgba8(0, 0, 0, 0));
+    mask->SetActive(false);
+    tutorial->blockInteractionMask = mask;
+
+    engine::Node* overlay = AddFullScreen(tutorialNode, "ForceClick");
+    auto* force = overlay->AddComponent<ForceClickController>();
+    force->canvasGroup = overlay->AddComponent<engine::CanvasGroup>();
+    for (size_t i = 0; i < force->dimPieces.size(); ++i) {
+        engine::Node* dim = AddRect(overlay, "Dim" + std::to_string(i), {0, 0}, {0, 0});
+        AddImage(dim, engine::Color::Rgba8(0, 0, 0, 190));
+        force->dimPieces[i] = dim;
+    }
+    engine::Node* focus = AddRect(overlay, "FocusedRect", {0, 0}, {120, 120});
+    AddImage(focus, engine::Color::Rgba8(255, 255, 255, 0));
+    focus->AddComponent<engine::Button>()->onClick.AddListener({force, &ForceClickController::OnFocusedRectClicked});
+    force->focusedRect = focus;
+    engine::Node* frame = AddFullScreen(focus, "Effect");
+    const engine::Color glow = engine::Color::Rgba8(255, 214, 70);
+    for (const auto& [name, min, max] : {std::tuple{"Top", engine::Vec2{0, 1}, engine::Vec2{1, 1}},
+                                         std::tuple{"Bottom", engine::Vec2{0, 0}, engine::Vec2{1, 0}},
+                                         std::tuple{"Left", engine::Vec2{0, 0}, engine::Vec2{0, 1}},
+                                         std::tuple{"Right", engine::Vec2{1, 0}, engine::Vec2{1, 1}}}) {
+        engine::Node* bar = frame->AddChild(name);
+        bar->anchorMin = min;
+        bar->anchorMax = max;
+        bar->sizeDelta = {10, 10};
+        AddImage(bar, glow, false);
+    }
+    force->effect = frame;
+    overlay->SetActive(false);
+    tutorial->forcedClickController = force;
+
+    engine::Node* textBack = AddRect(tutorialNode, "TutorialTextBack", {0, 600}, {1000, 170});
+    AddImage(textBack, engine::Color::Rgba8(255, 246, 228, 235), false);
+    engine::Text* text = AddLabel(textBack, "TutorialText", "", {0, 0}, {960, 160}, 40, kInk);
+    text->node()->AddComponent<LocalizedText>();
+    tutorial->tutorialText = text;
+    tutorial->tutorialTextPanel = textBack;
+    tutorial->confettiEffect = {"Confetti", [](engine::Node& n) {
+                                    n.sizeDelta = {10, 10};
+                                    auto* confetti = n.AddComponent<ConfettiEffect>();
+                                    for (int i = 1; i <= 6; ++i)
+                                        confetti->pictures.push_back("Assets/_Kestrune/Sprites/Confetti/Confetti" +
+                                                                     std::to_string(i) + ".png");
+                                }};
+    tutorial->confettiParent = tutorialNode;
+    tutorial->hintButton = game->hintButton;
+    tutorial->undoButton = game->undoButton;
+    tutorial->shuffleButton = game->shuffleButton;
+    tutorialNode->SetActive(false);
+    game->tutorialController.Set(tutorial);
+}
+
 }  // namespace
 
 void BuildGameplayScene(engine::Scene& scene) {
     AddBootstrap(scene);
     engine::Node* root = scene.root();
+    root->AddChild("SavedLanguage")->AddComponent<SavedLanguageApplier>();
     engine::Node* canvas = AddFullScreen(root, "GameplayCanvas");
     AddImage(canvas, engine::Color::Rgba8(250, 226, 178), false);
     engine::Node* background = AddFullScreen(canvas, "Background");
@@ -157,7 +223,11 @@ void BuildGameplayScene(engine::Scene& scene) {
 
     // The play area: scaled about its centre by the level's size, board and bar together.
     engine::Node* playLayout = AddRect(canvas, "PlayLayout", {0, 0}, {1080, 1920});
+    // The screens fade the whole play area out behind them (see ui/PlayScreens).
+    playLayout->AddComponent<engine::CanvasGroup>();
     game->playLayout = playLayout;
+    // Between the combo bar and the slot bar, the full width less a margin.
+    game->boardAreaSize = {1060, 2 * (kBoardTop - kBoardY)};
     engine::Node* board = AddRect(playLayout, "Board", {0, kBoardY}, kCell * 9);
     auto* spawner = board->AddComponent<MapSpawner>();
     spawner->allLayersContainer = board;
@@ -174,20 +244,17 @@ void BuildGameplayScene(engine::Scene& scene) {
     // Moving tile pictures (bar flights, undo, shuffle) draw above the board, the bar and the
     // controls, unscaled: they take the play area's scale themselves.
     engine::Node* moving = AddFullScreen(canvas, "AnimatedTiles");
+    moving->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
     bar->animatedTileContainer = moving;
     game->animatedTileContainer = moving;
     game->animatedTileTemplate = AnimatedTileTemplate();
-
-    engine::Node* tutorialNode = AddFullScreen(canvas, "Tutorial");
-    auto* tutorial = tutorialNode->AddComponent<TutorialController>();
-    tutorial->tutorialText = AddLabel(tutorialNode, "TutorialText", "", {0, 600}, {980, 110}, 44, kInk);
-    tutorialNode->SetActive(false);
-    game->tutorialController.Set(tutorial);
 
     game->winScreen.Set(AddWinScreen(root));
     game->popupLoseScreen.Set(AddLoseScreen(root));
     game->pauseScreen.Set(AddPauseScreen(root));
     AddRewardPopups(root, game, bar);
+    // Above the screens: the tutorial's last step highlights the win screen's Next.
+    AddTutorial(root, game);
 
     root->AddChild("Services")->AddComponent<GameplayServicesBridge>()->gameController = game;
     // Play testers' think times, kept in the data directory (think export turns them into CSV).

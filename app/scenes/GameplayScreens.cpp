@@ -1,4 +1,4 @@
-// The play scene's popups (see GameplayScreens.h).
+// The play scene's popups (see GameplayScreens.h). Every text is a term of the terms table.
 #include "app/scenes/GameplayScreens.h"
 
 #include <string>
@@ -6,6 +6,8 @@
 #include "app/SceneLoader.h"
 #include "app/scenes/SceneKit.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
+#include "ui/ConfettiEffect.h"
 
 namespace kestrune::gameplayscene {
 
@@ -15,70 +17,149 @@ namespace {
 
 const engine::Color kInk = engine::Color::Rgba8(90, 60, 40);
 const engine::Color kGreen = engine::Color::Rgba8(170, 220, 140);
+const engine::Color kPanel = engine::Color::Rgba8(255, 246, 228);
 
 void LoadBehindFade(const std::string& scene) { SceneLoader::LoadLevel(scene, true); }
 
-// The frame of every popup of the scene, as app/scenes/PopupFrame builds it, on the screen's own
-// component. Hidden until shown.
+// The frame of every popup of the scene on the screen's own component: a backdrop that dims the
+// scene and takes every tap behind the panel, and the panel. Hidden until shown.
 template <typename Screen>
-Screen* AddFrame(engine::Node* parent, const std::string& name, const std::string& title, engine::Node*& panel) {
+Screen* AddFrame(engine::Node* parent, const std::string& name, engine::Node*& panel, engine::Vec2 size = {860, 1100}) {
     engine::Node* root = AddFullScreen(parent, name);
     auto* screen = root->AddComponent<Screen>();
     engine::Node* backdrop = AddFullScreen(root, "Backdrop");
-    backdrop->AddComponent<engine::CanvasGroup>()->alpha = 0.6f;
+    backdrop->AddComponent<engine::CanvasGroup>()->alpha = 0.7f;
     screen->imgBackground = AddImage(backdrop, engine::Color::Black());
-    panel = AddRect(root, "Panel", {0, 0}, {860, 980});
-    AddImage(panel, engine::Color::Rgba8(255, 246, 228));
-    AddLabel(panel, "Title", title, {0, 370}, {780, 120}, 80, kInk);
+    panel = AddRect(root, "Panel", {0, 0}, size);
+    AddImage(panel, kPanel);
     screen->panelContent = panel;
     screen->loadScene = LoadBehindFade;
     root->SetActive(false);
     return screen;
 }
 
+// A bar that fills from the left (no handle); the player cannot drag it.
+engine::Slider* AddBar(engine::Node* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
+                       engine::Color fillColor) {
+    engine::Node* barNode = AddRect(parent, name, pos, size);
+    AddImage(AddFullScreen(barNode, "Track"), engine::Color::Rgba8(215, 190, 150), false);
+    engine::Node* area = AddFullScreen(barNode, "FillArea");
+    engine::Node* fill = AddFullScreen(area, "Fill");
+    AddImage(fill, fillColor, false);
+    auto* slider = barNode->AddComponent<engine::Slider>();
+    slider->fillRect = fill;
+    slider->interactable = false;
+    slider->SetValueWithoutNotify(0);
+    return slider;
+}
+
+// The chapter's decoration across the top of a panel.
+engine::Image* AddDecor(engine::Node* panel, float panelHeight) {
+    engine::Node* n = AddRect(panel, "DecorTheme", {0, panelHeight / 2 - 60}, {860, 120});
+    return AddImage(n, engine::Color::White(), false);
+}
+
+// The cross-promotion panel: a picture (the store page), Play now and a close button. The
+// screens hide it when they open and nothing reveals it yet.
+template <typename Screen>
+engine::Node* AddCrossPromotion(engine::Node* panel, Screen* screen) {
+    engine::Node* cross = AddRect(panel, "CrossPromotion", {0, -440}, {780, 150});
+    AddImage(cross, engine::Color::Rgba8(120, 180, 220));
+    AddRect(cross, "Picture", {-270, 0}, {200, 130})->AddComponent<engine::Button>()->onClick.AddListener(
+        {screen, &Screen::CrossPromotionPictureOnClick});
+    engine::Button* playNow = AddTermButton(cross, "PlayNowButton", "playNow", {90, 0}, {300, 110});
+    playNow->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 38;
+    playNow->onClick.AddListener({screen, &Screen::PlayNowOnClick});
+    AddButton(cross, "CloseButton", "x", {330, 0}, {90, 90})->onClick.AddListener(
+        {screen, &Screen::CrossPromotionCloseOnClick});
+    cross->SetActive(false);
+    return cross;
+}
+
 }  // namespace
 
 WinScreenController* AddWinScreen(engine::Node* parent) {
     engine::Node* panel = nullptr;
-    auto* win = AddFrame<WinScreenController>(parent, "PopupWin", "", panel);
-    win->winText = panel->FindChild("Title")->GetComponent<engine::Text>();
-    win->winText->SetText("Well done!");
-    win->txtLevel = AddLabel(panel, "Level", "", {0, 230}, {780, 90}, 60, kInk);
-    win->txtChapter = AddLabel(panel, "Chapter", "", {0, 150}, {780, 70}, 44, kInk);
-    AddLabel(panel, "ScoreCaption", "Score", {0, 60}, {780, 60}, 40, kInk);
-    win->txtScore = AddLabel(panel, "Score", "", {0, -10}, {780, 90}, 72, engine::Color::Rgba8(200, 110, 30));
-    win->nextButton = AddButton(panel, "NextButton", "Next", {0, -180}, {460, 140});
+    auto* win = AddFrame<WinScreenController>(parent, "PopupWin", panel);
+    win->decorTheme = AddDecor(panel, 1100);
+    win->winText = AddTermLabel(panel, "Title", "levelComplete", {0, 380}, {780, 120}, 80, kInk);
+    win->txtLevel = AddLabel(panel, "Level", "", {0, 270}, {780, 90}, 60, kInk);
+    win->txtChapter = AddLabel(panel, "Chapter", "", {0, 195}, {780, 70}, 44, kInk);
+
+    win->txtScore = AddLabel(panel, "Score", "", {0, 150}, {780, 60}, 48, engine::Color::Rgba8(200, 110, 30));
+    // The reward bar: the bag at its end opens when the bar fills.
+    engine::Node* reward = AddRect(panel, "RewardPanel", {0, -40}, {780, 220});
+    AddTermLabel(reward, "Caption", "rewardBar", {0, 80}, {780, 56}, 38, kInk);
+    win->scoreBar = AddBar(reward, "ScoreBar", {-50, 0}, {600, 44}, engine::Color::Rgba8(240, 150, 40));
+    win->scoreProgressText = AddLabel(reward, "ScoreProgress", "", {-50, -70}, {600, 60}, 44, kInk);
+    engine::Node* bag = AddRect(reward, "Bag", {320, 0}, {110, 120});
+    AddImage(bag, engine::Color::Rgba8(170, 110, 60), false);
+    AddLabel(bag, "Tie", "?", {0, 0}, {110, 120}, 64, engine::Color::Rgba8(255, 230, 170));
+    win->bag = bag;
+    engine::Node* burst = AddRect(reward, "RewardBoxOpenEffect", {320, 0}, {180, 180});
+    AddImage(burst, engine::Color::Rgba8(255, 220, 90), false);
+    AddTermLabel(burst, "Caption", "rewardOpen", {0, 0}, {180, 180}, 30, kInk);
+    burst->SetActive(false);
+    win->rewardBoxOpenEffect = burst;
+    win->rewardPanel = reward;
+
+    win->nextButton = AddTermButton(panel, "NextButton", "next", {0, -220}, {460, 140});
     win->nextButton->onClick.AddListener({win, &WinScreenController::NextOnClick});
-    win->menuButton = AddButton(panel, "MenuButton", "Menu", {0, -350}, {460, 140}, kGreen);
+    win->menuButton = AddTermButton(panel, "MenuButton", "menu", {0, -380}, {460, 140}, kGreen);
     win->menuButton->onClick.AddListener({win, &WinScreenController::MenuButtonOnClick});
-    // The win screen takes no part in the back-key stack: its buttons are the only ways on.
-    win->backButtonHandle = false;
+    win->crossPromotion = AddCrossPromotion(panel, win);
+    win->confettiTemplate = {"Confetti", [](engine::Node& n) {
+                                 n.sizeDelta = {10, 10};
+                                 auto* confetti = n.AddComponent<ConfettiEffect>();
+                                 for (int i = 1; i <= 6; ++i)
+                                     confetti->pictures.push_back("Assets/_Kestrune/Sprites/Confetti/Confetti" +
+                                                                  std::to_string(i) + ".png");
+                             }};
+    win->confettiParent = win->node();
     return win;
 }
 
 LoseScreenController* AddLoseScreen(engine::Node* parent) {
     engine::Node* panel = nullptr;
-    auto* lose = AddFrame<LoseScreenController>(parent, "PopupLose", "Out of room!", panel);
-    lose->txtLevel = AddLabel(panel, "Level", "", {0, 230}, {780, 90}, 60, kInk);
-    AddLabel(panel, "Hint", "The bar is full.", {0, 120}, {780, 80}, 48, kInk);
-    AddButton(panel, "ReplayButton", "Try again", {0, -80}, {460, 140})
+    auto* lose = AddFrame<LoseScreenController>(parent, "PopupLose", panel);
+    lose->decorTheme = AddDecor(panel, 1100);
+    lose->txtRevive = AddTermLabel(panel, "TxtRevive", "reviveOffer", {0, 380}, {780, 120}, 72, kInk)->node();
+    lose->txtTryAgain = AddTermLabel(panel, "TxtTryAgain", "outOfRoom", {0, 380}, {780, 120}, 72, kInk)->node();
+    lose->txtLevel = AddLabel(panel, "Level", "", {0, 270}, {780, 90}, 60, kInk);
+    lose->txtChapter = AddLabel(panel, "Chapter", "", {0, 195}, {780, 70}, 44, kInk);
+    AddTermLabel(panel, "Hint", "barFull", {0, 110}, {780, 70}, 44, kInk);
+    lose->reviveCountDownSlider = AddBar(panel, "ReviveCountDown", {0, 20}, {600, 36}, engine::Color::Rgba8(220, 90, 70));
+
+    engine::Button* revive = AddTermButton(panel, "ReviveButton", "revive", {0, -130}, {680, 150});
+    revive->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 46;
+    revive->onClick.AddListener({lose, &LoseScreenController::ReviveOnClick});
+    lose->btnRevive = revive->node();
+
+    engine::Node* others = AddRect(panel, "NotReviveButtons", {0, -200}, {780, 340});
+    AddTermButton(others, "ReplayButton", "tryAgain", {0, 80}, {460, 140})
         ->onClick.AddListener({lose, &LoseScreenController::ReplayOnClick});
-    AddButton(panel, "MenuButton", "Menu", {0, -260}, {460, 140}, kGreen)
+    AddTermButton(others, "MenuButton", "menu", {0, -90}, {460, 140}, kGreen)
         ->onClick.AddListener({lose, &LoseScreenController::MenuOnClick});
+    others->SetActive(false);
+    lose->notReviveBtns = others;
+    lose->crossPromotion = AddCrossPromotion(panel, lose);
     return lose;
 }
 
 PauseController* AddPauseScreen(engine::Node* parent) {
     engine::Node* panel = nullptr;
-    auto* pause = AddFrame<PauseController>(parent, "PopupPause", "Paused", panel);
-    pause->txtLevel = AddLabel(panel, "Level", "", {0, 240}, {780, 90}, 60, kInk);
-    pause->txtChapter = AddLabel(panel, "Chapter", "", {0, 160}, {780, 70}, 44, kInk);
-    AddButton(panel, "ContinueButton", "Continue", {0, 10}, {460, 140})
+    auto* pause = AddFrame<PauseController>(parent, "PopupPause", panel);
+    pause->decorTheme = AddDecor(panel, 1100);
+    AddTermLabel(panel, "Title", "paused", {0, 380}, {780, 120}, 80, kInk);
+    pause->txtLevel = AddLabel(panel, "Level", "", {0, 270}, {780, 90}, 60, kInk);
+    pause->txtChapter = AddLabel(panel, "Chapter", "", {0, 195}, {780, 70}, 44, kInk);
+    AddTermButton(panel, "ContinueButton", "continue", {0, 40}, {460, 140})
         ->onClick.AddListener({pause, &PauseController::ContinueOnClick});
-    AddButton(panel, "ReplayButton", "Replay", {0, -160}, {460, 140})
+    AddTermButton(panel, "ReplayButton", "replay", {0, -130}, {460, 140})
         ->onClick.AddListener({pause, &PauseController::ReplayOnClick});
-    AddButton(panel, "MenuButton", "Menu", {0, -330}, {460, 140}, kGreen)
+    AddTermButton(panel, "MenuButton", "menu", {0, -300}, {460, 140}, kGreen)
         ->onClick.AddListener({pause, &PauseController::MenuOnClick});
+    pause->crossPromotion = AddCrossPromotion(panel, pause);
     return pause;
 }
 

@@ -9,6 +9,7 @@
 #include "gameplay/AnimatedPickedTileController.h"
 #include "gameplay/PickedTileController.h"
 #include "gameplay/TileController.h"
+#include "ui/ChapterGameplayBGController.h"
 
 namespace kestrune::gameplayscene {
 namespace {
@@ -106,6 +107,9 @@ std::map<std::string, engine::NodeTemplate> BackgroundTemplates() {
             auto* sky = n.AddComponent<engine::Image>();
             sky->sprite = engine::Sprite::Load(folder + "Background.png");
             sky->raycastTarget = false;
+            // The decor strips come in as the level starts: the top one from above, the bottom
+            // one from below.
+            auto* decorIn = n.AddComponent<ChapterGameplayBGController>();
             for (const char* edge : {"Top", "Bottom"}) {
                 const bool top = edge[0] == 'T';
                 engine::Node* strip = n.AddChild(std::string("Decor") + edge);
@@ -116,6 +120,7 @@ std::map<std::string, engine::NodeTemplate> BackgroundTemplates() {
                 auto* decor = strip->AddComponent<engine::Image>();
                 decor->sprite = engine::Sprite::Load(folder + "Decor" + edge + ".png");
                 decor->raycastTarget = false;
+                decorIn->images.emplace_back(strip);
             }
         }};
     }

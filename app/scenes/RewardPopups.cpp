@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/scenes/GameplayTemplates.h"
 #include "app/scenes/SceneKit.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -166,20 +167,38 @@ void AddRewardPopups(engine::Node* root, GameController* game, CatSlotController
     game->flyEffectTemplate = {"ItemFlyEffect", BuildFlyIcon};
 
     if (!bar) return;
-    bar->addCellScreen.Set(AddAddCellScreen(root));
-    // The extra-cell button sits on the bar's right end, just above it, inside the screen.
+    AddCellScreenController* addCell = AddAddCellScreen(root);
+    bar->addCellScreen.Set(addCell);
+    // The eighth slot lies right of the seven, where the bar's row puts an eighth tile: a piece
+    // of tray with a slot, hidden until the cell is earned; the extra-cell button covers it and
+    // fades away over it. Both go under the row of tiles.
     const engine::Vec2 barSize = bar->node()->sizeDelta;
+    const float pitch = gameplayscene::kSlot.x + gameplayscene::kSlotSpacing;
+    const float slotX = -barSize.x / 2 + 14 + gameplayscene::kSlot.x / 2 + 7 * pitch;
+    engine::Node* extra = AddRect(bar->node(), "ExtraSlot", {slotX + 7, 0}, {pitch + 14, barSize.y});
+    extra->AddComponent<engine::CanvasGroup>();
+    AddImage(AddFullScreen(extra, "Tray"), engine::Color::Rgba8(122, 78, 42), false);
+    AddImage(AddRect(extra, "Slot", {-7, 0}, gameplayscene::kSlot), engine::Color::Rgba8(232, 200, 150), false);
+    if (engine::Node* row = bar->container.get()) extra->SetSiblingIndex(row->GetSiblingIndex());
+    extra->SetActive(false);
+    addCell->extraSlot = extra;
+    addCell->bar = bar->node();
+    // Seven slots and the eighth's place are centred together from the start, so the earned
+    // slot needs no move and a large board's bar stays on the screen.
+    bar->node()->anchoredPosition.x -= pitch / 2;
+    addCell->barShift = 0;
     if (engine::Node* button = bar->btnAddCell.get()) {
-        button->anchoredPosition = {barSize.x / 2 - 50, barSize.y / 2 + 60};
+        button->anchoredPosition = {slotX, 0};
+        button->sizeDelta = gameplayscene::kSlot;
         button->SetActive(true);
     }
     // The prompt over the bar when one slot is left, beside the button: hidden until the bar
     // fades it in.
-    engine::Node* prompt = AddRect(bar->node(), "AddTilePrompt", {-70, barSize.y / 2 + 60}, {barSize.x - 160, 90});
+    engine::Node* prompt = AddRect(bar->node(), "AddTilePrompt", {0, barSize.y / 2 + 60}, {barSize.x, 90});
     engine::Image* promptImage = AddImage(prompt, engine::Color::Rgba8(60, 40, 30, 220), false);
     promptImage->SetAlpha(0);
     engine::Text* promptText =
-        AddLabel(prompt, "Text", "Almost full! Tap + for one more cell", {0, 0}, {barSize.x - 180, 80}, 34);  // two lines fit
+        AddLabel(prompt, "Text", "Almost full! Tap + for one more cell", {0, 0}, {barSize.x - 20, 80}, 34);
     promptText->SetAlpha(0);
     bar->addTilePrompt = promptImage;
     bar->addTilePromptText = promptText;

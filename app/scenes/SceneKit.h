@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/LocalizedText.h"
 
 namespace kestrune::scenekit {
 
@@ -52,6 +53,24 @@ inline engine::Button* AddButton(engine::Node* parent, const std::string& name, 
     AddImage(n, color);
     auto* b = n->AddComponent<engine::Button>();
     AddLabel(n, "Caption", caption, {0, 0}, size, 60, engine::Color::Rgba8(70, 40, 20));
+    return b;
+}
+
+// A label showing a term of the terms table, following language changes.
+inline engine::Text* AddTermLabel(engine::Node* parent, const std::string& name, const std::string& term,
+                                  engine::Vec2 pos, engine::Vec2 size, float fontSize,
+                                  engine::Color color = engine::Color::White()) {
+    engine::Text* t = AddLabel(parent, name, Translate(term), pos, size, fontSize, color);
+    t->node()->AddComponent<LocalizedText>()->term = term;
+    return t;
+}
+
+// A button whose caption is a term of the terms table.
+inline engine::Button* AddTermButton(engine::Node* parent, const std::string& name, const std::string& term,
+                                     engine::Vec2 pos, engine::Vec2 size = {520, 150},
+                                     engine::Color color = engine::Color::Rgba8(255, 178, 62)) {
+    engine::Button* b = AddButton(parent, name, Translate(term), pos, size, color);
+    b->node()->FindChild("Caption")->AddComponent<LocalizedText>()->term = term;
     return b;
 }
 

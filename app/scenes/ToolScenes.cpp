@@ -23,4 +23,17 @@ void RegisterToolScenes(engine::Engine& engine) {
     for (const auto& [name, builder] : List()) engine.RegisterScene(name, builder);
 }
 
+namespace {
+std::vector<engine::SceneBuilder>& MenuExtensions() {
+    static std::vector<engine::SceneBuilder> list;
+    return list;
+}
+}  // namespace
+
+void AddMenuExtension(engine::SceneBuilder extension) { MenuExtensions().push_back(std::move(extension)); }
+
+void ExtendMenu(engine::Scene& scene) {
+    for (const auto& extension : MenuExtensions()) extension(scene);
+}
+
 }  // namespace kestrune

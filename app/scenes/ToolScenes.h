@@ -17,4 +17,9 @@ void AddToolScene(std::string name, engine::SceneBuilder builder);
 [[nodiscard]] bool HasToolScene(const std::string& name);
 void RegisterToolScenes(engine::Engine& engine);
 
+// Run after the "Menu" scene is built: the tools fill the menu's "DesignerToolsSlot" (the menu
+// itself knows nothing of them).
+void AddMenuExtension(engine::SceneBuilder extension);
+void ExtendMenu(engine::Scene& scene);
+
 }  // namespace kestrune

@@ -14,6 +14,7 @@
 #include "engine/core/PersistentSingleton.h"
 #include "tests/app/AppTestFixture.h"
 #include "ui/BlockInteractionCanvasController.h"
+#include "ui/MenuScreenController.h"
 #include "ui/PressBackKeyController.h"
 
 namespace kestrune::test {
@@ -84,6 +85,7 @@ TEST_P(GameServices, ExistOnceWhicheverSceneOpensFirst) {
     RegisterGameScenes(h.engine());
     DataManager& player = DataManager::Instance();  // past the tutorial: the menu stays the menu
     player.showedTutorial1 = player.showedTutorial2 = player.finishTutorialMap2 = true;
+    MenuScreenController::didShowPopupMoreGame = true;  // its entrance would raise the blocker
     h.LoadScene(GetParam());
     h.Step();
     ApplicationController* app = ApplicationController::Instance();

@@ -104,8 +104,9 @@ TEST_F(CoverTest, PlayAreaScaleFollowsTheLevelsSize) {
         SetChapter({MakeLevel({rows})});
         PlayChapterLevel(0, 0);
         StartLevel();
-        EXPECT_FLOAT_EQ(game->playLayout->localScale.x, c.scale) << c.tiles << " in row " << c.row;
-        EXPECT_FLOAT_EQ(game->playLayout->localScale.y, c.scale);
+        // The board alone scales; the bar, in the play area, keeps one width on every level.
+        EXPECT_FLOAT_EQ(game->playScale(), c.scale) << c.tiles << " in row " << c.row;
+        EXPECT_FLOAT_EQ(game->playLayout->localScale.x, 1.f);
     }
 }
 

@@ -76,6 +76,7 @@ TEST_F(GameControllerTest, TutorialMapHidesPauseStartsTutorialNoBanner) {
     SetChapter({FlatLevel(2)});
     catalogue->tutorialMapInfos = {FlatLevel(1), FlatLevel(2)};
     DataManager& data = DataManager::Instance();
+    data.showedTutorial1 = true;  // map 1's lesson given: map 2
     data.levelPlaying = 1;
     StartLevel();
     EXPECT_EQ(game->levelInfo(), catalogue->tutorialMapInfos[1]);

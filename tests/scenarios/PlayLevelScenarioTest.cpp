@@ -17,6 +17,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/GameplayBot.h"
 #include "gameplay/TileController.h"
+#include "tutorial/TutorialController.h"
 #include "ui/WinScreenController.h"
 
 namespace kestrune {
@@ -68,6 +69,35 @@ protected:
         const int starts = DataManager::Instance().playCount;
         h.Tap(win->nextButton->node());
         // The new level (every start counts a play), once the fade overlay is gone again.
+        ASSERT_TRUE(h.StepUntil(
+            [&] {
+                return DataManager::Instance().playCount == starts + 1 && Game() && Game()->levelStarted() &&
+                       !SceneLoader::isLoading();
+            },
+            300));
+    }
+
+    // Taps the highlighted target of every tutorial step until the steps are over.
+    void FollowTheTutorial() {
+        engine::Node* overlay = h.engine().activeScene()->root()->FindDescendant("ForceClick");
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_TRUE(h.StepUntil([] { return TutorialController::isPlaying; }, 120));
+        while (TutorialController::isPlaying) {
+            if (!h.StepUntil([&] { return overlay->activeInHierarchy() || !TutorialController::isPlaying; }, 600)) {
+                FAIL() << "no step came";
+                return;
+            }
+            if (!TutorialController::isPlaying) break;
+            h.Tap(overlay->FindChild("FocusedRect"));
+            h.Step(2);
+        }
+    }
+    // The tutorial forces the tap on the open win screen's Next; the next level starts.
+    void TapTheForcedNext() {
+        engine::Node* overlay = h.engine().activeScene()->root()->FindDescendant("ForceClick");
+        ASSERT_TRUE(h.StepUntil([&] { return overlay->activeInHierarchy(); }, 300));
+        const int starts = DataManager::Instance().playCount;
+        h.Tap(overlay->FindChild("FocusedRect"));
         ASSERT_TRUE(h.StepUntil(
             [&] {
                 return DataManager::Instance().playCount == starts + 1 && Game() && Game()->levelStarted() &&
@@ -147,7 +177,8 @@ namespace kestrune {
 namespace {
 
 // A new player: the first tutorial map, then the second (dealt as the tutorial teaches it), then
-// the first level of the first chapter.
+// the first level of the first chapter. The tutorial's steps take the taps on their highlighted
+// targets; the rest of each map is played freely, and its Next is a forced tap too.
 TEST_F(PlayLevelScenario, NewPlayerThroughBothTutorialMapsIntoTheFirstLevel) {
     h.engine().LoadScene("Gameplay");
     h.Step(2);
@@ -155,9 +186,11 @@ TEST_F(PlayLevelScenario, NewPlayerThroughBothTutorialMapsIntoTheFirstLevel) {
     ASSERT_FALSE(data.finishTutorialMap2);
     EXPECT_EQ(Game()->levelText->text, "tutorial 1");
     EXPECT_FALSE(Game()->btnPause->activeSelf());
+    EXPECT_FALSE(data.showedTutorial1) << "the lesson is not given yet";
+    FollowTheTutorial();
     EXPECT_TRUE(data.showedTutorial1);
     PlayToTheWin(40);
-    Next();
+    TapTheForcedNext();
     EXPECT_EQ(data.levelPlaying, 1);
     EXPECT_EQ(Game()->levelText->text, "tutorial 2");
     // Map 2's deal: its two layer-2 tiles and the first layer-1 tile make one triple.
@@ -171,9 +204,11 @@ TEST_F(PlayLevelScenario, NewPlayerThroughBothTutorialMapsIntoTheFirstLevel) {
     ASSERT_NE(firstOnLayer1, nullptr);
     EXPECT_EQ(layer2[0]->typeId(), layer2[1]->typeId());
     EXPECT_EQ(firstOnLayer1->typeId(), layer2[0]->typeId());
+    EXPECT_FALSE(data.showedTutorial2);
+    FollowTheTutorial();
     EXPECT_TRUE(data.showedTutorial2);
     PlayToTheWin(60);
-    Next();
+    TapTheForcedNext();
     EXPECT_TRUE(data.finishTutorialMap2);
     EXPECT_EQ(data.chapterPlaying, 0);
     EXPECT_EQ(data.levelPlaying, 0);
@@ -217,7 +252,7 @@ TEST_F(PlayLevelScenario, PauseThenLoseThenTryAgain) {
     const int starts = data.playCount;
     engine::Node* lose = h.engine().activeScene()->root()->FindDescendant("PopupLose");
     ASSERT_TRUE(h.StepUntil([&] { return lose->activeSelf(); }, 60));
-    h.Advance(0.5);
+    h.Advance(3.2);  // the revival offer runs out: replay and menu come up
     h.Tap(lose->FindDescendant("ReplayButton"));
     ASSERT_TRUE(h.StepUntil([&] { return data.playCount == starts + 1 && Game() && Game()->levelStarted(); }, 300));
     EXPECT_EQ(data.levelPlaying, 5);

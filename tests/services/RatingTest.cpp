@@ -2,7 +2,7 @@
 // popup's back key.
 #include <gtest/gtest.h>
 
-#include "../ui/PopupTestScene.h"
+#include "tests/ui/PopupTestScene.h"
 #include "ServicesFixture.h"
 #include "services/RateUsManager.h"
 

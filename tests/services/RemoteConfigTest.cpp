@@ -275,6 +275,7 @@ TEST_F(FirebaseInitRuns, AFailedFetchOrDependencyCheckLeavesTheDefaultsForTheRun
     FirebaseInit::Instance()->OnDestroy();
     EXPECT_TRUE(run.log().Contains("Check firebase dependencies:no services", engine::LogLevel::Error));
     EXPECT_FALSE(FirebaseInit::isFirebaseInitialized);
+    FirebaseInit::ResetRunState();
 }
 
 TEST_F(FirebaseInitTest, OnTheEditorEveryReadLogsItsDefault) {

@@ -3,7 +3,8 @@
 // same figures, on any number of threads):
 //  - the bot: the share of deals it wins and its mean picks per play (won or lost);
 //  - the solver: the share of deals it proves winnable without help items. A deal the search
-//    cannot decide within its time limit counts as not proven; such deals are reported.
+//    cannot decide within its time limit counts as not proven; such deals are reported (the
+//    limit is wall-clock time, so only this share can vary with the machine's load).
 #pragma once
 
 #include <cstdint>

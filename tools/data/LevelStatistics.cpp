@@ -80,22 +80,25 @@ LevelStatistics::Text LevelStatistics::ValuesThatDependOnLevelImagesCsv(
 
 int LevelStatistics::CountLowRevealTileLevel(int minLevel, int maxLevel) {
     int n = 0;
-    for (int l = minLevel; l <= maxLevel; ++l) n += Level(l).GetRevealTileCount() < kLowRevealBelow ? 1 : 0;
+    for (int l = minLevel; l <= maxLevel; ++l)
+        if (LevelInfo* level = Level(l)) n += level->GetRevealTileCount() < kLowRevealBelow ? 1 : 0;
     return n;
 }
 
 int LevelStatistics::CountHighRevealTileLevel(int minLevel, int maxLevel) {
     int n = 0;
-    for (int l = minLevel; l <= maxLevel; ++l) n += Level(l).GetRevealTileCount() > kHighRevealAbove ? 1 : 0;
+    for (int l = minLevel; l <= maxLevel; ++l)
+        if (LevelInfo* level = Level(l)) n += level->GetRevealTileCount() > kHighRevealAbove ? 1 : 0;
     return n;
 }
 
 int LevelStatistics::CountLevelWithXLayer(int minLevel, int maxLevel, int x) {
     int n = 0;
     for (int l = minLevel; l <= maxLevel; ++l) {
-        LevelInfo& level = Level(l);
-        level.MakeMatrixs();
-        n += level.layerCount == x ? 1 : 0;
+        LevelInfo* level = Level(l);
+        if (!level) continue;
+        level->MakeMatrixs();
+        n += level->layerCount == x ? 1 : 0;
     }
     return n;
 }
@@ -105,9 +108,10 @@ int LevelStatistics::CalTileCountAverage(int minLevel, int maxLevel) {
     if (count <= 0) return 0;
     long long sum = 0;
     for (int l = minLevel; l <= maxLevel; ++l) {
-        LevelInfo& level = Level(l);
-        level.MakeMatrixs();
-        sum += level.tileCount;
+        LevelInfo* level = Level(l);
+        if (!level) continue;
+        level->MakeMatrixs();
+        sum += level->tileCount;
     }
     return static_cast<int>(sum / count);
 }

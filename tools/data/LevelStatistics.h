@@ -65,7 +65,8 @@ public:
     bool ExportGroup15Values(std::string* error);
     bool ExportGroup15ValuesDiffWithPlannedValue(std::string* error);
 
-    // ---- the group counts (levels minLevel .. maxLevel, 1-based, inside the catalogue) ----
+    // ---- the group counts (levels minLevel .. maxLevel, 1-based; numbers outside the catalogue
+    // count as no level) ----
     [[nodiscard]] int CountLowRevealTileLevel(int minLevel, int maxLevel);   // uncovered tiles < 11
     [[nodiscard]] int CountHighRevealTileLevel(int minLevel, int maxLevel);  // uncovered tiles > 19
     [[nodiscard]] int CountLevelWithXLayer(int minLevel, int maxLevel, int x);
@@ -83,7 +84,11 @@ private:
     [[nodiscard]] std::string MissingRecord(int count) const;
     [[nodiscard]] std::string NeedGroupLevels() const;
     [[nodiscard]] std::vector<Group15Value> ComputeGroups();
-    LevelInfo& Level(int levelNumber) { return *levels_[static_cast<size_t>(levelNumber - 1)]; }
+    // Level number n (1-based), or null outside the catalogue; the counts skip such numbers.
+    LevelInfo* Level(int levelNumber) {
+        if (levelNumber < 1 || levelNumber > static_cast<int>(levels_.size())) return nullptr;
+        return levels_[static_cast<size_t>(levelNumber - 1)].get();
+    }
     bool Write(const char* file, const Text& text, std::string* error) const;
 
     std::vector<std::shared_ptr<LevelInfo>> levels_;

@@ -122,9 +122,13 @@ TEST_F(ToolsData, BotAndPlayerColumnsFollowTheDocumentedOnes) {
     EXPECT_EQ(lines[1].substr(documented[1].size()), ",1.000,6.00,1.000,0.000");
     EXPECT_TRUE(lines[2].ends_with(",")) << lines[2];
 
-    // The same seed gives the same figures.
+    // The same seed gives the same figures, on any number of threads.
     EXPECT_EQ(Tool("stats levels --policy sloppy" + RootArg()).status, 2);
     ASSERT_EQ(Tool(args).status, 0);
+    EXPECT_EQ(ReadFile(root / "Assets/levelImageValues.csv"), first);
+    std::string oneThread = args;
+    oneThread.replace(oneThread.find("--threads 2"), 11, "--threads 1");
+    ASSERT_EQ(Tool(oneThread).status, 0);
     EXPECT_EQ(ReadFile(root / "Assets/levelImageValues.csv"), first);
 }
 

@@ -15,10 +15,12 @@
 #include "gameplay/GameController.h"
 #include "tests/content/TestImages.h"
 #include "tools/editor/ArrangeLevelSceneController.h"
+#include "tools/editor/DesignerToolsButtons.h"
 #include "tools/editor/EditorScenes.h"
 #include "tools/editor/LevelEditorSceneController.h"
 #include "tools/editor/LevelFiles.h"
 #include "tools/editor/LiveDifficulty.h"
+#include "ui/MenuScreenController.h"
 
 #include <chrono>
 #include <thread>
@@ -133,6 +135,10 @@ TEST_F(EditorScene, PaintASymmetricLevelSaveItUnderANameAndPlayItFromTheMenu) {
     EXPECT_EQ(levels.back()->levelImagePath, LevelFiles::ImagePath("castle"));
     data.chapterPlaying = chapter;
     data.levelPlaying = static_cast<int>(levels.size()) - 1;
+    // The menu plays only a chapter the player has opened.
+    (*data.chapterDatas)[static_cast<size_t>(chapter)].unlocked = true;
+    (*data.chapterDatas)[static_cast<size_t>(chapter)].unlockedLevel = data.levelPlaying;
+    MenuScreenController::didShowPopupMoreGame = true;  // no more-games popup over Play
     h.engine().LoadScene(SceneLoader::SceneMainMenu);
     h.Step(2);
     Click("PlayButton");
@@ -536,6 +542,37 @@ TEST_F(Editor3D, TheToggleSpreadsTheLayersDiagonally) {
     EXPECT_EQ(e->layerContainers[2]->node()->anchoredPosition, (engine::Vec2{base.x - 40, base.y + 40}));
     Click("Toggle3D");
     EXPECT_EQ(e->layerContainers[2]->node()->anchoredPosition, base);
+}
+
+}  // namespace
+}  // namespace kestrune::editor
+
+namespace kestrune::editor {
+namespace {
+
+// The menu leaves an inactive "DesignerToolsSlot"; the tools fill it, and it shows only when the
+// product settings allow designer tools.
+TEST(DesignerToolsButtonsTest, ShownOnlyWhenAllowedAndOpenTheEditor) {
+    for (bool allowed : {false, true}) {
+        engine::test::Harness h;
+        RegisterEditorScenes(h.engine());
+        h.BuildScene("FakeMenu", [allowed](engine::Scene& s) {
+            auto* info = s.root()->AddChild("Catalogue")->AddComponent<GameInformation>();
+            info->designerTools = allowed;
+            Node* slot = s.root()->AddChild("DesignerToolsSlot");
+            slot->sizeDelta = {280, 100};
+            slot->SetActive(false);
+            AddDesignerToolsButtons(s);
+        });
+        h.Step(2);
+        Node* slot = h.engine().activeScene()->root()->FindDescendant("DesignerToolsSlot");
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->activeSelf(), allowed);
+        if (!allowed) continue;
+        h.Tap(slot->FindChild("LevelEditorButton"));
+        h.Step(2);
+        EXPECT_NE(h.engine().activeScene()->root()->GetComponentInChildren<LevelEditorSceneController>(), nullptr);
+    }
 }
 
 }  // namespace

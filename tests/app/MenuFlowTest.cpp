@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
 #include "tests/app/AppTestFixture.h"
+#include "ui/MenuScreenController.h"
 #include "ui/PressBackKeyController.h"
 
 namespace kestrune::test {
@@ -21,6 +22,7 @@ void FinishTutorial(DataManager& d) { d.showedTutorial1 = d.showedTutorial2 = d.
 class PlayScenes : public AppTest {
 protected:
     void SetUp() override {
+        MenuScreenController::didShowPopupMoreGame = true;  // not the point here
         RegisterGameScenes(h.engine());
         FinishTutorial(DataManager::Instance());
         h.LoadScene(SceneLoader::SceneMainMenu);
@@ -62,14 +64,14 @@ TEST_F(PlayScenes, MenuToPlayAndBackWithTheBackKeyPausing) {
     // Back in the menu the back key opens no pause screen of a scene that is gone.
     Back();
     EXPECT_EQ(ActiveScene(), SceneLoader::SceneMainMenu);
-    auto* status = Find("Status")->GetComponent<engine::Text>();
-    EXPECT_EQ(status->text, "Levels started: 1");
+    EXPECT_EQ(Find("PopupPause"), nullptr);
+    EXPECT_EQ(DataManager::Instance().playCount, 1);
 }
 
 TEST_F(PlayScenes, BackKeyClosesTheMenuPopupUnlessTheBusyOverlayShows) {
-    TapNamed("AboutButton");
+    TapNamed("SettingButton");
     h.Advance(0.4);
-    engine::Node* about = Find("PopupAbout");
+    engine::Node* about = Find("PopupSetting");
     ASSERT_TRUE(about->activeSelf());
     LoadingCanvas::Instance()->Show();
     Back();
@@ -81,7 +83,7 @@ TEST_F(PlayScenes, BackKeyClosesTheMenuPopupUnlessTheBusyOverlayShows) {
 }
 
 TEST_F(PlayScenes, PopupCallbacksAreGoneWhenTheNextSceneStarts) {
-    TapNamed("AboutButton");
+    TapNamed("SettingButton");
     h.Advance(0.4);
     SceneLoader::LoadLevel(SceneLoader::SceneGamePlay, true);
     FinishChange();
@@ -127,8 +129,7 @@ TEST(PlayerData, SurvivesARestartOfTheProgram) {
         run.LoadScene(SceneLoader::SceneMainMenu);
         run.Step();
         EXPECT_EQ(DataManager::Instance().playCount, 1);
-        auto* status = run.engine().activeScene()->root()->FindDescendant("Status")->GetComponent<engine::Text>();
-        EXPECT_EQ(status->text, "Levels started: 1");
+        EXPECT_EQ(run.engine().activeScene()->name(), SceneLoader::SceneMainMenu);
     }
     DataManager::Unload();
 }

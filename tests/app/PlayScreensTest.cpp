@@ -1,0 +1,313 @@
+// The play scene's screens through the real "Gameplay" scene: the win screen's total, bar,
+// reward and Next; the interstitial rules; the lose screen's revival countdown around a video;
+// the pause screen; the back key on each; and what a screen hides of the play beneath it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/SceneLoader.h"
+#include "app/scenes/GameScenes.h"
+#include "content/GameInformation.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/CanvasGroup.h"
+#include "gameplay/CatSlotController.h"
+#include "gameplay/GameController.h"
+#include "gameplay/MapSpawner.h"
+#include "gameplay/TileController.h"
+#include "tests/app/AppTestFixture.h"
+#include "tests/app/FakeScreenServices.h"
+#include "ui/LoseScreenController.h"
+#include "ui/PauseController.h"
+#include "ui/PressBackKeyController.h"
+#include "ui/WinScreenController.h"
+
+namespace kestrune::test {
+namespace {
+
+using engine::Key;
+
+class PlayScreens : public AppTest {
+protected:
+    void SetUp() override {
+        h.engine().SetService<ScreenServices>(&services);
+        RegisterGameScenes(h.engine());
+        DataManager& d = DataManager::Instance();
+        d.showedTutorial1 = d.showedTutorial2 = d.finishTutorialMap2 = true;
+    }
+    void StartLevel(int level, int chapter = 0) {
+        DataManager& d = DataManager::Instance();
+        d.chapterPlaying = chapter;
+        d.levelPlaying = level;
+        h.LoadScene(SceneLoader::SceneGamePlay);
+        h.Step(2);
+        ASSERT_NE(Game(), nullptr);
+        ASSERT_TRUE(Game()->levelStarted());
+    }
+    GameController* Game() { return GameController::Instance(); }
+    WinScreenController* Win() { return dynamic_cast<WinScreenController*>(Game()->winScreen.get()); }
+    LoseScreenController* Lose() { return dynamic_cast<LoseScreenController*>(Game()->popupLoseScreen.get()); }
+    PauseController* Pause() { return dynamic_cast<PauseController*>(Game()->pauseScreen.get()); }
+    void Back() {
+        h.TapKey(Key::Escape);
+        h.Advance(0.4);
+    }
+    float PlayAlpha() { return Game()->playLayout->GetComponent<engine::CanvasGroup>()->alpha; }
+    void FinishChange() { ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 300)); }
+
+    FakeScreenServices services;
+};
+
+TEST_F(PlayScreens, AFullBarHandsOutARewardAndStartsTheTotalAgain) {
+    StartLevel(3);
+    DataManager& d = DataManager::Instance();
+    d.currentTotalScore = 9500;
+    const int stocksBefore = d.undoCount + d.hintCount + d.shuffleCount;
+    Game()->score = 700;
+    WinScreenController* win = Win();
+    win->Show(true);
+    EXPECT_FLOAT_EQ(win->scoreBar->value(), 0.95f);  // the total before this win
+    h.Step();
+    EXPECT_EQ(d.currentTotalScore, 10200);
+    EXPECT_FALSE(win->nextButton->interactable);
+    EXPECT_FALSE(win->menuButton->interactable);
+    h.Advance(1.05);
+    EXPECT_EQ(win->scoreProgressText->text, "10200/10000");
+    EXPECT_FLOAT_EQ(win->scoreBar->value(), 1.f);
+    EXPECT_TRUE(win->handingOutReward());
+    h.Advance(win->rewardBoxOpenEffectSeconds + 0.1);
+    ASSERT_EQ(services.rewards.size(), 1u);
+    const int quantity = services.rewards[0].first;
+    EXPECT_TRUE(quantity == 1 || quantity == 2);
+    EXPECT_EQ(d.undoCount + d.hintCount + d.shuffleCount, stocksBefore + quantity);
+    EXPECT_EQ(d.currentTotalScore, 0);
+    EXPECT_TRUE(win->nextButton->interactable);
+    EXPECT_TRUE(win->menuButton->interactable);
+    services.pendingDouble();  // the doubled reward adds the same once more
+    EXPECT_EQ(d.undoCount + d.hintCount + d.shuffleCount, stocksBefore + 2 * quantity);
+}
+
+TEST_F(PlayScreens, AReplayedLevelAddsNothingToTheTotal) {
+    StartLevel(0);
+    DataManager& d = DataManager::Instance();
+    d.currentTotalScore = 4000;
+    Game()->score = 900;
+    Win()->Show(false);
+    h.Advance(1.2);
+    EXPECT_EQ(d.currentTotalScore, 4000);
+    EXPECT_FLOAT_EQ(Win()->scoreBar->value(), 0.4f);
+    EXPECT_EQ(Win()->scoreProgressText->text, "4000/10000");
+    EXPECT_TRUE(services.rewards.empty());
+    EXPECT_TRUE(Win()->nextButton->interactable);
+}
+
+TEST_F(PlayScreens, NextNeverSelectsALevelThatDoesNotExist) {
+    // The shipped chapter has 10 levels; a second, endless chapter follows it in some cases.
+    struct Case {
+        bool tutorial1, tutorial2, finished;
+        int chapter, level;
+        bool endlessSecondChapter;
+        int nextChapter, nextLevel;
+        bool finishedAfter;
+    } cases[] = {
+        {false, false, false, 0, 0, false, 0, 1, false},  // map 1 left unfinished
+        {true, false, false, 0, 0, false, 0, 1, false},   // map 1 -> map 2
+        {true, true, false, 0, 1, false, 0, 0, true},     // map 2 -> level 1 of chapter 1
+        {true, true, true, 0, 4, false, 0, 5, true},
+        {true, true, true, 0, 9, true, 1, 0, true},       // the chapter's last -> the next chapter
+        {true, true, true, 0, 9, false, 0, 9, true},      // the last of the last: played again
+        {true, true, true, 1, 9, true, 1, 0, true},       // the endless chapter counts again
+    };
+    for (const Case& c : cases) {
+        StartLevel(0);
+        GameInformation* catalogue = GameInformation::Instance();
+        catalogue->chapterInfos.resize(1);
+        catalogue->chapterInfos[0].levelInfos.resize(10);
+        if (c.endlessSecondChapter) {
+            ChapterInfo endless = catalogue->chapterInfos[0];
+            endless.chapterID = 1;
+            endless.isInfinite = true;
+            catalogue->chapterInfos.push_back(endless);
+        }
+        DataManager& d = DataManager::Instance();
+        d.showedTutorial1 = c.tutorial1;
+        d.showedTutorial2 = c.tutorial2;
+        d.finishTutorialMap2 = c.finished;
+        d.chapterPlaying = c.chapter;
+        d.levelPlaying = c.level;
+        Win()->NextOnClick();
+        EXPECT_EQ(d.chapterPlaying, c.nextChapter) << c.chapter << "/" << c.level;
+        EXPECT_EQ(d.levelPlaying, c.nextLevel) << c.chapter << "/" << c.level;
+        EXPECT_EQ(d.finishTutorialMap2, c.finishedAfter);
+        FinishChange();
+        d.showedTutorial1 = d.showedTutorial2 = d.finishTutorialMap2 = true;
+    }
+}
+
+TEST_F(PlayScreens, InterstitialsFollowThePlaysTheTutorialAndTheRatingPrompt) {
+    struct Case {
+        bool finished;
+        int playCount;
+        bool ready, ratePromptOpen;
+        int winAds, loseAds, pauseAds;
+    } cases[] = {
+        {true, 4, true, false, 1, 1, 1},   // playCount equal to the minimum is enough
+        {true, 3, true, false, 0, 0, 0},   // too few plays
+        {true, 9, false, false, 0, 0, 0},  // nothing ready
+        {true, 9, true, true, 0, 1, 1},    // the rating prompt keeps the win screen's ad away
+        {false, 9, true, false, 0, 0, 1},  // the pause screen does not wait for the tutorial
+    };
+    for (const Case& c : cases) {
+        StartLevel(2);
+        DataManager& d = DataManager::Instance();
+        d.finishTutorialMap2 = c.finished;
+        d.playCount = c.playCount;
+        services.interstitialReady = c.ready;
+        services.ratePromptOpen = c.ratePromptOpen;
+        services.interstitials = 0;
+        Win()->Show(false);
+        h.Advance(0.4);
+        EXPECT_EQ(services.interstitials, c.winAds) << "win " << c.playCount;
+        services.interstitials = 0;
+        Lose()->Show();
+        h.Advance(0.4);
+        EXPECT_EQ(services.interstitials, c.loseAds) << "lose " << c.playCount;
+        services.interstitials = 0;
+        Pause()->Show();
+        h.Advance(0.4);
+        EXPECT_EQ(services.interstitials, c.pauseAds) << "pause " << c.playCount;
+        d.finishTutorialMap2 = true;
+    }
+}
+
+TEST_F(PlayScreens, TheRevivalCountdownStandsStillWhileAVideoPlays) {
+    StartLevel(2);
+    LoseScreenController* lose = Lose();
+    services.rewardedReady = true;
+
+    // Watched to the end: the screen closes, play goes on, the countdown never ends.
+    Game()->LoseGame();
+    h.Advance(1.0);
+    EXPECT_EQ(PlayAlpha(), 0.f);
+    h.Tap(lose->btnRevive.get());
+    EXPECT_TRUE(lose->countdown().IsPaused());
+    h.Advance(3.0);
+    EXPECT_TRUE(lose->revivalOffered()) << "the countdown waits for the video";
+    services.FinishVideo();
+    h.Advance(0.4);
+    EXPECT_FALSE(lose->node()->activeSelf());
+    EXPECT_TRUE(GameController::playing);
+    EXPECT_FALSE(Game()->hasLost());
+    EXPECT_EQ(PlayAlpha(), 1.f);
+    h.Advance(3.5);
+    EXPECT_FALSE(lose->notReviveBtns->activeSelf());
+
+    // Closed early: the countdown goes on from where it stood and runs out at 3 s in all.
+    Game()->LoseGame();
+    h.Advance(1.0);
+    h.Tap(lose->btnRevive.get());
+    h.Advance(5.0);
+    services.CloseVideoEarly();
+    h.Advance(1.5);
+    EXPECT_TRUE(lose->revivalOffered());
+    h.Advance(0.7);
+    EXPECT_FALSE(lose->revivalOffered());
+    EXPECT_TRUE(lose->notReviveBtns->activeSelf());
+    EXPECT_TRUE(lose->txtTryAgain->activeSelf());
+    EXPECT_TRUE(lose->node()->activeSelf());
+    EXPECT_EQ(services.videos, 2);
+}
+
+TEST_F(PlayScreens, WithNoVideoReadyReviveDoesNothingAndTheCountdownRunsOn) {
+    StartLevel(2);
+    LoseScreenController* lose = Lose();
+    Game()->LoseGame();
+    h.Advance(1.0);
+    h.Tap(lose->btnRevive.get());
+    EXPECT_EQ(services.videos, 0);
+    h.Advance(2.2);
+    EXPECT_TRUE(lose->notReviveBtns->activeSelf());
+    EXPECT_FALSE(GameController::playing);
+}
+
+TEST_F(PlayScreens, TheBackKeyNeverResumesALostLevel) {
+    StartLevel(2);
+    Game()->LoseGame();
+    h.Advance(0.5);
+    for (int i = 0; i < 3; ++i) Back();  // during the offer and after it ran out
+    h.Advance(3.0);
+    Back();
+    EXPECT_TRUE(Lose()->node()->activeSelf());
+    EXPECT_FALSE(Pause()->node()->activeSelf());
+    EXPECT_FALSE(GameController::playing);
+    EXPECT_TRUE(Game()->hasLost());
+    EXPECT_EQ(PlayAlpha(), 0.f);
+}
+
+TEST_F(PlayScreens, TheBackKeyOnTheWinScreenGoesToTheMenuAndNeverPauses) {
+    // A tutorial map: no Menu on the screen, the back key does nothing.
+    DataManager& d = DataManager::Instance();
+    d.finishTutorialMap2 = d.showedTutorial2 = false;
+    StartLevel(0);
+    Win()->Show(false);
+    h.Advance(0.5);
+    Back();
+    Back();
+    EXPECT_TRUE(Win()->IsOpen());
+    EXPECT_FALSE(Pause()->node()->activeSelf());
+    EXPECT_FALSE(SceneLoader::isLoading());
+
+    // A chapter level: the back key is the Menu button.
+    d.finishTutorialMap2 = d.showedTutorial2 = true;
+    StartLevel(2);
+    Win()->Show(false);
+    h.Advance(0.5);
+    h.TapKey(Key::Escape);
+    h.Step();
+    EXPECT_FALSE(Pause()->node()->activeSelf());
+    FinishChange();
+    EXPECT_EQ(ActiveScene(), SceneLoader::SceneMainMenu);
+}
+
+TEST_F(PlayScreens, PauseShowsTheLevelInItsChapterAndHidesThePlay) {
+    StartLevel(4);
+    h.Tap(Game()->btnPause.get());
+    h.Advance(0.4);
+    PauseController* pause = Pause();
+    EXPECT_EQ(pause->txtLevel->text, "Level 5");
+    EXPECT_FALSE(GameController::playing);
+    EXPECT_EQ(PlayAlpha(), 0.f);
+    EXPECT_EQ(Game()->animatedTileContainer->GetComponent<engine::CanvasGroup>()->alpha, 0.f);
+    Back();  // the back key continues
+    EXPECT_FALSE(pause->node()->activeSelf());
+    EXPECT_TRUE(GameController::playing);
+    EXPECT_EQ(PlayAlpha(), 1.f);
+    // The first screen of the day starts the cross-promotion count again.
+    EXPECT_TRUE(DataManager::Instance().lastDayShowLumadelBanner.IsToday());
+}
+
+// Every shipped level: the whole stack stays inside the board's area, and the bar keeps one width.
+TEST_F(PlayScreens, EveryCatalogueLevelFitsItsAreaAndTheBarKeepsOneWidth) {
+    StartLevel(0);
+    const auto levels = static_cast<int>(GameInformation::Instance()->chapterInfos[0].levelInfos.size());
+    float barWidth = 0;
+    for (int level = 0; level < levels; ++level) {
+        StartLevel(level);
+        h.Step();
+        GameController* game = Game();
+        const engine::Rect area{-game->boardAreaSize.x / 2, 110 - game->boardAreaSize.y / 2, game->boardAreaSize.x,
+                                game->boardAreaSize.y};
+        for (const auto& t : game->unpickedTiles) {
+            const engine::Rect r = t->node()->WorldRect();
+            EXPECT_GE(r.xMin(), area.xMin()) << "level " << level;
+            EXPECT_LE(r.xMax(), area.xMax()) << "level " << level;
+            EXPECT_GE(r.yMin(), area.yMin()) << "level " << level;
+            EXPECT_LE(r.yMax(), area.yMax()) << "level " << level;
+        }
+        const float width = game->catSlotController->node()->WorldRect().width;
+        if (level == 0) barWidth = width;
+        EXPECT_FLOAT_EQ(width, barWidth) << "level " << level;
+    }
+}
+
+}  // namespace
+}  // namespace kestrune::test

@@ -1,0 +1,178 @@
+// The tutorial through the real play scene: the steps by forced taps, taps elsewhere ignored,
+// a player who leaves mid-map starting that map again from its first step (whichever way the
+// game starts), the equal-depth case of map 2, a replay of map 1 from the pause screen, and
+// the shipped tutorial maps meeting what the steps rely on.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "app/SceneLoader.h"
+#include "app/scenes/GameScenes.h"
+#include "content/GameInformation.h"
+#include "data/DataManager.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/EventSystem.h"
+#include "gameplay/CatSlotController.h"
+#include "gameplay/GameController.h"
+#include "gameplay/TileController.h"
+#include "tutorial/ForceClickController.h"
+#include "tutorial/TutorialController.h"
+#include "ui/LocalizedText.h"
+
+namespace kestrune {
+namespace {
+
+class TutorialFlow : public ::testing::Test {
+protected:
+    TutorialFlow() {
+        DataManager::Unload();
+        SceneLoader::OnSceneLoaded = {};
+        RegisterGameScenes(h.engine());
+    }
+    ~TutorialFlow() override { DataManager::Unload(); }
+
+    GameController* Game() { return GameController::Instance(); }
+    engine::Node* Find(const char* name) { return h.engine().activeScene()->root()->FindDescendant(name); }
+    TutorialController* Tutorial() { return Find("Tutorial")->GetComponent<TutorialController>(); }
+    engine::Node* Overlay() { return Find("ForceClick"); }
+    std::string Instruction() { return Find("TutorialText")->GetComponent<LocalizedText>()->term; }
+    void StartPlay() {
+        h.LoadScene(SceneLoader::SceneGamePlay);
+        h.Step(2);
+        ASSERT_TRUE(Game() && Game()->levelStarted());
+    }
+    // Waits for the next highlighted target and taps it.
+    void TapTheHighlight() {
+        ASSERT_TRUE(h.StepUntil([&] { return Overlay()->activeInHierarchy(); }, 600));
+        h.Tap(Overlay()->FindChild("FocusedRect"));
+        h.Step(2);
+    }
+    bool Hittable(TileController* tile) {
+        engine::Node* top = engine::EventSystem::Current()->RaycastTop(h.CenterOf(tile->node()));
+        return top && (top == tile->node() || tile->node()->IsAncestorOf(top));
+    }
+
+    engine::test::Harness h;
+};
+
+TEST_F(TutorialFlow, TapsOutsideTheHighlightDoNothing) {
+    StartPlay();
+    ASSERT_TRUE(h.StepUntil([&] { return Overlay()->activeInHierarchy(); }, 120));
+    EXPECT_TRUE(TutorialController::isPlaying);
+    EXPECT_EQ(Instruction(), "tutorial1_1");
+    const engine::Vec2 focus = Overlay()->FindChild("FocusedRect")->WorldRect().Center();
+    const size_t tiles = Game()->unpickedTiles.size();
+    // Every other tile, the help buttons and an empty spot.
+    std::vector<engine::Vec2> elsewhere{{0, -835}, {-300, -835}, {300, -835}, {0, 700}};
+    for (const auto& t : Game()->unpickedTiles)
+        if (h.CenterOf(t->node()) != focus) elsewhere.push_back(h.CenterOf(t->node()));
+    for (engine::Vec2 p : elsewhere) h.Tap(p);
+    h.Step(5);
+    EXPECT_EQ(Game()->unpickedTiles.size(), tiles);
+    EXPECT_TRUE(Game()->catSlotController->pickedTiles.empty());
+    EXPECT_EQ(DataManager::Instance().hintCount, 4);
+    EXPECT_EQ(Tutorial()->step(), 1);
+}
+
+TEST_F(TutorialFlow, LeavingMidMapStartsThatMapAgainFromItsFirstStep) {
+    DataManager& d = DataManager::Instance();
+    // Map 1: two taps in, then the game is started again (the flags as they were saved).
+    StartPlay();
+    TapTheHighlight();
+    TapTheHighlight();
+    EXPECT_FALSE(d.showedTutorial1);
+    StartPlay();
+    EXPECT_EQ(Game()->levelText->text, "tutorial 1");
+    ASSERT_TRUE(h.StepUntil([&] { return Overlay()->activeInHierarchy(); }, 120));
+    EXPECT_EQ(Tutorial()->step(), 1);
+    EXPECT_EQ(Instruction(), "tutorial1_1");
+
+    // Map 2 left after its lesson (the saved level says otherwise): the play scene, started
+    // directly or through the menu, plays map 2 and its steps from the first.
+    d.showedTutorial1 = true;
+    d.showedTutorial2 = true;
+    for (bool throughTheMenu : {false, true}) {
+        d.levelPlaying = 0;
+        if (throughTheMenu) {
+            h.LoadScene(SceneLoader::SceneMainMenu);
+            h.Step();
+            ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 300));
+            h.Step(2);
+        } else {
+            StartPlay();
+        }
+        ASSERT_EQ(h.engine().activeScene()->name(), SceneLoader::SceneGamePlay);
+        EXPECT_EQ(Game()->levelText->text, "tutorial 2") << throughTheMenu;
+        EXPECT_EQ(Game()->levelInfo(), GameInformation::Instance()->tutorialMapInfos[1]);
+        ASSERT_TRUE(h.StepUntil([&] { return Overlay()->activeInHierarchy(); }, 120));
+        EXPECT_EQ(Instruction(), "tutorial2_1");
+    }
+}
+
+TEST_F(TutorialFlow, OnMap2TheFirstTopTileIsTheOneToTapWhenBothLieEquallyDeep) {
+    EXPECT_EQ(TutorialController::AutoPickedIndex(2.f, 2.f), 1);
+    EXPECT_EQ(TutorialController::AutoPickedIndex(3.f, 2.f), 1);
+    EXPECT_EQ(TutorialController::AutoPickedIndex(1.f, 2.f), 0);
+    DataManager::Instance().showedTutorial1 = true;
+    StartPlay();
+    std::vector<TileController*> top;
+    for (const auto& t : Game()->unpickedTiles)
+        if (t->layer == TutorialController::kTopLayer) top.push_back(t.get());
+    ASSERT_GE(top.size(), 2u) << "map 2 needs two tiles on layer 2";
+    ASSERT_TRUE(h.StepUntil([&] { return Overlay()->activeInHierarchy(); }, 120));
+    h.Step();
+    EXPECT_EQ(Overlay()->FindChild("FocusedRect")->WorldRect().Center(), top[0]->node()->WorldRect().Center());
+    TapTheHighlight();
+    EXPECT_EQ(top[0]->state, TileState::Empty);
+    EXPECT_NE(top[1]->state, TileState::Empty) << "the hint takes the other one";
+}
+
+TEST_F(TutorialFlow, ReplayingMap1FromThePauseScreenDealsMap1Again) {
+    StartPlay();
+    TapTheHighlight();
+    h.TapKey(engine::Key::Escape);  // no pause button on a tutorial map: the back key pauses
+    h.Advance(0.5);
+    engine::Node* pause = Find("PopupPause");
+    ASSERT_TRUE(pause->activeSelf());
+    h.Tap(pause->FindDescendant("ReplayButton"));
+    ASSERT_TRUE(h.StepUntil([&] { return !SceneLoader::isLoading() && Game() && Game()->levelStarted(); }, 300));
+    EXPECT_EQ(Game()->levelInfo(), GameInformation::Instance()->tutorialMapInfos[0]);
+    EXPECT_EQ(Game()->levelText->text, "tutorial 1");
+    EXPECT_FALSE(h.log().Contains("the second tutorial map needs"));
+    ASSERT_TRUE(h.StepUntil([&] { return Overlay()->activeInHierarchy(); }, 120));
+    EXPECT_EQ(Instruction(), "tutorial1_1");
+}
+
+// What the scripted steps take for granted of the shipped maps.
+TEST_F(TutorialFlow, TheShippedMapsHoldWhatTheStepsRelyOn) {
+    // Map 1: every tile can be tapped, and a type's tiles fit into the bar.
+    StartPlay();
+    ASSERT_EQ(Game()->levelInfo(), GameInformation::Instance()->tutorialMapInfos[0]);
+    std::map<int, int> perType;
+    for (const auto& t : Game()->unpickedTiles) {
+        EXPECT_EQ(t->state, TileState::Revealed);
+        EXPECT_TRUE(Hittable(t.get()));
+        ++perType[t->typeId()];
+    }
+    for (const auto& [type, count] : perType) {
+        EXPECT_LE(count, CatSlotController::kDefaultMaxTile) << type;
+        EXPECT_EQ(count % 3, 0) << type;
+    }
+    // Map 2: two tiles on layer 2, and a free tile once the shuffle has run.
+    DataManager::Instance().showedTutorial1 = true;
+    StartPlay();
+    ASSERT_EQ(Game()->levelInfo(), GameInformation::Instance()->tutorialMapInfos[1]);
+    int top = 0;
+    for (const auto& t : Game()->unpickedTiles) top += t->layer == 2 ? 1 : 0;
+    EXPECT_GE(top, 2);
+    for (int i = 0; i < 3; ++i) TapTheHighlight();  // the top tile, hint, shuffle
+    ASSERT_TRUE(h.StepUntil([&] { return Tutorial()->step() == 4; }, 300));
+    ASSERT_TRUE(h.StepUntil([&] { return Overlay()->activeInHierarchy(); }, 120));
+    bool revealed = false;
+    for (const auto& t : Game()->unpickedTiles) revealed = revealed || t->state == TileState::Revealed;
+    EXPECT_TRUE(revealed);
+}
+
+}  // namespace
+}  // namespace kestrune
