@@ -62,27 +62,33 @@ async function main() {
     await page.screenshot({ path: path.join(outDir, '1-tutorial1.png') });
     check('first load');
     // Where the player is: the level they play and how far the tutorial went.
-    const where = (r) => r && JSON.stringify([r.chapterPlaying, r.levelPlaying, r.showedTutorial2, r.finishTutorialMap2]);
+    const where = (r) => r && JSON.stringify([r.chapterPlaying, r.levelPlaying, r.showedTutorial1, r.finishTutorialMap2]);
     const fresh = await record();
-    if (fresh && fresh.showedTutorial2) throw new Error('a new player starts past tutorial 1');
+    if (fresh && (fresh.levelPlaying !== 0 || fresh.finishTutorialMap2)) throw new Error('a new player starts past tutorial 1');
 
-    // Any order of the nine taps wins: three kinds, seven slots.
-    for (const [x, y] of tiles) {
-      await page.mouse.click(x, y);
-      await sleep(450);
-    }
-    await sleep(2500);  // the last triple clears, the win screen comes in
-    await page.screenshot({ path: path.join(outDir, '2-win.png') });
-    check('playing tutorial 1');
-
-    await page.mouse.click(next[0], next[1]);
+    // The tutorial lets only its highlighted tile be tapped: tap every tile in passes (taps
+    // elsewhere are held back by its overlay) and try "Next" after each pass, until the record
+    // says the player went on. Any order of the nine wins: three kinds, seven slots.
+    const wentOn = (r) => r && r.showedTutorial1 && r.levelPlaying !== (fresh ? fresh.levelPlaying : 0);
     let saved = null;
-    for (let i = 0; i < 40 && !(saved && saved.showedTutorial2); ++i) {
-      await sleep(250);
-      saved = await record();
+    for (let pass = 0; pass < 8 && !wentOn(saved); ++pass) {
+      for (const [x, y] of tiles) {
+        await page.mouse.click(x, y);
+        await sleep(450);
+      }
+      await sleep(2000);  // the last triple clears, the win screen comes in
+      if (pass === 0 || !fs.existsSync(path.join(outDir, '2-win.png'))) {
+        await page.screenshot({ path: path.join(outDir, '2-win.png') });
+      }
+      await page.mouse.click(next[0], next[1]);
+      for (let i = 0; i < 12 && !wentOn(saved); ++i) {
+        await sleep(250);
+        saved = await record();
+      }
     }
-    if (!(saved && saved.showedTutorial2 && saved.levelPlaying !== (fresh ? fresh.levelPlaying : 0))) {
-      throw new Error(`after the win and "Next" the record does not show tutorial 2 as reached: ${JSON.stringify(saved)}`);
+    check('playing tutorial 1');
+    if (!wentOn(saved)) {
+      throw new Error(`tutorial 1 was not won and left by "Next": ${JSON.stringify(saved)}`);
     }
     await page.waitForFunction('window.kestrune.savesWritten > 0', { timeout: 10000 })
       .catch(() => { throw new Error('the save never reached IndexedDB'); });
