@@ -93,8 +93,9 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
 // A help button: its icon, and its stock in a badge at the top right.
 engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, const std::string& icon, float x,
                               engine::Handle<engine::Text>& count) {
-    // High enough that the banner strip at the bottom of the screen leaves the buttons clear.
-    engine::Node* n = AddRect(parent, name, {x, -805}, {180, 180});
+    // The banner strip takes the bottom 80 design pixels: the buttons end 20 above it (and
+    // their badges well under the bar).
+    engine::Node* n = AddRect(parent, name, {x, -770}, {180, 180});
     AddImage(n, engine::Color::Rgba8(255, 236, 200));
     auto* button = n->AddComponent<engine::Button>();
     engine::Node* iconNode = AddRect(n, "Icon", {0, 0}, {140, 140});
