@@ -33,23 +33,6 @@ std::filesystem::path ContentRoot() {
     return ui ? ui->sprites().assetRoot() : std::filesystem::path(".");
 }
 
-// A more-games picture: the catalogue's chapter picture, looked up once the catalogue is there
-// (the first scene is built before its bootstrap has loaded it).
-class CataloguePicture : public engine::Component {
-public:
-    size_t chapter = 0;
-    void OnEnable() override { Apply(); }
-    void Start() override { Apply(); }
-
-private:
-    void Apply() {
-        auto* image = node()->GetComponent<engine::Image>();
-        const GameInformation* info = GameInformation::Instance();
-        if (!image || !image->sprite.empty() || !info || info->chapterInfos.empty()) return;
-        image->sprite = engine::Sprite::Load(info->chapterInfos[chapter % info->chapterInfos.size()].sprUnlock);
-    }
-};
-
 const ServiceSettings& Settings() {
     // Read once per run: every service of the bootstrap asks.
     static ServiceSettings settings = ServiceSettings::Load(ContentRoot() / "Assets" / "config.json");
@@ -188,7 +171,7 @@ PopupMoreGameController* AddPopupMoreGame(engine::Node* parent) {
         engine::Node* picture = AddRect(container, "Picture", {0, 60}, {420, 420});
         auto* image = AddImage(picture, engine::Color::White(), false);
         image->preserveAspect = true;
-        picture->AddComponent<CataloguePicture>()->chapter = i;
+        if (i < s.moreGamePictures.size()) image->sprite = engine::Sprite::Load(s.moreGamePictures[i]);
         // "com.kestrune.lumadels" shows as "Lumadels".
         std::string name = popup->gameIds[i].substr(popup->gameIds[i].rfind('.') + 1);
         if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
