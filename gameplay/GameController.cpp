@@ -156,6 +156,12 @@ void GameController::StartLevel() {
 
     FitBoardToArea();
 
+    // The lessons teach the bar of seven: no extra cell (nor its prompt) is offered on them.
+    if (tutorialMap_)
+        if (CatSlotController* bar = catSlotController.get()) {
+            if (engine::Node* button = bar->btnAddCell.get()) button->SetActive(false);
+            if (engine::Image* prompt = bar->addTilePrompt.get()) engine().Destroy(prompt->node());
+        }
     if (data.finishTutorialMap2) {
         if (BannerAds* ads = engine().GetService<BannerAds>()) {
             ads->LoadAdIfNeeded();
@@ -466,7 +472,17 @@ void GameController::LoseGame() {
 void GameController::Revive() {
     playing = true;
     lost_ = false;
-    DoHint();
+    if (!model_) return;
+    SyncPlaying();
+    // Back in play, and the hint runs without a stock: it picks what completes a triple with a
+    // kind in the bar, which makes room.
+    if (chapter_) {
+        std::vector<std::int32_t> order;
+        for (const TileTypeInfo& t : chapter_->tileTypeInfos) order.push_back(t.id);
+        model_->SetTypeOrder(order);
+    }
+    model_->Revive();
+    ApplyEvents();
 }
 
 void GameController::PauseOnClick() {
