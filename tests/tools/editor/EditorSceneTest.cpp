@@ -281,10 +281,12 @@ TEST_F(EditorScene, TestPlayAndBackKeepsEverything) {
     e->saveField->SetText("draft");
     const EditorLevel before = e->level();
     const size_t steps = e->history().undoCount();
+    const DataManager record = DataManager::Instance();  // a player who has not done the tutorial
 
     Click("PlayButton");
     ASSERT_TRUE(h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
     EXPECT_EQ(GameController::Instance()->unpickedTiles.size(), 9u);
+    EXPECT_FALSE(GameController::Instance()->isTutorialMap());  // the drawing, as a chapter level
     Click("BackToEditorButton");
     ASSERT_TRUE(h.StepUntil(
         [&] { return h.engine().activeScene()->root()->GetComponentInChildren<LevelEditorSceneController>() != nullptr; }, 300));
@@ -295,6 +297,14 @@ TEST_F(EditorScene, TestPlayAndBackKeepsEverything) {
     EXPECT_EQ(back->currentSymmetryType, SymmetryType::TwoVertical);
     EXPECT_EQ(back->saveField->text(), "draft");
     EXPECT_EQ(back->editingLayer, 0);
+    // The test play counted no play and left the tutorial as it was.
+    const DataManager& now = DataManager::Instance();
+    EXPECT_EQ(now.playCount, record.playCount);
+    EXPECT_EQ(now.finishTutorialMap2, record.finishTutorialMap2);
+    EXPECT_EQ(now.showedTutorial1, record.showedTutorial1);
+    EXPECT_EQ(now.firstTime, record.firstTime);
+    EXPECT_EQ(now.chapterDatas.has_value(), record.chapterDatas.has_value());
+    EXPECT_EQ(now.undoCount, record.undoCount);
 }
 
 TEST_F(EditorScene, ShortcutsSelectMoveShrinkAndHollowLayers) {
@@ -356,6 +366,7 @@ protected:
     // The levels in slot order, by their number on disk (A = 1 ... E = 5).
     std::vector<int> Order() { return a->CurrentOrder(); }
     Node* Slot(int order) { return a->levelSlots[static_cast<size_t>(order - 1)]->node(); }
+    Node* Find(const std::string& name) { return h.engine().activeScene()->root()->FindDescendant(name); }
     void Popup(const char* button, int x, int y) {
         h.Tap(h.engine().activeScene()->root()->FindDescendant(button));
         h.Step(20);
@@ -380,6 +391,24 @@ TEST_F(ArrangeScene, DragsShiftTheLevelsInBetween) {
     h.Drag(h.CenterOf(Slot(5)), h.CenterOf(Slot(2)), 12);
     h.Step(2);
     EXPECT_EQ(Order(), (std::vector<int>{2, 5, 3, 4, 1}));
+}
+
+TEST_F(ArrangeScene, EscapeDropsTheDraggedLevelIntoTheGap) {
+    h.PointerDown(h.CenterOf(Slot(1)));
+    h.Step(1);
+    for (int s : {2, 3}) {
+        h.PointerMove(h.CenterOf(Slot(s)));
+        h.Step(1);
+    }
+    ASSERT_TRUE(a->isDraggingLevel);
+    h.PointerMove(h.CenterOf(Find("Title")));
+    h.PointerUp(h.CenterOf(Find("Title")));  // released over no slot: the drag goes on
+    h.Step(2);
+    EXPECT_TRUE(a->isDraggingLevel);
+    h.TapKey(Key::Escape);
+    h.Step(1);
+    EXPECT_FALSE(a->isDraggingLevel);
+    EXPECT_EQ(Order(), (std::vector<int>{2, 3, 1, 4, 5}));
 }
 
 TEST_F(ArrangeScene, RightClicksExchangeTwoSlotsAndTheSameSlotTwiceDoesNothing) {
