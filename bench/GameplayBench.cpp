@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "gameplay/GameController.h"
+#include "gameplay/GameplayBot.h"
 #include "gameplay/GameplaySimulator.h"
 #include "gameplay/HeadlessPlayScene.h"
 #include "gameplay/MapSpawner.h"
@@ -107,6 +108,36 @@ void BM_LevelStart_NineLayers_WindowTiles_WithSceneBuild(benchmark::State& state
     TimeLevelStarts(state, sim, true);
 }
 BENCHMARK(BM_LevelStart_NineLayers_WindowTiles_WithSceneBuild)->Unit(benchmark::kMicrosecond);
+
+// A frame of the play scene (the window's tiles) on the full nine-layer level while a bot
+// plays it: taps every 12th frame (a triple's tiles when it can), flights, clears and the combo
+// bar running; a level that ends is started again outside the timing.
+void BM_PlaySceneFrame_NineLayers(benchmark::State& state) {
+    GameplaySimulator sim(FillCatalogue);
+    sim.engine().RegisterScene(kestrune::HeadlessPlayScene::kSceneName, [](engine::Scene& scene) {
+        kestrune::HeadlessPlayScene::Build(scene, false);
+        kestrune::MapSpawner* spawner = scene.root()->GetComponentInChildren<kestrune::MapSpawner>(true);
+        spawner->tileTemplate = kestrune::gameplayscene::TileTemplate();
+        spawner->layerContainerTemplate = kestrune::gameplayscene::LayerContainerTemplate();
+    });
+    const int cells = FullCells(9);
+    auto level = FilledLevel(9, cells - cells % 3);
+    kestrune::GameController* game = sim.StartLevel(level, {});
+    kestrune::GameplayBot bot;
+    int frame = 0;
+    for (auto _ : state) {
+        if (game->hasWon() || game->hasLost()) {
+            state.PauseTiming();
+            game = sim.StartLevel(level, {});
+            state.ResumeTiming();
+        }
+        if (++frame % 12 == 0) bot.Step(*game);
+        sim.engine().RunFrame(1.0 / 60.0);
+    }
+    state.counters["tiles"] = level->tileCount;
+    state.counters["picks/frame"] = static_cast<double>(bot.picks) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PlaySceneFrame_NineLayers)->Unit(benchmark::kMicrosecond);
 
 // RefreshTileCover on full boards of 1 to 9 layers: linear in the number of tiles.
 void BM_RefreshTileCover(benchmark::State& state) {
