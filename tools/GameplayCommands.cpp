@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -20,6 +20,7 @@
 #include "content/GameInformation.h"
 #include "content/LevelInfo.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "gameplay/model/Simulation.h"
 #include "gameplay/model/Solver.h"
@@ -291,11 +292,9 @@ int RunReplay(const ReplayOptions& o) {
         s << std::cin.rdbuf();
         text = s.str();
     } else {
-        std::ifstream in(o.picks, std::ios::binary);
-        if (!in) return Fail(kExitBadInput, fmt::format("{}: cannot be read", o.picks));
-        std::stringstream s;
-        s << in.rdbuf();
-        text = s.str();
+        // Regular files only: a folder or a device such as /dev/zero would never parse or never end.
+        const engine::FileReadResult read = engine::ReadRegularFile(o.picks, text);
+        if (!read.ok()) return Fail(kExitBadInput, fmt::format("{}: {}", o.picks, read.error));
     }
     const DealtBoard board = DealLevel(p.setup, p.seed);
     const BoardLayout& layout = *board.layout;
@@ -304,8 +303,15 @@ int RunReplay(const ReplayOptions& o) {
         const nlohmann::json j = nlohmann::json::parse(text);
         const nlohmann::json& list = j.is_array() ? j : j.at("picks");
         for (const nlohmann::json& pick : list) {
-            const int layer = pick.at("layer").get<int>();
-            const int x = pick.at("pos").at(0).get<int>(), y = pick.at("pos").at(1).get<int>();
+            // Whole numbers only: 1e30 or 99999999999 must not wrap round into some tile's place.
+            auto number = [&picks](const nlohmann::json& v) {
+                if (!v.is_number_integer() || v.get<std::int64_t>() < -1'000'000 || v.get<std::int64_t>() > 1'000'000)
+                    throw std::invalid_argument(fmt::format("pick {}: {} is not a layer or cell number", picks.size() + 1,
+                                                            v.dump()));
+                return static_cast<int>(v.get<std::int64_t>());
+            };
+            const int layer = number(pick.at("layer"));
+            const int x = number(pick.at("pos").at(0)), y = number(pick.at("pos").at(1));
             int found = -1;
             for (size_t i = 0; i < layout.tiles.size(); ++i)
                 if (layout.tiles[i].layer == layer && layout.tiles[i].pos == engine::Vec2Int{x, y}) found = static_cast<int>(i);
@@ -316,6 +322,8 @@ int RunReplay(const ReplayOptions& o) {
         }
     } catch (const nlohmann::json::exception& e) {
         return Fail(kExitBadInput, fmt::format("{}: not a list of picks ({})", o.picks, e.what()));
+    } catch (const std::invalid_argument& e) {
+        return Fail(kExitBadInput, fmt::format("{}: {}", o.picks, e.what()));
     }
     std::string why;
     const bool won = ReplayPicks(board, p.setup.config, picks, &why);

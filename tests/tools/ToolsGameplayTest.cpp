@@ -82,6 +82,9 @@ TEST_F(ToolsGameplay, SimulateReportsEveryPlay) {
 }
 
 TEST_F(ToolsGameplay, BadInputIsReportedWithItsExitStatus) {
+    const std::string huge = (dir / "huge.json").string(), fraction = (dir / "fraction.json").string();
+    std::ofstream(huge) << R"([{"layer":0,"pos":[99999999999,1]}])";
+    std::ofstream(fraction) << R"({"picks":[{"layer":1e30,"pos":[1,1]}]})";
     struct Case {
         std::string args;
         int status;
@@ -100,6 +103,10 @@ TEST_F(ToolsGameplay, BadInputIsReportedWithItsExitStatus) {
         {std::string("solve ") + kLevel + " --limit-ms 0", 2, "--limit-ms"},
         {std::string("replay ") + kLevel + " nowhere.json", 2, "--seed"},
         {std::string("replay ") + kLevel + " --seed 1 nowhere.json", 1, "nowhere.json"},
+        {std::string("replay ") + kLevel + " --seed 1 /dev/zero", 1, "/dev/zero: is a device"},
+        {std::string("replay ") + kLevel + " --seed 1 '" + dir.path().string() + "'", 1, "is a folder"},
+        {std::string("replay ") + kLevel + " --seed 1 '" + huge + "'", 1, "99999999999 is not a layer or cell number"},
+        {std::string("replay ") + kLevel + " --seed 1 '" + fraction + "'", 1, "is not a layer or cell number"},
     };
     for (const Case& c : cases) {
         const ToolRun r = Tool(c.args);
