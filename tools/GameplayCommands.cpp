@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <iostream>
@@ -24,6 +25,7 @@
 #include "engine/core/Random.h"
 #include "gameplay/model/Simulation.h"
 #include "gameplay/model/Solver.h"
+#include "tools/Progress.h"
 
 namespace kestrune::tools {
 
@@ -199,7 +201,31 @@ int RunSimulate(const SimulateOptions& o) {
     Prepared p;
     int exitCode = kExitOk;
     if (!Prepare(o.common, p, exitCode)) return exitCode;
-    const SimulationSummary s = Simulate(p.setup, policy, p.seed, o.runs, ThreadCount(o.threads));
+    ::tools::Progress progress("simulate", o.runs);
+    SimulationSummary s;
+    if (!progress.shown()) {
+        s = Simulate(p.setup, policy, p.seed, o.runs, ThreadCount(o.threads));
+    } else {
+        // On a terminal the plays go in batches, so the line can move: each batch twice the last
+        // until one takes a tenth of a second, which keeps the cost of starting threads small.
+        // The sums are whole numbers, so the figures are those of one run.
+        int batch = ThreadCount(o.threads) * 16;
+        const auto start = std::chrono::steady_clock::now();
+        for (int done = 0, n = 0; done < o.runs; done += n) {
+            n = std::min(batch, o.runs - done);
+            const auto batchStart = std::chrono::steady_clock::now();
+            const SimulationSummary part =
+                Simulate(p.setup, policy, p.seed + static_cast<std::uint64_t>(done), n, ThreadCount(o.threads));
+            s.runs += part.runs, s.wins += part.wins, s.losses += part.losses, s.stuck += part.stuck;
+            s.picks += part.picks, s.undos += part.undos, s.hints += part.hints, s.shuffles += part.shuffles;
+            s.threads = std::max(s.threads, part.threads);
+            progress.Step(n);
+            if (std::chrono::steady_clock::now() - batchStart < std::chrono::milliseconds(100) && batch < (1 << 28))
+                batch *= 2;
+        }
+        s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        progress.Done();
+    }
     const double n = s.runs;
     const double perSecond = s.seconds > 0 ? n / s.seconds : 0;
     if (o.common.json) {
@@ -254,13 +280,17 @@ int RunSolve(const SolveOptionsCli& o) {
     // Many deals: seeds seed .. seed + deals - 1, spread over the threads.
     const int threads = std::min(ThreadCount(o.threads), o.deals);
     std::vector<SolveResult> results(static_cast<size_t>(o.deals));
+    ::tools::Progress progress("solve", o.deals);
     auto work = [&](int k) {
-        for (int i = k; i < o.deals; i += threads)
+        for (int i = k; i < o.deals; i += threads) {
             results[static_cast<size_t>(i)] = Solve(DealLevel(p.setup, p.seed + static_cast<std::uint64_t>(i)), options);
+            progress.Step();
+        }
     };
     std::vector<std::thread> pool;
     for (int k = 0; k < threads; ++k) pool.emplace_back(work, k);
     for (auto& t : pool) t.join();
+    progress.Done();
     int counts[3] = {0, 0, 0};
     std::vector<double> ms;
     for (const SolveResult& r : results) {

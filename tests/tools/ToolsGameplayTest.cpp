@@ -130,6 +130,30 @@ TEST_F(ToolsGameplay, SimulateGivesTheSameFiguresOnAnyThreadCount) {
     }
 }
 
+// The long commands draw a progress line on standard error when it is a terminal (run under
+// script(1) for one), never into piped output, and the JSON on standard output stays whole.
+TEST_F(ToolsGameplay, LongCommandsShowProgressOnATerminalOnly) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+    const std::string root = std::string(" --root '") + KESTRUNE_SOURCE_DIR + "'";
+    for (const std::string& args : {std::string("simulate ") + kLevel + " --runs 3000 --seed 2 --json",
+                                    std::string("solve ") + kLevel + " --deals 30 --seed 2 --json"}) {
+        const fs::path json = dir / "out.json", log = dir / "terminal.txt";
+        const std::string inner = std::string("'") + KESTRUNE_TOOLS_BINARY + "' " + args + root + " >'" + json.string() + "'";
+        const std::string command = "script -qec \"" + inner + "\" '" + log.string() + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << args;
+        const std::string label = args.substr(0, args.find(' ')) + ": ";
+        EXPECT_NE(Read(log).find(label), std::string::npos) << args << ": " << Read(log);
+        const Json onTerminal = Json::parse(Read(json));
+        const ToolRun piped = Tool(args);
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(piped.err, "") << args;
+        Json plain = Json::parse(piped.out);
+        for (const char* key : {"medianMs", "playsPerSecond"})  // timings differ from run to run
+            if (onTerminal.contains(key)) plain[key] = onTerminal[key];
+        EXPECT_EQ(plain, onTerminal) << args;
+    }
+}
+
 // solve --seed S solves the board deal --seed S prints, and replay plays its picks to the win.
 TEST_F(ToolsGameplay, SolvePrintsPicksThatReplayToTheWin) {
     const ToolRun solved = Tool(std::string("solve ") + kLevel + " --seed 7 --json --limit-ms 2000");
