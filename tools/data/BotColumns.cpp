@@ -9,7 +9,6 @@
 
 #include "gameplay/model/Simulation.h"
 #include "gameplay/model/Solver.h"
-#include "tools/Progress.h"
 
 namespace kestrune::datatools {
 
@@ -76,17 +75,17 @@ BotColumns ComputeBotColumns(GameInformation& catalogue, const BotColumnOptions&
     out.rows.assign(count, std::vector<std::string>(width));
     std::vector<std::string> warnings(count);
     std::atomic<size_t> next{0};
-    ::tools::Progress progress("stats levels", static_cast<std::int64_t>(count));
     auto work = [&] {
-        for (size_t n; (n = next.fetch_add(1)) < count; progress.Step())
+        for (size_t n; (n = next.fetch_add(1)) < count;) {
             if (setups[n]) out.rows[n] = LevelRow(*setups[n], n, o, warnings[n]);
+            if (o.onLevelDone) o.onLevelDone();
+        }
     };
     const size_t threads = std::min(static_cast<size_t>(ThreadCount(o.threads)), std::max<size_t>(count, 1));
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
     for (std::thread& t : pool) t.join();
-    progress.Done();
     for (std::string& w : warnings)
         if (!w.empty()) out.warnings.push_back(std::move(w));
     return out;
