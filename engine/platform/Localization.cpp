@@ -1,5 +1,7 @@
 #include "engine/platform/Localization.h"
 
+#include <sstream>
+
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
