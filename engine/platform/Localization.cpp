@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
