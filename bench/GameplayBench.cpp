@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "gameplay/GameController.h"
+#include "gameplay/GameplayBot.h"
 #include "gameplay/GameplaySimulator.h"
 #include "gameplay/HeadlessPlayScene.h"
 #include "gameplay/MapSpawner.h"
@@ -93,6 +94,36 @@ void BM_LevelStart_NineLayers_WindowTiles(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelStart_NineLayers_WindowTiles)->Unit(benchmark::kMicrosecond);
 
+// A frame of the play scene (the window's tiles) on the full nine-layer level while a bot
+// plays it: taps every 12th frame (a triple's tiles when it can), flights, clears and the combo
+// bar running; a level that ends is started again outside the timing.
+void BM_PlaySceneFrame_NineLayers(benchmark::State& state) {
+    GameplaySimulator sim(FillCatalogue);
+    sim.engine().RegisterScene(kestrune::HeadlessPlayScene::kSceneName, [](engine::Scene& scene) {
+        kestrune::HeadlessPlayScene::Build(scene, false);
+        kestrune::MapSpawner* spawner = scene.root()->GetComponentInChildren<kestrune::MapSpawner>(true);
+        spawner->tileTemplate = kestrune::gameplayscene::TileTemplate();
+        spawner->layerContainerTemplate = kestrune::gameplayscene::LayerContainerTemplate();
+    });
+    const int cells = FullCells(9);
+    auto level = FilledLevel(9, cells - cells % 3);
+    kestrune::GameController* game = sim.StartLevel(level, {});
+    kestrune::GameplayBot bot;
+    int frame = 0;
+    for (auto _ : state) {
+        if (game->hasWon() || game->hasLost()) {
+            state.PauseTiming();
+            game = sim.StartLevel(level, {});
+            state.ResumeTiming();
+        }
+        if (++frame % 12 == 0) bot.Step(*game);
+        sim.engine().RunFrame(1.0 / 60.0);
+    }
+    state.counters["tiles"] = level->tileCount;
+    state.counters["picks/frame"] = static_cast<double>(bot.picks) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PlaySceneFrame_NineLayers)->Unit(benchmark::kMicrosecond);
+
 // RefreshTileCover on full boards of 1 to 9 layers: linear in the number of tiles.
 void BM_RefreshTileCover(benchmark::State& state) {
     GameplaySimulator sim(FillCatalogue);
@@ -136,16 +167,18 @@ std::shared_ptr<LevelInfo> Level150() {
     return level;
 }
 
-// Bot plays of the same 150-tile level on the rules model, one core: each play deals its board
-// (its own generator, seed i) and plays it to the end with the careful bot, 0.4 s frames.
+// Bot plays of the same 150-tile level on the rules model, one core, as a thread of Simulate
+// plays them: each play deals its board (its own generator, seed i) and plays it to the end with
+// the careful bot, 0.4 s frames, in the memory of the play before.
 void BM_ModelPlays_150Tiles(benchmark::State& state) {
     const kestrune::LevelSetup setup = ModelSetup(Level150());
     const kestrune::PlayPolicy policy;
+    kestrune::Player player;
     std::uint64_t seed = 1;
     int wins = 0;
     double frames = 0;
     for (auto _ : state) {
-        const kestrune::PlayResult r = kestrune::PlayLevel(setup, policy, seed++);
+        const kestrune::PlayResult r = player.Play(setup, policy, seed++);
         wins += r.won ? 1 : 0;
         frames += r.frames;
     }
@@ -179,9 +212,10 @@ void BM_ModelPlays_150Tiles_Casual(benchmark::State& state) {
     const kestrune::LevelSetup setup = ModelSetup(Level150());
     kestrune::PlayPolicy policy;
     policy.kind = kestrune::PlayPolicy::Kind::Casual;
+    kestrune::Player player;
     std::uint64_t seed = 1;
     int wins = 0;
-    for (auto _ : state) wins += kestrune::PlayLevel(setup, policy, seed++).won ? 1 : 0;
+    for (auto _ : state) wins += player.Play(setup, policy, seed++).won ? 1 : 0;
     state.counters["plays/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["won"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
 }

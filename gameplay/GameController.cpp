@@ -466,7 +466,17 @@ void GameController::LoseGame() {
 void GameController::Revive() {
     playing = true;
     lost_ = false;
-    DoHint();
+    if (!model_) return;
+    SyncPlaying();
+    // Back in play, and the hint runs without a stock: it picks what completes a triple with a
+    // kind in the bar, which makes room.
+    if (chapter_) {
+        std::vector<std::int32_t> order;
+        for (const TileTypeInfo& t : chapter_->tileTypeInfos) order.push_back(t.id);
+        model_->SetTypeOrder(order);
+    }
+    model_->Revive();
+    ApplyEvents();
 }
 
 void GameController::PauseOnClick() {

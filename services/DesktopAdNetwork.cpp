@@ -10,6 +10,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Sprite.h"
 
 namespace kestrune {
@@ -325,6 +326,12 @@ void HouseBannerController::Update() {
 // ---------------------------------------------------------------- panel
 
 void HouseAdController::Update() {
+    // The back key does what the panel's button does (the game's own back-key handling is off
+    // while a full-screen ad shows): skip a video, close an ad whose countdown has ended.
+    if (!finished_ && engine::Input::GetKeyUp(engine::Key::Escape) && (rewarded || countdownEnded())) {
+        Finish(countdownEnded());
+        return;
+    }
     if (finished_ || secondsLeft <= 0) return;
     // Real time: the ad runs its course while the game clock is stopped.
     secondsLeft -= engine().time().unscaledDeltaTime;

@@ -51,6 +51,7 @@ ServiceSettings ServiceSettings::FromJsonText(const std::string& text, const std
     Read(services, "feedbackMail", s.feedbackMail, where);
     Read(services, "storePageFormat", s.storePageFormat, where);
     Read(services, "moreGameIds", s.moreGameIds, where);
+    Read(services, "moreGamePictures", s.moreGamePictures, where);
     if (services.contains("ads")) {
         const Json& ads = services["ads"];
         const std::string adsWhere = where + ".ads";

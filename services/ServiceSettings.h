@@ -35,6 +35,8 @@ struct ServiceSettings {
     std::string feedbackMail;
     std::string storePageFormat;
     std::vector<std::string> moreGameIds;
+    // The promoted games' pictures (asset paths), in the order of moreGameIds.
+    std::vector<std::string> moreGamePictures;
 
     // Reads `configFile`; problems are logged, the defaults stay for what could not be read.
     [[nodiscard]] static ServiceSettings Load(const std::filesystem::path& configFile);

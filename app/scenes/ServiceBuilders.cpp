@@ -166,14 +166,12 @@ PopupMoreGameController* AddPopupMoreGame(engine::Node* parent) {
     const ServiceSettings& s = Settings();
     popup->gameIds = s.moreGameIds;
     popup->desktopStorePageFormat = s.storePageFormat;
-    const GameInformation* info = GameInformation::Instance();
     for (size_t i = 0; i < popup->gameIds.size(); ++i) {
         engine::Node* container = AddRect(panel, "Game" + std::to_string(i), {0, 60}, {760, 560});
         engine::Node* picture = AddRect(container, "Picture", {0, 60}, {420, 420});
         auto* image = AddImage(picture, engine::Color::White(), false);
         image->preserveAspect = true;
-        if (info && !info->chapterInfos.empty())
-            image->sprite = engine::Sprite::Load(info->chapterInfos[i % info->chapterInfos.size()].sprUnlock);
+        if (i < s.moreGamePictures.size()) image->sprite = engine::Sprite::Load(s.moreGamePictures[i]);
         // "com.kestrune.lumadels" shows as "Lumadels".
         std::string name = popup->gameIds[i].substr(popup->gameIds[i].rfind('.') + 1);
         if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));

@@ -11,6 +11,7 @@
 #include "app/scenes/RewardPopups.h"
 #include "app/scenes/SceneKit.h"
 #include "content/GameInformation.h"
+#include "services/ZefMobileAdsManager.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -83,7 +84,8 @@ void BuildBackKeyController(engine::Node& n) {
     auto* keys = n.AddComponent<PressBackKeyController>();
     keys->isBusyOverlayShowing = [] {
         const LoadingCanvas* overlay = LoadingCanvas::Instance();
-        return overlay && overlay->IsShowing();
+        // A full-screen ad takes the back key itself.
+        return (overlay && overlay->IsShowing()) || ZefMobileAdsManager::isShowingFullScreenAds;
     };
 }
 

@@ -210,6 +210,8 @@ void Engine::DestroyComponentNow(Component* c) {
             c->OnDestroy();
         } catch (const std::exception& e) {
             Log::Error("OnDestroy of a component on '{}' failed: {}", c->node()->name(), e.what());
+        } catch (...) {
+            Log::Error("OnDestroy of a component on '{}' failed with an unknown exception", c->node()->name());
         }
     }
     ForgetComponent(c);
@@ -230,6 +232,8 @@ void Engine::DestroyNodeNow(Node* node) {
                 c->OnDestroy();
             } catch (const std::exception& e) {
                 Log::Error("OnDestroy of a component on '{}' failed: {}", c->node()->name(), e.what());
+            } catch (...) {
+                Log::Error("OnDestroy of a component on '{}' failed with an unknown exception", c->node()->name());
             }
         }
         ForgetComponent(c);
@@ -290,6 +294,8 @@ void Engine::ActivateComponent(Component* c) {
             c->Awake();
         } catch (const std::exception& e) {
             Log::Error("Awake of a component on '{}' failed: {}", c->node()->name(), e.what());
+        } catch (...) {
+            Log::Error("Awake of a component on '{}' failed with an unknown exception", c->node()->name());
         }
     }
     if (c->enabled() && c->node()->activeInHierarchy() && !c->life.enabledCalled && !c->life.destroyPending)
@@ -312,6 +318,8 @@ void Engine::EnableComponent(Component* c) {
         c->OnEnable();
     } catch (const std::exception& e) {
         Log::Error("OnEnable of a component on '{}' failed: {}", c->node()->name(), e.what());
+    } catch (...) {
+        Log::Error("OnEnable of a component on '{}' failed with an unknown exception", c->node()->name());
     }
 }
 
@@ -330,6 +338,8 @@ void Engine::DeactivateComponent(Component* c) {
         c->OnDisable();
     } catch (const std::exception& e) {
         Log::Error("OnDisable of a component on '{}' failed: {}", c->node()->name(), e.what());
+    } catch (...) {
+        Log::Error("OnDisable of a component on '{}' failed with an unknown exception", c->node()->name());
     }
 }
 
@@ -359,6 +369,8 @@ void Engine::RunStarts() {
                 c->Start();
             } catch (const std::exception& e) {
                 Log::Error("Start of a component on '{}' failed: {}", c->node()->name(), e.what());
+            } catch (...) {
+                Log::Error("Start of a component on '{}' failed with an unknown exception", c->node()->name());
             }
         }
         startRunning_.clear();
@@ -377,6 +389,8 @@ void Engine::RunUpdates() {
             c->Update();
         } catch (const std::exception& e) {
             Log::Error("Update of a component on '{}' failed: {}", c->node()->name(), e.what());
+        } catch (...) {
+            Log::Error("Update of a component on '{}' failed with an unknown exception", c->node()->name());
         }
     }
     if (updateHoles_) {
@@ -509,6 +523,8 @@ void Engine::RunHooks(FramePhase phase) {
             hooks_[i].fn();
         } catch (const std::exception& e) {
             Log::Error("A frame hook failed: {}", e.what());
+        } catch (...) {
+            Log::Error("A frame hook failed with an unknown exception");
         }
     }
     if (--runningHooks_ == 0) {
@@ -547,6 +563,8 @@ void Engine::SendApplicationPause(bool paused) {
             c->OnApplicationPause(paused);
         } catch (const std::exception& e) {
             Log::Error("OnApplicationPause on '{}' failed: {}", c->node()->name(), e.what());
+        } catch (...) {
+            Log::Error("OnApplicationPause on '{}' failed with an unknown exception", c->node()->name());
         }
     }
 }
@@ -558,6 +576,8 @@ void Engine::SendApplicationQuit() {
             c->OnApplicationQuit();
         } catch (const std::exception& e) {
             Log::Error("OnApplicationQuit on '{}' failed: {}", c->node()->name(), e.what());
+        } catch (...) {
+            Log::Error("OnApplicationQuit on '{}' failed with an unknown exception", c->node()->name());
         }
     }
 }

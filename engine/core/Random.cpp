@@ -4,9 +4,6 @@
 
 namespace engine {
 namespace {
-constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;
-constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
-
 struct State {
     Rng rng;
     bool seeded = false;
@@ -23,34 +20,6 @@ void Rng::Seed(std::uint64_t seed) {
     (void)Next();
     state_ += seed;
     (void)Next();
-}
-
-std::uint32_t Rng::Next() {
-    const std::uint64_t old = state_;
-    state_ = old * kMultiplier + kIncrement;
-    const auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
-    const auto rot = static_cast<std::uint32_t>(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
-}
-
-std::uint32_t Rng::Below(std::uint32_t n) {
-    if (n <= 1) return 0;
-    // Values below 2^32 mod n would make the low results likelier: draw again.
-    const std::uint32_t threshold = (0u - n) % n;
-    for (;;) {
-        const std::uint32_t r = Next();
-        if (r >= threshold) return r % n;
-    }
-}
-
-int Rng::Range(int a, int b) {
-    if (a == b) return a;
-    if (b < a) {  // (b, a]
-        const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(a) - b);
-        return static_cast<int>(static_cast<std::int64_t>(b) + 1 + Below(span));
-    }
-    const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(b) - a);
-    return static_cast<int>(static_cast<std::int64_t>(a) + Below(span));
 }
 
 float Rng::Value() {

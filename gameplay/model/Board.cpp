@@ -87,17 +87,24 @@ DealRules DealRules::FromLevel(const LevelInfo& level, int typeCount) {
 
 DealtBoard DealBoard(std::shared_ptr<const BoardLayout> layout, const DealRules& rules, engine::Rng& rng) {
     DealtBoard out;
+    TileDeal scratch;
+    DealBoard(std::move(layout), rules, rng, out, scratch);
+    return out;
+}
+
+void DealBoard(std::shared_ptr<const BoardLayout> layout, const DealRules& rules, engine::Rng& rng, DealtBoard& out,
+               TileDeal& deal) {
     out.layout = std::move(layout);
+    out.problems.clear();
     const BoardLayout& b = *out.layout;
     const size_t n = b.tiles.size();
     out.types.assign(n, -1);
     out.unknown.assign(n, false);
-    if (n == 0) return out;
-    TileDeal deal;
+    if (n == 0) return;
     deal.rng = &rng;
     deal.logProblems = false;
     deal.levelName = rules.levelName;
-    deal.candidates.reserve(n);
+    deal.candidates.clear();
     for (const auto& t : b.tiles) deal.candidates.push_back({t.layer, t.over > 0});
     deal.byLayer = b.byLayer;
     deal.tileCount = b.tileCount;
@@ -128,7 +135,6 @@ DealtBoard DealBoard(std::shared_ptr<const BoardLayout> layout, const DealRules&
             candidates.erase(candidates.begin() + r);
         }
     }
-    return out;
 }
 
 }  // namespace kestrune

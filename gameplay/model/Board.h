@@ -69,7 +69,13 @@ struct DealtBoard {
     [[nodiscard]] bool covered(size_t i) const { return layout->tiles[i].over > 0; }
 };
 
+class TileDeal;
+
 // Deals types and question marks as the level start does, drawing from `rng`.
 [[nodiscard]] DealtBoard DealBoard(std::shared_ptr<const BoardLayout> layout, const DealRules& rules, engine::Rng& rng);
+// The same into `out`, with `scratch` for the deal's own lists: many deals in a row reuse their
+// memory (the bots' plays).
+void DealBoard(std::shared_ptr<const BoardLayout> layout, const DealRules& rules, engine::Rng& rng, DealtBoard& out,
+               TileDeal& scratch);
 
 }  // namespace kestrune

@@ -38,9 +38,12 @@ ModelBot::ModelBot(PlayPolicy policy, std::uint64_t seed) : policy_(policy), rng
 
 int ModelBot::Survey(const RulesModel& game) {
     const int types = game.typeCount();
-    if (static_cast<int>(order_.size()) != types) {
-        order_.resize(static_cast<size_t>(types));
-        for (int i = 0; i < types; ++i) order_[static_cast<size_t>(i)] = i;
+    if (types != orderTypes_) {
+        // The types the board holds (a type without tiles never matters), by ascending id.
+        orderTypes_ = types;
+        order_.clear();
+        for (int i = 0; i < types; ++i)
+            if (game.onBoardOfType(i) + game.inBarOfType(i) > 0) order_.push_back(i);
         std::sort(order_.begin(), order_.end(),
                   [&](int a, int b) { return game.typeIdOfIndex(a) < game.typeIdOfIndex(b); });
     }

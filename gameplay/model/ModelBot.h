@@ -59,7 +59,8 @@ private:
 
     PlayPolicy policy_;
     engine::Rng rng_;
-    std::vector<int> order_;  // type indices by ascending type id
+    std::vector<int> order_;  // the board's type indices by ascending type id
+    int orderTypes_ = -1;     // the model's type count when order_ was made
     int stock_[3] = {0, 0, 0};
     int undone_ = -1;
     std::int64_t shuffledAtBarState_ = -1;

@@ -3,6 +3,7 @@
 #include "gameplay/model/RulesModel.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kestrune {
 namespace {
@@ -11,30 +12,65 @@ namespace {
 constexpr double kWaitEpsilon = 1e-9;
 constexpr double kTweenEpsilon = 1e-6;
 
+// The lists hold each id once and are short (the bar's seven slots): a plain find and shift.
+void EraseOne(std::vector<int>& list, int value) {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i)
+        if (list[i] == value) {
+            for (size_t j = i + 1; j < n; ++j) list[j - 1] = list[j];
+            list.pop_back();
+            return;
+        }
+}
+
+// Likewise for an insert into a short list.
+void InsertAt(std::vector<int>& list, size_t at, int value) {
+    list.push_back(value);
+    for (size_t j = list.size() - 1; j > at; --j) list[j] = list[j - 1];
+    list[at] = value;
+}
+
 }  // namespace
 
-RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
-    : board_(std::move(board)), config_(std::move(config)), record_(config_.recordEvents), rng_(rng) {
+RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng) {
+    Reset(std::move(board), config, rng);
+}
+
+void RulesModel::Reset(DealtBoard&& board, const RulesConfig& config, engine::Rng rng) {
+    // Every list is refilled in place: a model reused for the next play allocates nothing new.
+    std::swap(board_, board);
+    config_ = config;
+    record_ = config_.recordEvents;
+    rng_ = rng;
     maxTile_ = config_.maxTile;
+    score_ = combo_ = 0;
+    comboTween_ = 0;
+    nextTweenId_ = 1;
+    picks_ = 0;
+    time_ = 0;
+    deltaTime_ = 0;
+    frame_ = 0;
+    playing_ = true;
+    performing_ = lossTestPending_ = winWaitStarted_ = won_ = lost_ = false;
+    routinesStepping_ = false;
+    unpickedDirty_ = false;
+    entries_.clear();
+    bar_.clear();
+    history_.clear();
+    animating_.clear();
+    tweens_.clear();
+    routines_.clear();
+    startedInPass_.clear();
+    shuffled_.clear();
+    lastPermutation_.clear();
+    hintTiles_.clear();
+    events_.clear();
+    hintOrder_.clear();
+    unpicked_.clear();
+
     const size_t n = board_.size();
     // Dense type indices: the chapter's order first, then any other id the board holds.
     typeIdOfIndex_ = config_.typeIds;
-    // Small ids (every real chapter) through a table, others by search.
-    constexpr std::int32_t kDirect = 256;
-    std::vector<int> direct(kDirect + 1, -1);
-    auto indexOf = [&](std::int32_t id) {
-        const int slot = id >= -1 && id < kDirect ? id + 1 : -1;
-        if (slot >= 0 && direct[static_cast<size_t>(slot)] >= 0) return direct[static_cast<size_t>(slot)];
-        for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
-            if (typeIdOfIndex_[i] == id) {
-                if (slot >= 0) direct[static_cast<size_t>(slot)] = static_cast<int>(i);
-                return static_cast<int>(i);
-            }
-        typeIdOfIndex_.push_back(id);
-        const int index = static_cast<int>(typeIdOfIndex_.size() - 1);
-        if (slot >= 0) direct[static_cast<size_t>(slot)] = index;
-        return index;
-    };
     if (config_.typeIds.empty()) {
         std::vector<std::int32_t> ids(board_.types.begin(), board_.types.end());
         std::sort(ids.begin(), ids.end());
@@ -43,6 +79,23 @@ RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
             if (id >= 0) typeIdOfIndex_.push_back(id);
     }
     const size_t hintTypes = typeIdOfIndex_.size();
+    // Small ids (every real chapter's) through a table on the stack, others by a short search.
+    constexpr std::int32_t kDirect = 64;
+    std::array<int, kDirect + 1> direct;
+    direct.fill(-1);
+    for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
+        if (const std::int32_t id = typeIdOfIndex_[i]; id >= -1 && id < kDirect && direct[static_cast<size_t>(id + 1)] < 0)
+            direct[static_cast<size_t>(id + 1)] = static_cast<int>(i);
+    auto indexOf = [&](std::int32_t id) {
+        const bool small = id >= -1 && id < kDirect;
+        if (small && direct[static_cast<size_t>(id + 1)] >= 0) return direct[static_cast<size_t>(id + 1)];
+        for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
+            if (typeIdOfIndex_[i] == id) return static_cast<int>(i);
+        typeIdOfIndex_.push_back(id);
+        const int index = static_cast<int>(typeIdOfIndex_.size() - 1);
+        if (small) direct[static_cast<size_t>(id + 1)] = index;
+        return index;
+    };
     tiles_.resize(n);
     unpicked_.reserve(n + 8);
     for (size_t i = 0; i < n; ++i) {
@@ -58,10 +111,13 @@ RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
     for (size_t i = 0; i < hintTypes; ++i) hintOrder_.push_back(static_cast<int>(i));
     const size_t types = typeIdOfIndex_.size();
     revealedOfType_.assign(types, 0);
+    revealedHead_.assign(types, 0);
     inBarOfType_.assign(types, 0);
     onBoardOfType_.assign(types, 0);
-    firstRevealed_.assign(types, -2);
-    revealedFlat_.reset(new int[std::max<size_t>(1, types * n)]);
+    if (revealedCapacity_ < types * n) {
+        revealedCapacity_ = std::max<size_t>(1, types * n);
+        revealedFlat_.reset(new int[revealedCapacity_]);
+    }
     orderKey_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const Tile& t = tiles_[i];
@@ -71,10 +127,6 @@ RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng)
     }
     nextOrderKey_ = static_cast<std::int32_t>(n);
     entries_.reserve(n + 16);
-    bar_.reserve(16);
-    history_.reserve(16);
-    tweens_.reserve(16);
-    routines_.reserve(8);
 }
 
 // ---------------------------------------------------------------- queries
@@ -113,52 +165,53 @@ void RulesModel::SetCovered(int tile, bool covered) {
 }
 
 void RulesModel::Reveal(int tile) {
+    // Kept in board order: tiles are mostly revealed in rising order (the ones uncovered lie
+    // lower, so later), so the place is found from the back in a step or two.
     const Tile& t = tiles_[static_cast<size_t>(tile)];
-    int& size = revealedOfType_[static_cast<size_t>(t.typeIndex)];
-    revealedFlat_[static_cast<size_t>(t.typeIndex) * tiles_.size() + static_cast<size_t>(size)] = tile;
+    const auto type = static_cast<size_t>(t.typeIndex);
+    int& size = revealedOfType_[type];
+    int& head = revealedHead_[type];
+    const size_t n = tiles_.size();
+    int* part = revealedFlat_.get() + type * n;
+    if (static_cast<size_t>(head + size) == n) {  // the end of the part: back to its start
+        std::copy(part + head, part + head + size, part);
+        head = 0;
+    }
+    int* list = part + head;
+    const std::int32_t key = orderKey_[static_cast<size_t>(tile)];
+    int at = size;
+    while (at > 0 && orderKey_[static_cast<size_t>(list[at - 1])] > key) {
+        list[at] = list[at - 1];
+        --at;
+    }
+    list[at] = tile;
     ++size;
-    int& first = firstRevealed_[static_cast<size_t>(t.typeIndex)];
-    if (first == -1 || (first >= 0 && orderKey_[static_cast<size_t>(tile)] < orderKey_[static_cast<size_t>(first)]))
-        first = tile;
 }
 
 void RulesModel::Unreveal(int tile) {
     const Tile& t = tiles_[static_cast<size_t>(tile)];
-    if (firstRevealed_[static_cast<size_t>(t.typeIndex)] == tile) firstRevealed_[static_cast<size_t>(t.typeIndex)] = -2;
-    int& size = revealedOfType_[static_cast<size_t>(t.typeIndex)];
-    int* list = revealedFlat_.get() + static_cast<size_t>(t.typeIndex) * tiles_.size();
-    for (int i = 0; i < size; ++i)
+    const auto type = static_cast<size_t>(t.typeIndex);
+    int& size = revealedOfType_[type];
+    int& head = revealedHead_[type];
+    int* list = revealedFlat_.get() + type * tiles_.size() + head;
+    if (size > 0 && list[0] == tile) {
+        ++head;
+        --size;
+        return;
+    }
+    for (int i = 1; i < size; ++i)
         if (list[i] == tile) {
-            list[i] = list[size - 1];
+            for (int j = i + 1; j < size; ++j) list[j - 1] = list[j];
             --size;
             return;
         }
 }
 
 int RulesModel::FirstRevealedOfType(int typeIndex, int count, int* out, int except) const {
-    if (count == 1 && except < 0) {
-        int& first = firstRevealed_[static_cast<size_t>(typeIndex)];
-        if (first == -2) {
-            first = -1;
-            for (int tile : revealedTilesOfType(typeIndex))
-                if (first < 0 || orderKey_[static_cast<size_t>(tile)] < orderKey_[static_cast<size_t>(first)]) first = tile;
-        }
-        if (first < 0) return 0;
-        out[0] = first;
-        return 1;
-    }
-    // A small selection by order key: the lists hold a handful of tiles.
     int n = 0;
     for (int tile : revealedTilesOfType(typeIndex)) {
-        if (tile == except) continue;
-        const std::int32_t key = orderKey_[static_cast<size_t>(tile)];
-        int at = n < count ? n : count;
-        while (at > 0 && orderKey_[static_cast<size_t>(out[at - 1])] > key) {
-            if (at < count) out[at] = out[at - 1];
-            --at;
-        }
-        if (at < count) out[at] = tile;
-        if (n < count) ++n;
+        if (n == count) break;
+        if (tile != except) out[n++] = tile;
     }
     return n;
 }
@@ -245,7 +298,7 @@ void RulesModel::Pick(int tile) {
             break;
         }
     history_.push_back(id);
-    bar_.insert(bar_.begin() + static_cast<std::ptrdiff_t>(insertAt), id);
+    InsertAt(bar_, insertAt, id);
     ++inBarOfType_[static_cast<size_t>(t.typeIndex)];
     StartTween(TweenKind::FlyToBar, id, config_.timings.flightSeconds);
     ++picks_;
@@ -261,7 +314,7 @@ RulesModel::Result RulesModel::Undo() {
     Emit(RulesEventKind::HelpStarted, -1, -1, -1, 0);
     const int id = history_.back();
     history_.pop_back();
-    bar_.erase(std::find(bar_.begin(), bar_.end(), id));
+    EraseOne(bar_, id);
     Entry& e = entries_[static_cast<size_t>(id)];
     --inBarOfType_[static_cast<size_t>(e.typeIndex)];
     KillFlight(id);
@@ -315,13 +368,16 @@ int RulesModel::IndexOfType(std::int32_t type) {
     // revealed block.
     typeIdOfIndex_.push_back(type);
     revealedOfType_.push_back(0);
+    revealedHead_.push_back(0);
     inBarOfType_.push_back(0);
     onBoardOfType_.push_back(0);
-    firstRevealed_.push_back(-2);
     const size_t n = tiles_.size();
-    std::unique_ptr<int[]> grown(new int[std::max<size_t>(1, typeIdOfIndex_.size() * n)]);
-    std::copy(revealedFlat_.get(), revealedFlat_.get() + (typeIdOfIndex_.size() - 1) * n, grown.get());
-    revealedFlat_ = std::move(grown);
+    if (revealedCapacity_ < typeIdOfIndex_.size() * n) {
+        revealedCapacity_ = std::max<size_t>(1, typeIdOfIndex_.size() * n);
+        std::unique_ptr<int[]> grown(new int[revealedCapacity_]);
+        std::copy(revealedFlat_.get(), revealedFlat_.get() + (typeIdOfIndex_.size() - 1) * n, grown.get());
+        revealedFlat_ = std::move(grown);
+    }
     return static_cast<int>(typeIdOfIndex_.size() - 1);
 }
 
@@ -413,7 +469,7 @@ bool RulesModel::Resume(Routine& r) {
                 return false;
             }
             for (int e : r.entries) {
-                std::erase(animating_, e);
+                EraseOne(animating_, e);
                 entries_[static_cast<size_t>(e)].picture = Picture::Gone;
             }
             EmitTriple(RulesEventKind::ClearFinished, r.entries);
@@ -539,21 +595,22 @@ void RulesModel::OnArrived(int id) {
     else if (BarLost()) LoseGame();
     // The first three entries of its type, in bar order, clear once none of them flies.
     const std::int32_t type = entries_[static_cast<size_t>(id)].type;
-    int triple[3];
-    int found = 0;
-    for (int b : bar_)
-        if (entries_[static_cast<size_t>(b)].type == type && found < 3) triple[found++] = b;
-    if (found < 3) {
-        Emit(RulesEventKind::TileLanded, entries_[static_cast<size_t>(id)].tile, id, static_cast<int>(bar_.size()), 0);
+    if (inBarOfType_[static_cast<size_t>(e.typeIndex)] < 3) {
+        Emit(RulesEventKind::TileLanded, e.tile, id, static_cast<int>(bar_.size()), 0);
         return;
     }
+    // A kind's entries stand together in the bar: the three are the first of its run.
+    size_t first = 0;
+    while (entries_[static_cast<size_t>(bar_[first])].type != type) ++first;
     Routine r{RoutineKind::ClearTriple};
-    for (int k = 0; k < 3; ++k) {
-        r.entries[k] = triple[k];
-        std::erase(history_, triple[k]);
-        std::erase(bar_, triple[k]);
-        --inBarOfType_[static_cast<size_t>(entries_[static_cast<size_t>(triple[k])].typeIndex)];
-    }
+    for (size_t k = 0; k < 3; ++k) r.entries[k] = bar_[first + k];
+    for (size_t j = first + 3; j < bar_.size(); ++j) bar_[j - 3] = bar_[j];
+    bar_.resize(bar_.size() - 3);
+    size_t w = 0;
+    for (int h : history_)
+        if (h != r.entries[0] && h != r.entries[1] && h != r.entries[2]) history_[w++] = h;
+    history_.resize(w);
+    inBarOfType_[static_cast<size_t>(e.typeIndex)] -= 3;
     EmitTriple(RulesEventKind::TripleFound, r.entries);
     Emit(RulesEventKind::TileLanded, entries_[static_cast<size_t>(id)].tile, id, static_cast<int>(bar_.size()), 1);
     StartRoutine(std::move(r));

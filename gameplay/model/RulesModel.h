@@ -80,6 +80,9 @@ public:
 
     // `rng` goes on from where the deal left it, as the scene's shared generator does.
     RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng);
+    // The same for another board, reusing this model's memory; `board` gets the old board's
+    // (for the next deal to reuse).
+    void Reset(DealtBoard&& board, const RulesConfig& config, engine::Rng rng);
 
     // ---- commands ----
     // A player's tap: only while in play, with room in the bar, no help item running, and on a
@@ -158,9 +161,10 @@ public:
     [[nodiscard]] int typeCount() const { return static_cast<int>(typeIdOfIndex_.size()); }
     [[nodiscard]] std::int32_t typeIdOfIndex(int index) const { return typeIdOfIndex_[static_cast<size_t>(index)]; }
     [[nodiscard]] int revealedOfType(int typeIndex) const { return revealedOfType_[static_cast<size_t>(typeIndex)]; }
-    // The revealed tiles of a type, in no particular order.
+    // The revealed tiles of a type, in board order (the order of unpicked()).
     [[nodiscard]] std::span<const int> revealedTilesOfType(int typeIndex) const {
-        return {revealedFlat_.get() + static_cast<size_t>(typeIndex) * tiles_.size(),
+        return {revealedFlat_.get() + static_cast<size_t>(typeIndex) * tiles_.size() +
+                    static_cast<size_t>(revealedHead_[static_cast<size_t>(typeIndex)]),
                 static_cast<size_t>(revealedOfType_[static_cast<size_t>(typeIndex)])};
     }
     // Up to `count` revealed tiles of a type that come first in board order (the order of
@@ -243,7 +247,10 @@ private:
     // Per type, unordered, in one block of tileCount places per type (a type can hold every
     // tile once the designers' tools retype the board).
     std::unique_ptr<int[]> revealedFlat_;
-    mutable std::vector<int> firstRevealed_;      // per type: the first in board order, -2 unknown, -1 none
+    // Where each type's list starts in its part: the bots pick from the front, so taking the
+    // first tile moves the start instead of the rest.
+    std::vector<int> revealedHead_;
+    size_t revealedCapacity_ = 0;
     std::vector<Routine> startedInPass_;          // routines started while the others step
     std::vector<std::int32_t> orderKey_;           // per tile: its place in unpicked order
     std::int32_t nextOrderKey_ = 0;

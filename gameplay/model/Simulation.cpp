@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "gameplay/TileDeal.h"
+
 namespace kestrune {
 
 LevelSetup LevelSetup::Make(LevelInfo& level, const ChapterInfo& chapter, const ComboInfo& combo, int tutorialMap,
@@ -36,10 +38,30 @@ RulesModel StartModel(const LevelSetup& setup, std::uint64_t seed, bool recordEv
     return RulesModel(std::move(board), std::move(config), rng);
 }
 
-PlayResult PlayLevel(const LevelSetup& setup, const PlayPolicy& policy, std::uint64_t seed, int maxFrames) {
-    PlayResult run;
-    RulesModel game = StartModel(setup, seed, false);
+struct Player::Memory {
+    TileDeal deal;
+    DealtBoard board;
+    std::unique_ptr<RulesModel> model;
+    RulesConfig config;
+};
+
+Player::Player() : memory_(std::make_unique<Memory>()) {}
+Player::~Player() = default;
+
+PlayResult Player::Play(const LevelSetup& setup, const PlayPolicy& policy, std::uint64_t seed, int maxFrames) {
+    Memory& m = *memory_;
+    engine::Rng rng(seed);
+    DealBoard(setup.layout, setup.rules, rng, m.board, m.deal);
+    m.config = setup.config;
+    m.config.recordEvents = false;
+    if (!m.model) {
+        m.model = std::make_unique<RulesModel>(std::move(m.board), m.config, rng);
+    } else {
+        m.model->Reset(std::move(m.board), m.config, rng);
+    }
+    RulesModel& game = *m.model;
     ModelBot bot(policy, seed);
+    PlayResult run;
     int frames = 0;
     for (; frames < maxFrames; ++frames) {
         if (game.won() || game.lost()) break;
@@ -58,6 +80,11 @@ PlayResult PlayLevel(const LevelSetup& setup, const PlayPolicy& policy, std::uin
     return run;
 }
 
+PlayResult PlayLevel(const LevelSetup& setup, const PlayPolicy& policy, std::uint64_t seed, int maxFrames) {
+    Player player;
+    return player.Play(setup, policy, seed, maxFrames);
+}
+
 SimulationSummary Simulate(const LevelSetup& setup, const PlayPolicy& policy, std::uint64_t seed, int runs, int threads,
                            const std::atomic<bool>* cancel) {
     SimulationSummary out;
@@ -70,12 +97,13 @@ SimulationSummary Simulate(const LevelSetup& setup, const PlayPolicy& policy, st
     std::vector<SimulationSummary> parts(static_cast<size_t>(threads));
     auto work = [&](int k) {
         SimulationSummary& p = parts[static_cast<size_t>(k)];
+        Player player;
         for (int i = k; i < runs; i += threads) {
             if (cancel && cancel->load(std::memory_order_relaxed)) {
                 p.cancelled = true;
                 return;
             }
-            const PlayResult r = PlayLevel(setup, policy, seed + static_cast<std::uint64_t>(i));
+            const PlayResult r = player.Play(setup, policy, seed + static_cast<std::uint64_t>(i));
             ++p.runs;
             p.wins += r.won ? 1 : 0;
             p.losses += r.lost ? 1 : 0;

@@ -67,6 +67,19 @@ inline constexpr double kBotFrameSeconds = 0.4;
 [[nodiscard]] RulesModel StartModel(const LevelSetup& setup, std::uint64_t seed, bool recordEvents = false);
 [[nodiscard]] PlayResult PlayLevel(const LevelSetup& setup, const PlayPolicy& policy, std::uint64_t seed,
                                    int maxFrames = 20000);
+// One player's memory for many plays in a row (a thread's share of Simulate): the deal's lists
+// and the model are reused, so a play allocates almost nothing.
+class Player {
+public:
+    Player();
+    ~Player();
+    [[nodiscard]] PlayResult Play(const LevelSetup& setup, const PlayPolicy& policy, std::uint64_t seed,
+                                  int maxFrames = 20000);
+
+private:
+    struct Memory;
+    std::unique_ptr<Memory> memory_;
+};
 // Plays seeds seed, seed + 1, ... seed + runs - 1 on `threads` threads (0: every core); stops
 // early when `cancel` becomes true (the summary then counts the plays made).
 [[nodiscard]] SimulationSummary Simulate(const LevelSetup& setup, const PlayPolicy& policy, std::uint64_t seed, int runs,

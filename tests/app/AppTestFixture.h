@@ -1,5 +1,6 @@
 // The fixture of the application shell tests: a harness whose run starts with no player data
-// loaded and no scene-loaded listener, as a fresh process would.
+// loaded, no scene-loaded listener and the analytics services not yet initialised, as a fresh
+// process would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "app/SceneLoader.h"
 #include "data/DataManager.h"
 #include "engine/testing/Harness.h"
+#include "services/FirebaseInit.h"
 
 namespace kestrune::test {
 
@@ -15,6 +17,7 @@ protected:
     AppTest() {
         DataManager::Unload();
         SceneLoader::OnSceneLoaded = {};
+        FirebaseInit::ResetRunState();
     }
     ~AppTest() override {
         SceneLoader::OnSceneLoaded = {};

@@ -144,5 +144,16 @@ TEST_F(AppController, EventsWaitForTheMobileServiceThenFollowOnePerFrameInOrder)
     EXPECT_EQ(mobileSide.back(), "fourth");
 }
 
+TEST_F(AppController, TheQueueForAServiceThatNeverBecomesReadyKeepsOnlyTheNewestEvents) {
+    app->analytics.isMobileAnalyticsReady = [] { return false; };
+    app->analytics.mobileAnalytics = [](const ApplicationController::FirebaseEvent&) {};
+    const size_t limit = ApplicationController::kMaxCachedEvents;
+    for (size_t i = 0; i < limit + 500; ++i) app->LogEvent("e" + std::to_string(i));
+    ASSERT_EQ(app->cachedFirebaseEvents.size(), limit);
+    EXPECT_EQ(app->cachedFirebaseEvents.front().eventName, "e500");
+    EXPECT_EQ(app->cachedFirebaseEvents.back().eventName, "e" + std::to_string(limit + 499));
+    EXPECT_EQ(h.log().Count("the oldest are dropped", engine::LogLevel::Warning), 1) << "said once";
+}
+
 }  // namespace
 }  // namespace kestrune::test

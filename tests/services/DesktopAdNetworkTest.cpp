@@ -100,6 +100,28 @@ TEST_F(DesktopAdNetworkTest, InterstitialClosesOnlyAfterItsCountdownAndTheBanner
     EXPECT_FALSE(desktop->bannerShowing());
 }
 
+TEST_F(DesktopAdNetworkTest, TheBackKeySkipsAVideoAndClosesAnInterstitialOnlyOnceItsCountdownEnded) {
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return ads->IsRewardedVideoReady(); }));
+    int rewarded = 0, closed = 0;
+    ads->ShowRewardedVideo([&] { ++rewarded; }, [&] { ++closed; });
+    AdvanceClock(8);
+    h.TapKey(engine::Key::Escape);
+    ASSERT_TRUE(WaitFor([&] { return closed == 1; }));
+    EXPECT_EQ(rewarded, 0);
+
+    ads->LoadAdIfNeeded();
+    ASSERT_TRUE(WaitFor([&] { return ads->IsInterstitialReady(); }));
+    int finished = 0;
+    ads->ShowInterstitial("", [&] { ++finished; });
+    h.TapKey(engine::Key::Escape);
+    EXPECT_NE(desktop->panel(), nullptr) << "not before the countdown ends";
+    h.Advance(0.6);
+    h.TapKey(engine::Key::Escape);
+    ASSERT_TRUE(WaitFor([&] { return finished == 1; }));
+    EXPECT_EQ(desktop->panel(), nullptr);
+}
+
 TEST_F(DesktopAdNetworkTest, NoFillNeverMakesAnAdReady) {
     Start(0.0);
     ASSERT_TRUE(WaitFor([&] { return ads->isInitialized.load(); }));

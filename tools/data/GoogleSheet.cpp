@@ -274,9 +274,15 @@ nlohmann::json GoogleSheetReader::GetValues() const {
 }
 
 bool GoogleSheetReader::Poll() {
+    bool running = false;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready || !it->logOutcome) {
+        if (!it->logOutcome) {
             ++it;  // the Load routine applies its own answer
+            continue;
+        }
+        if (it->answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            running = true;
+            ++it;
             continue;
         }
         Answer a = it->answer.get();
@@ -285,7 +291,7 @@ bool GoogleSheetReader::Poll() {
         it = pending_.erase(it);
         Complete(std::move(a), callback, log);
     }
-    return !pending_.empty();
+    return running;
 }
 
 void GoogleSheetReader::Wait() {

@@ -75,13 +75,15 @@ public:
     void LoadWithNamedRange(const std::string& namedRange, bool isColumnsDimension, Callback callbackOnFinish);
     // A routine for the caller to run (a component's StartRoutine, or StepRoutine below); when
     // it ends the result is in isError, error and rawResult. It logs nothing and calls nothing.
+    // The reader must outlive the routine.
     engine::Routine Load(std::string fromCell, std::string toCell, std::string sheetId, bool isColumnsDimension = false);
     // The "values" array of rawResult; an empty array when there is none.
     [[nodiscard]] nlohmann::json GetValues() const;
 
-    // Applies the requests that have completed; returns true while any is still running.
+    // Applies the callback loads that have completed; returns true while any is still running.
+    // (A Load routine applies its own answer.)
     bool Poll();
-    // Polls until no request runs.
+    // Polls until no callback load runs.
     void Wait();
     [[nodiscard]] bool busy() const { return !pending_.empty(); }
 

@@ -191,13 +191,20 @@ void BuildLevelEditorScene(engine::Scene& scene) {
 }
 
 void BuildEditorTestPlayScene(engine::Scene& scene) {
+    // The drawing plays as a chapter level, never as a tutorial map; the record is put back
+    // afterwards (EditorTestPlayGuard).
+    if (CurrentEditorSession().playerData) {
+        DataManager& data = DataManager::Instance();
+        data.finishTutorialMap2 = data.showedTutorial1 = data.showedTutorial2 = true;
+    }
     BuildGameplayScene(scene);
     Node* root = scene.root();
+    root->AddChild("EditorTestPlayGuard")->AddComponent<EditorTestPlayGuard>();
     if (Node* n = root->FindChild("GameController"))
         if (auto* game = n->GetComponent<GameController>()) game->levelOverride = CurrentEditorSession().testLevel;
     Node* overlay = root->AddChild("EditorTestPlayOverlay");
     overlay->StretchToParent();
-    ui::Button(overlay, "BackToEditorButton", "Back to editor", {-330, -880}, {360, 90}, Color::Rgba8(70, 90, 130))
+    ui::Button(overlay, "BackToEditorButton", "Back to editor", {340, 745}, {300, 80}, Color::Rgba8(70, 90, 130))
         ->onClick.AddListener([] {
             if (SceneLoader::Instance()) SceneLoader::LoadLevel(LevelEditorSceneController::kSceneName, true);
             else (void)engine::Engine::Current().LoadScene(LevelEditorSceneController::kSceneName);

@@ -122,7 +122,8 @@ void LevelEditorSceneController::RefreshBot() {
     botDirty_ = false;
     if (tileCount == 0 || tileCount % 3 != 0) {
         if (live_) live_->Cancel();
-        return SetBotText("Bot win rate: needs a tile count divisible by 3");
+        return SetBotText(tileCount == 0 ? "Paint tiles: the bot and the solver play the level as it grows"
+                                         : "Bot win rate: needs a tile count divisible by 3");
     }
     if (!live_) live_ = std::make_unique<LiveDifficulty>();
     SetBotText("Bot win rate and winnable deals: measuring...");
@@ -635,8 +636,17 @@ void LevelEditorSceneController::PlayOnClick() {
     s.saveText = saveField ? saveField->text() : "";
     s.pathText = pathField ? pathField->text() : "";
     s.testLevel = PlayableRecord();
+    s.playerData = DataManager::Instance();
     s.returning = true;
     ChangeScene(kTestPlayScene);
+}
+
+void EditorTestPlayGuard::RestorePlayerData() {
+    EditorSession& s = CurrentEditorSession();
+    if (!s.playerData) return;
+    DataManager::Instance() = *s.playerData;
+    s.playerData.reset();
+    DataManager::MarkDirty();
 }
 
 void LevelEditorSceneController::CloseOnClick() {

@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "content/ImportLevelImageInfo.h"
+#include "data/DataManager.h"
 #include "tools/editor/EditorComponents.h"
 #include "tools/editor/EditorHistory.h"
 #include "tools/editor/EditorLevel.h"
@@ -165,6 +166,17 @@ struct EditorSession {
     std::string loadText, saveText, pathText, levelName;
     bool returning = false;
     std::shared_ptr<LevelInfo> testLevel;
+    // The player record as it was before the test play: put back when the test play ends, so a
+    // test play counts no play, spends no item and records no progress.
+    std::optional<DataManager> playerData;
+};
+
+// In the test play scene: puts the player record back when the scene goes (or the program quits).
+class EditorTestPlayGuard : public engine::Component {
+public:
+    void OnDestroy() override { RestorePlayerData(); }
+    void OnApplicationQuit() override { RestorePlayerData(); }
+    static void RestorePlayerData();
 };
 EditorSession& CurrentEditorSession();
 

@@ -79,6 +79,17 @@ TEST_F(GoogleSheet, NamedRangeAndTheRoutineBuildTheirOwnRequests) {
                               "&majorDimension=ROWS");
 }
 
+TEST_F(GoogleSheet, AnAbandonedRoutineDoesNotHoldUpCallbackLoads) {
+    server.Answer({200, R"({"values": [[7]]})"});
+    {
+        engine::Routine routine = reader.Load("A1", "B2", "Export");
+        engine::Routine::Handle h = routine.Release();
+        (void)engine::Routine::Step(h, 0, 0);  // sends its request, then waits for it
+        h.destroy();                           // its owner went away
+    }
+    EXPECT_EQ(LoadRange("A1", "B2", "Export"), Json::parse("[[7]]"));
+}
+
 TEST_F(GoogleSheet, PartsThatWouldLeaveThePathAreEncoded) {
     server.Answer({200, R"({"values": []})"});
     (void)LoadRange("A1", "B2", "Level Data/x?key=other#y");

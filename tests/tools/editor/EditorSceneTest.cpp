@@ -281,10 +281,12 @@ TEST_F(EditorScene, TestPlayAndBackKeepsEverything) {
     e->saveField->SetText("draft");
     const EditorLevel before = e->level();
     const size_t steps = e->history().undoCount();
+    const DataManager record = DataManager::Instance();  // a player who has not done the tutorial
 
     Click("PlayButton");
     ASSERT_TRUE(h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
     EXPECT_EQ(GameController::Instance()->unpickedTiles.size(), 9u);
+    EXPECT_FALSE(GameController::Instance()->isTutorialMap());  // the drawing, as a chapter level
     Click("BackToEditorButton");
     ASSERT_TRUE(h.StepUntil(
         [&] { return h.engine().activeScene()->root()->GetComponentInChildren<LevelEditorSceneController>() != nullptr; }, 300));
@@ -295,6 +297,14 @@ TEST_F(EditorScene, TestPlayAndBackKeepsEverything) {
     EXPECT_EQ(back->currentSymmetryType, SymmetryType::TwoVertical);
     EXPECT_EQ(back->saveField->text(), "draft");
     EXPECT_EQ(back->editingLayer, 0);
+    // The test play counted no play and left the tutorial as it was.
+    const DataManager& now = DataManager::Instance();
+    EXPECT_EQ(now.playCount, record.playCount);
+    EXPECT_EQ(now.finishTutorialMap2, record.finishTutorialMap2);
+    EXPECT_EQ(now.showedTutorial1, record.showedTutorial1);
+    EXPECT_EQ(now.firstTime, record.firstTime);
+    EXPECT_EQ(now.chapterDatas.has_value(), record.chapterDatas.has_value());
+    EXPECT_EQ(now.undoCount, record.undoCount);
 }
 
 TEST_F(EditorScene, ShortcutsSelectMoveShrinkAndHollowLayers) {
