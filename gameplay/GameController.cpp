@@ -156,6 +156,12 @@ void GameController::StartLevel() {
 
     FitBoardToArea();
 
+    // The lessons teach the bar of seven: no extra cell (nor its prompt) is offered on them.
+    if (tutorialMap_)
+        if (CatSlotController* bar = catSlotController.get()) {
+            if (engine::Node* button = bar->btnAddCell.get()) button->SetActive(false);
+            if (engine::Image* prompt = bar->addTilePrompt.get()) engine().Destroy(prompt->node());
+        }
     if (data.finishTutorialMap2) {
         if (BannerAds* ads = engine().GetService<BannerAds>()) {
             ads->LoadAdIfNeeded();

@@ -309,8 +309,13 @@ bool Session::Frame() {
 int Session::Finish() {
     Log::Info("{} frames run, {} of them drawn", frame_, drawn_);
     RememberPlacement();
+    // The game saves its record when it quits; the store is saved here only when nobody did
+    // after the placement was noted (each save syncs the file and its folder to disk).
+    auto* settings = engine_.GetService<SettingsStore>();
+    auto* counted = dynamic_cast<MemorySettingsStore*>(settings);
+    const int savesBefore = counted ? counted->saveCount() : 0;
     engine_.SendApplicationQuit();
-    if (auto* settings = engine_.GetService<SettingsStore>()) settings->Save();
+    if (settings && (!counted || counted->saveCount() == savesBefore)) settings->Save();
     if (audio_) audio_->LeaveDeviceOpenAtExit();
 
     int code = 0;
