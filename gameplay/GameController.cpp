@@ -156,6 +156,12 @@ void GameController::StartLevel() {
 
     FitBoardToArea();
 
+    // The lessons teach the bar of seven: no extra cell (nor its prompt) is offered on them.
+    if (tutorialMap_)
+        if (CatSlotController* bar = catSlotController.get()) {
+            if (engine::Node* button = bar->btnAddCell.get()) button->SetActive(false);
+            if (engine::Image* prompt = bar->addTilePrompt.get()) engine().Destroy(prompt->node());
+        }
     if (data.finishTutorialMap2) {
         if (BannerAds* ads = engine().GetService<BannerAds>()) {
             ads->LoadAdIfNeeded();
@@ -199,7 +205,7 @@ float GameController::playScale() const {
 void GameController::Refresh() {
     const DataManager& data = DataManager::Instance();
     SetLabel(scoreText, std::to_string(score));
-    SetLabel(txtCombo, "Combo +" + std::to_string(currentCombo));
+    SetLabel(txtCombo, Translate("Combo") + " +" + std::to_string(currentCombo));
     SetLabel(txtUndoCount, std::to_string(data.undoCount));
     SetLabel(txtHintCount, std::to_string(data.hintCount));
     SetLabel(txtShuffleCount, std::to_string(data.shuffleCount));

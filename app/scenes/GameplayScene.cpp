@@ -93,8 +93,9 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
 // A help button: its icon, and its stock in a badge at the top right.
 engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, const std::string& icon, float x,
                               engine::Handle<engine::Text>& count) {
-    // High enough that the banner strip at the bottom of the screen leaves the buttons clear.
-    engine::Node* n = AddRect(parent, name, {x, -805}, {180, 180});
+    // The banner strip takes the bottom 80 design pixels: the buttons end 20 above it (and
+    // their badges well under the bar).
+    engine::Node* n = AddRect(parent, name, {x, -770}, {180, 180});
     AddImage(n, engine::Color::Rgba8(255, 236, 200));
     auto* button = n->AddComponent<engine::Button>();
     engine::Node* iconNode = AddRect(n, "Icon", {0, 0}, {140, 140});
@@ -114,9 +115,11 @@ void AddTopControls(engine::Node* canvas, GameController* game) {
     game->btnPause = pause->node();
     game->levelText = AddLabel(top, "LevelText", "", {0, 870}, {560, 80}, 60, kInk);
     game->chapterText = AddLabel(top, "ChapterText", "", {0, 805}, {560, 60}, 40, kInk);
-    AddLabel(top, "ScoreCaption", "Score", {410, 895}, {220, 50}, 34, kInk);
+    // A card under the score: the chapters' corner decorations sit right behind it.
+    AddImage(AddRect(top, "ScoreCard", {410, 865}, {200, 124}), engine::Color::Rgba8(255, 246, 228, 225), false);
+    AddTermLabel(top, "ScoreCaption", "score", {410, 895}, {220, 50}, 34, kInk);
     game->scoreText = AddLabel(top, "ScoreText", "0", {410, 845}, {220, 70}, 56, kInk);
-    game->txtCombo = AddLabel(top, "ComboText", "Combo +0", {0, 735}, {400, 60}, 44, engine::Color::Rgba8(200, 100, 30));
+    game->txtCombo = AddLabel(top, "ComboText", Translate("Combo") + " +0", {0, 735}, {400, 60}, 44, engine::Color::Rgba8(200, 100, 30));
 
     engine::Node* barNode = AddRect(top, "ComboBar", {0, 690}, {520, 22});
     AddImage(AddFullScreen(barNode, "Track"), engine::Color::Rgba8(200, 170, 130), false);

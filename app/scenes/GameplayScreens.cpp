@@ -56,7 +56,10 @@ engine::Slider* AddBar(engine::Node* parent, const std::string& name, engine::Ve
 // The chapter's decoration across the top of a panel.
 engine::Image* AddDecor(engine::Node* panel, float panelHeight) {
     engine::Node* n = AddRect(panel, "DecorTheme", {0, panelHeight / 2 - 60}, {860, 120});
-    return AddImage(n, engine::Color::White(), false);
+    engine::Image* image = AddImage(n, engine::Color::White(), false);
+    // The strips are drawn wider than the panel's band is high: shown squashed otherwise.
+    image->preserveAspect = true;
+    return image;
 }
 
 // The cross-promotion panel: a picture (the store page), Play now and a close button. The

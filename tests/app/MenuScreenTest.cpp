@@ -119,6 +119,11 @@ TEST_F(MenuScreen, MoreGamesOncePerRunAndTheBannerOnceReady) {
     MenuScreenController::didShowPopupMoreGame = false;
     OpenMenu();
     EXPECT_TRUE(Find("PopupMoreGame")->activeSelf());
+    // The first menu is built before its bootstrap loads the catalogue: the game's picture
+    // still shows (it was a blank square).
+    engine::Node* picture = Find("PopupMoreGame")->FindDescendant("Picture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->GetComponent<engine::Image>()->sprite.empty());
     OpenMenu();
     EXPECT_FALSE(Find("PopupMoreGame")->activeSelf());
     EXPECT_EQ(services.banners, 0);

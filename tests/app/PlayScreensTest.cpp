@@ -14,6 +14,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/MapSpawner.h"
 #include "gameplay/TileController.h"
+#include "services/DesktopAdNetwork.h"
 #include "tests/app/AppTestFixture.h"
 #include "tests/app/FakeScreenServices.h"
 #include "ui/LoseScreenController.h"
@@ -306,6 +307,20 @@ TEST_F(PlayScreens, EveryCatalogueLevelFitsItsAreaAndTheBarKeepsOneWidth) {
         const float width = game->catSlotController->node()->WorldRect().width;
         if (level == 0) barWidth = width;
         EXPECT_FLOAT_EQ(width, barWidth) << "level " << level;
+    }
+}
+
+// The banner strip runs along the bottom of the play scene: the help buttons (with their stock
+// badges) stand clear above it and below the bar.
+TEST_F(PlayScreens, TheHelpButtonsStandBetweenTheBarAndTheBannerStrip) {
+    StartLevel(0);
+    h.Step();
+    const float bannerTop = -960 + DesktopAdNetwork::kBannerHeight;
+    const float barBottom = Game()->catSlotController->node()->WorldRect().yMin();
+    for (engine::Button* b : {Game()->undoButton.get(), Game()->hintButton.get(), Game()->shuffleButton.get()}) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_GT(b->node()->WorldRect().yMin(), bannerTop) << b->node()->name();
+        EXPECT_LT(b->node()->FindChild("Badge")->WorldRect().yMax(), barBottom) << b->node()->name();
     }
 }
 

@@ -144,6 +144,19 @@ TEST_F(TutorialFlow, ReplayingMap1FromThePauseScreenDealsMap1Again) {
     EXPECT_EQ(Instruction(), "tutorial1_1");
 }
 
+// The lessons teach the bar as it is: the extra cell (a video for an eighth slot) is not offered
+// on either map, neither its button nor its "almost full" prompt.
+TEST_F(TutorialFlow, TheExtraCellIsNotOfferedOnTheTutorialMaps) {
+    for (bool map2 : {false, true}) {
+        DataManager::Instance().showedTutorial1 = map2;
+        StartPlay();
+        CatSlotController* bar = Game()->catSlotController.get();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->btnAddCell && bar->btnAddCell->activeInHierarchy()) << "map " << (map2 ? 2 : 1);
+        EXPECT_FALSE(bar->addTilePrompt) << "map " << (map2 ? 2 : 1);
+    }
+}
+
 // What the scripted steps take for granted of the shipped maps.
 TEST_F(TutorialFlow, TheShippedMapsHoldWhatTheStepsRelyOn) {
     // Map 1: every tile can be tapped, and a type's tiles fit into the bar.
