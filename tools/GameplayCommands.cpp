@@ -177,6 +177,7 @@ int RunDeal(const CommonOptions& o) {
                              {"state", std::string(TileStateName(deal.covered(i) ? TileState::Covered : TileState::Revealed))}});
         }
         nlohmann::ordered_json out;
+        out["seed"] = p.seed;  // without --seed the only way to deal this board again
         out["tiles"] = std::move(tiles);
         std::cout << out.dump() << '\n';
     } else {
@@ -264,7 +265,8 @@ int RunSolve(const SolveOptionsCli& o) {
         if (o.common.json) {
             nlohmann::ordered_json picks = nlohmann::ordered_json::array();
             for (int t : r.picks) picks.push_back(PickJson(*board.layout, t));
-            nlohmann::ordered_json out{{"result", SolveVerdictName(r.verdict)}, {"picks", std::move(picks)}, {"ms", r.ms}};
+            nlohmann::ordered_json out{
+                {"result", SolveVerdictName(r.verdict)}, {"seed", p.seed}, {"picks", std::move(picks)}, {"ms", r.ms}};
             std::cout << out.dump() << '\n';
         } else {
             std::cout << fmt::format("{} (seed {}): {} in {:.1f} ms ({} picks tried)\n", o.common.asset, p.seed,
@@ -300,8 +302,8 @@ int RunSolve(const SolveOptionsCli& o) {
     std::sort(ms.begin(), ms.end());
     const double median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
     if (o.common.json) {
-        nlohmann::ordered_json out{{"deals", o.deals},       {"winnable", counts[0]}, {"unwinnable", counts[1]},
-                                   {"unknown", counts[2]},   {"medianMs", median}};
+        nlohmann::ordered_json out{{"deals", o.deals},     {"seed", p.seed},        {"winnable", counts[0]},
+                                   {"unwinnable", counts[1]}, {"unknown", counts[2]}, {"medianMs", median}};
         std::cout << out.dump() << '\n';
     } else {
         std::cout << fmt::format("{}: {} deals (seeds {}..{}): {} winnable, {} unwinnable, {} unknown; median {:.2f} ms\n",

@@ -67,6 +67,11 @@ TEST_F(ToolsGameplay, DealPrintsEveryTileOnceAndRepeatsWithTheSeed) {
     for (const auto& [type, n] : perType) EXPECT_EQ(n % 3, 0) << "type " << type;
     EXPECT_EQ(Tool(std::string("deal ") + kLevel + " --seed 7 --json").out, first.out);
     EXPECT_NE(Tool(std::string("deal ") + kLevel + " --seed 8 --json").out, first.out);
+    // A deal from the device's seed names it, so the board can be dealt again.
+    const ToolRun unseeded = Tool(std::string("deal ") + kLevel + " --json");
+    ASSERT_EQ(unseeded.status, 0) << unseeded.err;
+    const std::string seed = Json::parse(unseeded.out).at("seed").dump();
+    EXPECT_EQ(Tool(std::string("deal ") + kLevel + " --json --seed " + seed).out, unseeded.out);
 }
 
 TEST_F(ToolsGameplay, SimulateReportsEveryPlay) {
@@ -160,6 +165,7 @@ TEST_F(ToolsGameplay, SolvePrintsPicksThatReplayToTheWin) {
     ASSERT_EQ(solved.status, 0) << solved.err;
     const Json j = Json::parse(solved.out);
     ASSERT_EQ(j.at("result"), "winnable");
+    EXPECT_EQ(j.at("seed"), 7);
     EXPECT_TRUE(j.at("ms").is_number());
     const Json deal = Json::parse(Tool(std::string("deal ") + kLevel + " --seed 7 --json").out);
     ASSERT_EQ(j.at("picks").size(), deal.at("tiles").size());
