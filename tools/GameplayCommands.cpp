@@ -250,7 +250,7 @@ int RunSimulate(const SimulateOptions& o) {
 }
 
 int RunSolve(const SolveOptionsCli& o) {
-    if (o.deals < 0) return Fail(kExitBadArguments, "--deals must be at least 1");
+    if (o.deals < 0) return Fail(kExitBadArguments, "--deals must be 0 (the one deal) or more");
     if (!(o.limitMs > 0)) return Fail(kExitBadArguments, "--limit-ms must be above 0");
     if (o.threads < 0) return Fail(kExitBadArguments, "--threads must be 0 (every core) or more");
     Prepared p;
@@ -380,10 +380,12 @@ void RegisterGameplayCommands(CLI::App& app, ToolContext& context) {
     dealCmd->callback([deal, &context] { context.exitCode = RunDeal(*deal); });
 
     auto sim = std::make_shared<SimulateOptions>();
+    // The command lists show the first sentence; the rest is the command's own help.
     CLI::App* simCmd = app.add_subcommand(
-        "simulate",
-        "Play a level many times with a bot on the rules model and report wins, losses, picks, help-item uses and plays "
-        "per second. Play i uses seed S + i (the board `deal --seed S+i` prints).\nPolicies: careful (default) taps the "
+        "simulate", "Play a level many times with a bot and report wins, losses, picks and help-item uses");
+    simCmd->footer(
+        "Plays run on the rules model. Play i uses seed S + i (the board `deal --seed S+i` prints). A progress line is "
+        "shown on standard error when it is a terminal.\nPolicies: careful (default) taps the "
         "tiles that complete a triple whenever they are all pickable and fit the bar (all at once); otherwise, with "
         "--help-items and at most 3 free slots, a hint, then a shuffle, then an undo at the last free slot; otherwise the "
         "pickable tile whose type has the most tiles in the bar and pickable; every other move waits until the bar has "
@@ -398,24 +400,27 @@ void RegisterGameplayCommands(CLI::App& app, ToolContext& context) {
 
     auto solve = std::make_shared<SolveOptionsCli>();
     CLI::App* solveCmd = app.add_subcommand(
-        "solve",
-        "Decide whether a dealt board can be cleared within the bar's 7 slots without help items. The solver knows the "
+        "solve", "Decide whether a dealt board can be cleared without help items, and print the winning picks");
+    solveCmd->footer(
+        "The board must be cleared within the bar's 7 slots (8 with --extra-cell). The solver knows the "
         "types of every tile, the covered and the question-mark ones too (a player does not). A winnable board prints "
         "its winning picks (replay them with `replay`); \"unwinnable\" is said only after an exhaustive search; at the "
         "limit the answer is \"unknown\". --seed S solves the board `deal --seed S` prints; --deals N solves seeds S .. "
-        "S + N - 1 and counts the answers.");
+        "S + N - 1 and counts the answers, with a progress line on standard error when it is a terminal.");
     AddCommon(solveCmd, solve->common);
-    solveCmd->add_option("--deals", solve->deals, "Solve this many deals and report the counts");
+    solveCmd->add_option("--deals", solve->deals,
+                         "Solve this many deals and report the counts (default 0: the one deal, with its picks)");
     solveCmd->add_option("--limit-ms", solve->limitMs, "Time limit per deal in milliseconds")->capture_default_str();
     solveCmd->add_option("--threads", solve->threads, "Threads for --deals (default 0: every core)");
     solveCmd->add_flag("--extra-cell", solve->extraCell, "Solve with the extra cell (8 slots)");
     solveCmd->callback([solve, &context] { context.exitCode = RunSolve(*solve); });
 
     auto replay = std::make_shared<ReplayOptions>();
-    CLI::App* replayCmd = app.add_subcommand(
-        "replay",
-        "Play picks through the rules model, each landing before the next, and say whether they win the board dealt with "
-        "--seed. PICKS is a file (or - for standard input) holding `solve --json` output or its list of picks.");
+    CLI::App* replayCmd = app.add_subcommand("replay", "Play a list of picks and say whether they win the board");
+    replayCmd->footer(
+        "Picks go through the rules model, each landing before the next, on the board dealt with --seed. PICKS is a file "
+        "(or - for standard input) holding `solve --json` output or its list of picks. Exit status 0 when they win, 1 "
+        "when they do not.");
     AddCommon(replayCmd, replay->common);
     replayCmd->add_option("picks", replay->picks, "File of picks (solve --json output), or - for standard input")->required();
     replayCmd->callback([replay, &context] { context.exitCode = RunReplay(*replay); });

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     // The content code logs through the engine's log; a tool shows warnings and errors only.
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
 
-    CLI::App app{"Kestrune Tiles designers' tools: level images, metrics, picture import, content generation"};
+    CLI::App app{"Kestrune Tiles designers' tools: level images, deals, bot plays, the solver, design data and analytics"};
     app.name("kestrune-tools");
     app.require_subcommand(1);
     ToolContext context;
