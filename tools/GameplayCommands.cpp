@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
@@ -320,9 +319,14 @@ int RunReplay(const ReplayOptions& o) {
     if (!Prepare(o.common, p, exitCode)) return exitCode;
     std::string text;
     if (o.picks == "-") {
-        std::stringstream s;
-        s << std::cin.rdbuf();
-        text = s.str();
+        // The file reader's limit holds here too: `replay ... - </dev/zero` must end.
+        char buffer[1 << 16];
+        while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+            text.append(buffer, static_cast<size_t>(std::cin.gcount()));
+            if (text.size() > engine::kDefaultMaxFileBytes)
+                return Fail(kExitBadInput, fmt::format("standard input: more than {} bytes, not a list of picks",
+                                                       engine::kDefaultMaxFileBytes));
+        }
     } else {
         // Regular files only: a folder or a device such as /dev/zero would never parse or never end.
         const engine::FileReadResult read = engine::ReadRegularFile(o.picks, text);

@@ -109,6 +109,7 @@ TEST_F(ToolsGameplay, BadInputIsReportedWithItsExitStatus) {
         {std::string("replay ") + kLevel + " nowhere.json", 2, "--seed"},
         {std::string("replay ") + kLevel + " --seed 1 nowhere.json", 1, "nowhere.json"},
         {std::string("replay ") + kLevel + " --seed 1 /dev/zero", 1, "/dev/zero: is a device"},
+        {std::string("replay ") + kLevel + " --seed 1 - </dev/zero", 1, "standard input: more than"},
         {std::string("replay ") + kLevel + " --seed 1 '" + dir.path().string() + "'", 1, "is a folder"},
         {std::string("replay ") + kLevel + " --seed 1 '" + huge + "'", 1, "99999999999 is not a layer or cell number"},
         {std::string("replay ") + kLevel + " --seed 1 '" + fraction + "'", 1, "is not a layer or cell number"},
