@@ -51,7 +51,7 @@ void WinScreenController::Show(bool isWinNewLevel) {
         ShowNode(rewardPanel, false);
         if (engine::Button* b = nextButton.get()) b->node()->SetActive(true);
         SetLabel(txtLevel, data.showedTutorial2 ? "Tutorial 2" : "Tutorial 1");
-        SetLabel(txtChapter, "Tutorial");
+        SetLabel(txtChapter, Translate("tutorial"));
     } else {
         chapterLevel_ = true;
         const ChapterInfo* chapter = PlayingChapter();
