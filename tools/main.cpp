@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
     CLI::App app{"Kestrune Tiles designers' tools: level images, deals, bot plays, the solver, design data and analytics"};
     app.name("kestrune-tools");
     app.require_subcommand(1);
+    // Command-line errors start like every other error of the tools.
+    app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
+        return "kestrune-tools: " + CLI::FailureMessage::simple(failed, e);
+    });
     ToolContext context;
     RegisterLevelCommands(app, context);
     RegisterContentCommands(app, context);
