@@ -87,6 +87,22 @@ TEST_F(PlayScreens, AFullBarHandsOutARewardAndStartsTheTotalAgain) {
     EXPECT_EQ(d.undoCount + d.hintCount + d.shuffleCount, stocksBefore + 2 * quantity);
 }
 
+// The win panel's lines: the score stands clear between the chapter's name and the reward bar.
+TEST_F(PlayScreens, TheWinScoreLineOverlapsNeitherTheChapterNorTheRewardCaption) {
+    StartLevel(0);
+    Win()->Show(true);
+    h.Step();
+    engine::Node* panel = Win()->panelContent.get();
+    const engine::Rect score = panel->FindChild("Score")->WorldRect();
+    engine::Node* reward = panel->FindChild("RewardPanel");
+    ASSERT_NE(reward, nullptr);
+    for (engine::Node* other : {panel->FindChild("Chapter"), reward->FindChild("Caption")}) {
+        ASSERT_NE(other, nullptr);
+        const engine::Rect r = other->WorldRect();
+        EXPECT_TRUE(score.yMax() <= r.yMin() || score.yMin() >= r.yMax()) << other->name();
+    }
+}
+
 TEST_F(PlayScreens, AReplayedLevelAddsNothingToTheTotal) {
     StartLevel(0);
     DataManager& d = DataManager::Instance();
