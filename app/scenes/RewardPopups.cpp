@@ -51,15 +51,15 @@ void BuildNoticePopup(engine::Node& n) {
     popup->imgIcon = AddImage(icon, engine::Color::White(), false);
     popup->imgIcon->preserveAspect = true;
     popup->_message = AddLabel(panel, "Message", "", {0, -30}, {760, 200}, 48, kInk);
-    engine::Button* done = AddButton(panel, "ButtonDone", "OK", {0, -270}, {460, 140});
+    engine::Button* done = AddButton(panel, "ButtonDone", Translate("ok"), {0, -270}, {460, 140});
     done->onClick.AddListener({popup, &PopupNoticeController::onButtonDoneClick});
     popup->_buttonDone = done;
     popup->_buttonDoneTitle = done->node()->FindChild("Caption")->GetComponent<engine::Text>();
-    engine::Button* ok = AddButton(panel, "ButtonOk", "Yes", {190, -270}, {340, 140});
+    engine::Button* ok = AddButton(panel, "ButtonOk", Translate("yes"), {190, -270}, {340, 140});
     ok->onClick.AddListener({popup, &PopupNoticeController::onButtonDoneClick});
     popup->_buttonOk = ok;
     popup->_buttonOkTitle = ok->node()->FindChild("Caption")->GetComponent<engine::Text>();
-    engine::Button* cancel = AddButton(panel, "ButtonCancel", "No", {-190, -270}, {340, 140}, kGrey);
+    engine::Button* cancel = AddButton(panel, "ButtonCancel", Translate("no"), {-190, -270}, {340, 140}, kGrey);
     cancel->onClick.AddListener({popup, &PopupNoticeController::onButtonCancelClick});
     popup->_buttonCancel = cancel;
     popup->_buttonCancelTitle = cancel->node()->FindChild("Caption")->GetComponent<engine::Text>();
@@ -75,14 +75,15 @@ void BuildRewardPopup(engine::Node& n) {
     popup->imgIcon = AddImage(icon, engine::Color::White(), false);
     popup->imgIcon->preserveAspect = true;
     popup->txtDescription = AddLabel(panel, "Description", "", {0, -70}, {720, 110}, 80, engine::Color::Rgba8(200, 110, 30));
-    engine::Button* okay = AddButton(panel, "ButtonOkay", "OKAY", {0, -260}, {460, 140});
+    engine::Button* okay = AddButton(panel, "ButtonOkay", Translate("OKAY"), {0, -260}, {460, 140});
     okay->onClick.AddListener({popup, &PopupRewardController::OnOkayClicked});
     popup->btnOkay = okay;
     popup->txtOkay = okay->node()->FindChild("Caption")->GetComponent<engine::Text>();
-    engine::Button* twice = AddButton(panel, "ButtonDoubleReward", "Watch video: x2", {0, -230}, {560, 140}, kGreen);
+    engine::Button* twice = AddTermButton(panel, "ButtonDoubleReward", "claimDouble", {0, -230}, {560, 140}, kGreen);
     twice->onClick.AddListener({popup, &PopupRewardController::OnDoubleRewardClicked});
     popup->btnDoubleReward = twice;
-    engine::Button* close = AddButton(panel, "ButtonClose", "No, thanks", {0, -370}, {400, 100}, kGrey);
+    engine::Button* close = AddTermButton(panel, "ButtonClose", "noThanks", {0, -370}, {400, 100}, kGrey);
+    close->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 44;
     close->onClick.AddListener({popup, &PopupRewardController::OnCloseClicked});
     popup->btnClose = close;
 }
@@ -92,7 +93,7 @@ namespace {
 // A booster offer: one content page per help item (its icon, "+ count", a line), the video and
 // cancel buttons, and a close button in the corner.
 PopupBoosterController* AddBooster(engine::Node* root, const std::string& name, std::int32_t boostCount,
-                                   const std::string& cancelCaption) {
+                                   const std::string& cancelTerm) {
     engine::Node* popupRoot = AddFullScreen(root, name);
     engine::Node* panel = nullptr;
     auto* popup = AddFrame<PopupBoosterController>(popupRoot, panel, {860, 940});
@@ -104,24 +105,24 @@ PopupBoosterController* AddBooster(engine::Node* root, const std::string& name, 
         engine::Handle<engine::Node> PopupBoosterController::*field;
     };
     const Page pages[] = {
-        {HelpItemType::Undo, "More undos", "Take back your last tile.", &PopupBoosterController::undoScreen},
-        {HelpItemType::Hint, "More hints", "Let the game find a triple.", &PopupBoosterController::hintScreen},
-        {HelpItemType::Shuffle, "More shuffles", "Deal the board anew.", &PopupBoosterController::shuffleScreen},
+        {HelpItemType::Undo, "moreUndos", "undoDescription", &PopupBoosterController::undoScreen},
+        {HelpItemType::Hint, "moreHints", "hintDescription", &PopupBoosterController::hintScreen},
+        {HelpItemType::Shuffle, "moreShuffles", "shuffleDescription", &PopupBoosterController::shuffleScreen},
     };
     for (const Page& p : pages) {
         engine::Node* page = AddFullScreen(panel, std::string(HelpItemTypeName(p.type)) + "Screen");
-        AddLabel(page, "Title", p.title, {0, 350}, {780, 110}, 72, kInk);
+        AddTermLabel(page, "Title", p.title, {0, 350}, {780, 110}, 56, kInk);
         engine::Node* icon = AddRect(page, "Icon", {0, 150}, {220, 220});
         auto* image = AddImage(icon, engine::Color::White(), false);
         image->preserveAspect = true;  // the catalogue's icon, set when the page is shown
         AddLabel(page, "Count", "+ " + std::to_string(boostCount), {0, -20}, {400, 100}, 76, engine::Color::Rgba8(200, 110, 30));
-        AddLabel(page, "Line", p.line, {0, -110}, {780, 70}, 44, kInk);
+        AddTermLabel(page, "Line", p.line, {0, -125}, {780, 110}, 40, kInk);  // two lines in some languages
         page->SetActive(false);
         popup->*(p.field) = page;
     }
-    AddButton(panel, "WatchVideoButton", "Watch a video", {0, -250}, {560, 140}, kGreen)
+    AddTermButton(panel, "WatchVideoButton", "watchVideo", {0, -250}, {560, 140}, kGreen)
         ->onClick.AddListener({popup, &PopupBoosterController::WatchVideoOnClick});
-    AddButton(panel, "CancelButton", cancelCaption, {0, -390}, {520, 100}, kGrey)  // "Just one, please" fits
+    AddTermButton(panel, "CancelButton", cancelTerm, {0, -390}, {520, 100}, kGrey)
         ->onClick.AddListener({popup, &PopupBoosterController::Cancel});
     AddButton(panel, "CloseButton", "X", {370, 410}, {100, 100}, kGrey)
         ->onClick.AddListener({popup, &PopupBoosterController::OnCloseClicked});
@@ -133,12 +134,12 @@ AddCellScreenController* AddAddCellScreen(engine::Node* root) {
     engine::Node* popupRoot = AddFullScreen(root, "PopupAddCell");
     engine::Node* panel = nullptr;
     auto* popup = AddFrame<AddCellScreenController>(popupRoot, panel, {860, 760});
-    AddLabel(panel, "Title", "One more cell", {0, 270}, {780, 110}, 72, kInk);
-    AddLabel(panel, "Line", "Watch a video and the bar gets\nan eighth slot for this level.", {0, 80}, {780, 180}, 46,
+    AddTermLabel(panel, "Title", "extraCell", {0, 270}, {780, 110}, 72, kInk);
+    AddTermLabel(panel, "Line", "extraCellDescription", {0, 80}, {780, 180}, 46,
              kInk);
-    AddButton(panel, "GetFreeButton", "Watch a video", {0, -130}, {560, 140}, kGreen)
+    AddTermButton(panel, "GetFreeButton", "watchVideo", {0, -130}, {560, 140}, kGreen)
         ->onClick.AddListener({popup, &AddCellScreenController::GetFreeOnClick});
-    AddButton(panel, "CloseButton", "Not now", {0, -280}, {400, 100}, kGrey)
+    AddTermButton(panel, "CloseButton", "later", {0, -280}, {400, 100}, kGrey)
         ->onClick.AddListener({static_cast<PopupBaseController*>(popup), &PopupBaseController::OnCloseClicked});
     popupRoot->SetActive(false);
     return popup;
@@ -157,8 +158,8 @@ void BuildFlyIcon(engine::Node& n) {
 
 void AddRewardPopups(engine::Node* root, GameController* game, CatSlotController* bar) {
     auto* offers = root->AddChild("HelpItemOffers")->AddComponent<HelpItemOfferController>();
-    offers->popupBooster1 = AddBooster(root, "PopupBooster1", 2, "No, thanks");
-    offers->popupBooster3 = AddBooster(root, "PopupBooster3", 3, "Just one, please");
+    offers->popupBooster1 = AddBooster(root, "PopupBooster1", 2, "noThanks");
+    offers->popupBooster3 = AddBooster(root, "PopupBooster3", 3, "justOne");
     game->onOfferHelpItem = {offers, &HelpItemOfferController::OfferHelpItem};
 
     engine::Node* effects = AddFullScreen(root, "FlyEffects");
@@ -198,7 +199,7 @@ void AddRewardPopups(engine::Node* root, GameController* game, CatSlotController
     engine::Image* promptImage = AddImage(prompt, engine::Color::Rgba8(60, 40, 30, 220), false);
     promptImage->SetAlpha(0);
     engine::Text* promptText =
-        AddLabel(prompt, "Text", "Almost full! Tap + for one more cell", {0, 0}, {barSize.x - 20, 80}, 34);
+        AddTermLabel(prompt, "Text", "almostFull", {0, 0}, {barSize.x - 20, 80}, 34);
     promptText->SetAlpha(0);
     bar->addTilePrompt = promptImage;
     bar->addTilePromptText = promptText;

@@ -92,7 +92,7 @@ namespace {
 // A popup of the service layer on the usual frame: a full-screen root with the popup component
 // (hidden until shown), the dimming backdrop, and the panel with its title.
 template <typename Popup>
-Popup* AddServicePopup(engine::Node* parent, const std::string& name, const std::string& title, engine::Node*& panel,
+Popup* AddServicePopup(engine::Node* parent, const std::string& name, const std::string& titleTerm, engine::Node*& panel,
                        engine::Vec2 size = {860, 900}) {
     engine::Node* root = AddFullScreen(parent, name);
     auto* popup = root->AddComponent<Popup>();
@@ -101,7 +101,8 @@ Popup* AddServicePopup(engine::Node* parent, const std::string& name, const std:
     popup->imgBackground = AddImage(backdrop, engine::Color::Black());
     panel = AddRect(root, "Panel", {0, 0}, size);
     AddImage(panel, engine::Color::Rgba8(255, 246, 228));
-    AddLabel(panel, "Title", title, {0, size.y / 2 - 110}, {size.x - 80, 120}, 68, kInk);
+    // 56: "Enjoying Kestrune Tiles?" and its translations keep to one line.
+    AddTermLabel(panel, "Title", titleTerm, {0, size.y / 2 - 110}, {size.x - 80, 120}, 56, kInk);
     popup->panelContent = panel;
     root->SetActive(false);
     return popup;
@@ -109,12 +110,12 @@ Popup* AddServicePopup(engine::Node* parent, const std::string& name, const std:
 
 PopupRate1_4Controller* AddFeedbackPopup(engine::Node* parent) {
     engine::Node* panel = nullptr;
-    auto* popup = AddServicePopup<PopupRate1_4Controller>(parent, "PopupRate1_4", "Tell us more", panel, {860, 760});
-    AddLabel(panel, "Message", "What would make the game better for you?\nWe read every mail.", {0, 90}, {760, 200}, 46,
+    auto* popup = AddServicePopup<PopupRate1_4Controller>(parent, "PopupRate1_4", "tellUsMore", panel, {860, 760});
+    AddTermLabel(panel, "Message", "tellUsMoreBody", {0, 90}, {760, 200}, 46,
              kInk);
-    AddButton(panel, "FeedbackButton", "Send feedback", {0, -110}, {520, 140})
+    AddTermButton(panel, "FeedbackButton", "feedback", {0, -110}, {520, 140})
         ->onClick.AddListener({popup, &PopupRate1_4Controller::FeedbackOnClick});
-    AddButton(panel, "NotNowButton", "Not now", {0, -270}, {520, 130}, engine::Color::Rgba8(200, 200, 210))
+    AddTermButton(panel, "NotNowButton", "later", {0, -270}, {520, 130}, engine::Color::Rgba8(200, 200, 210))
         ->onClick.AddListener({popup, &PopupRate1_4Controller::NotNowOnClick});
     popup->feedbackMail = Settings().feedbackMail;
     return popup;
@@ -122,8 +123,8 @@ PopupRate1_4Controller* AddFeedbackPopup(engine::Node* parent) {
 
 PopupAskForRateController* AddRatingPopup(engine::Node* parent) {
     engine::Node* panel = nullptr;
-    auto* popup = AddServicePopup<PopupAskForRateController>(parent, "PopupAskForRate", "Enjoying the game?", panel);
-    AddLabel(panel, "Message", "Tap a star to rate Kestrune Tiles", {0, 200}, {760, 120}, 48, kInk);  // two lines
+    auto* popup = AddServicePopup<PopupAskForRateController>(parent, "PopupAskForRate", "rateTitle", panel);
+    AddTermLabel(panel, "Message", "tapAStar", {0, 200}, {760, 120}, 48, kInk);  // two lines
     for (int i = 1; i <= 5; ++i) {
         engine::Node* starNode = AddRect(panel, "Star" + std::to_string(i), {static_cast<float>(i - 3) * 150, 40}, {130, 130});
         AddImage(starNode, engine::Color::Rgba8(235, 220, 190));
@@ -137,7 +138,7 @@ PopupAskForRateController* AddRatingPopup(engine::Node* parent) {
         star->onClick = {popup, &PopupAskForRateController::StarOnClick};
         button->onClick.AddListener({star, &RateAppStarController::OnClick});
     }
-    AddButton(panel, "LaterButton", "Later", {0, -250}, {460, 140}, engine::Color::Rgba8(200, 200, 210))
+    AddTermButton(panel, "LaterButton", "later", {0, -250}, {460, 140}, engine::Color::Rgba8(200, 200, 210))
         ->onClick.AddListener({popup, &PopupAskForRateController::RateLaterOnClick});
     popup->popupRate1_4 = AddFeedbackPopup(parent);
     return popup;
@@ -162,7 +163,7 @@ void BuildRateUsManager(engine::Node& n) {
 
 PopupMoreGameController* AddPopupMoreGame(engine::Node* parent) {
     engine::Node* panel = nullptr;
-    auto* popup = AddServicePopup<PopupMoreGameController>(parent, "PopupMoreGame", "More games", panel, {860, 1000});
+    auto* popup = AddServicePopup<PopupMoreGameController>(parent, "PopupMoreGame", "moreGamesTitle", panel, {860, 1000});
     const ServiceSettings& s = Settings();
     popup->gameIds = s.moreGameIds;
     popup->desktopStorePageFormat = s.storePageFormat;
@@ -178,9 +179,9 @@ PopupMoreGameController* AddPopupMoreGame(engine::Node* parent) {
         AddLabel(container, "Name", name, {0, -210}, {760, 70}, 52, kInk);
         popup->gameContainers.push_back(container);
     }
-    AddButton(panel, "InstallButton", "Install", {0, -290}, {460, 130})
+    AddTermButton(panel, "InstallButton", "download", {0, -290}, {460, 130})
         ->onClick.AddListener({popup, &PopupMoreGameController::OnInstallClicked});
-    AddButton(panel, "CloseButton", "Close", {0, -430}, {460, 110}, engine::Color::Rgba8(200, 200, 210))
+    AddTermButton(panel, "CloseButton", "close", {0, -430}, {460, 110}, engine::Color::Rgba8(200, 200, 210))
         ->onClick.AddListener({popup, &PopupMoreGameController::OnCloseClicked});
     return popup;
 }

@@ -68,7 +68,7 @@ void BuildLoadingCanvas(engine::Node& n) {
     n.StretchToParent();
     n.AddComponent<engine::Canvas>()->sortingOrder = kBusyOverlaySortingOrder;
     AddImage(&n, engine::Color{0, 0, 0, 0.55f});
-    AddLabel(&n, "Label", "Please wait...", {0, 0}, {900, 120}, 64);
+    AddTermLabel(&n, "Label", "pleaseWait", {0, 0}, {900, 120}, 64);
     n.AddComponent<LoadingCanvas>();
 }
 
