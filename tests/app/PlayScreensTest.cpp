@@ -246,6 +246,22 @@ TEST_F(PlayScreens, WithNoVideoReadyReviveDoesNothingAndTheCountdownRunsOn) {
     EXPECT_FALSE(GameController::playing);
 }
 
+// The lose screen names the level's chapter as the pause and win screens do, and the revival
+// countdown bar goes with the offer once it has run out.
+TEST_F(PlayScreens, TheLoseScreenNamesTheChapterAndDropsTheSpentCountdown) {
+    StartLevel(2);
+    LoseScreenController* lose = Lose();
+    Game()->LoseGame();
+    h.Advance(0.5);
+    EXPECT_EQ(lose->txtChapter->text, GameInformation::Instance()->chapterInfos[0].chapterName());
+    EXPECT_TRUE(lose->reviveCountDownSlider->node()->activeSelf());
+    h.Advance(LoseScreenController::kReviveSeconds + 0.5);
+    ASSERT_TRUE(lose->notReviveBtns->activeSelf());
+    EXPECT_FALSE(lose->reviveCountDownSlider->node()->activeSelf());
+    lose->Show();  // a second loss offers the revival again, with its countdown
+    EXPECT_TRUE(lose->reviveCountDownSlider->node()->activeSelf());
+}
+
 TEST_F(PlayScreens, TheBackKeyNeverResumesALostLevel) {
     StartLevel(2);
     Game()->LoseGame();
