@@ -19,6 +19,7 @@
 #include "tutorial/ForceClickController.h"
 #include "tutorial/TutorialController.h"
 #include "ui/LocalizedText.h"
+#include "ui/WinScreenController.h"
 
 namespace kestrune {
 namespace {
@@ -154,6 +155,20 @@ TEST_F(TutorialFlow, TheExtraCellIsNotOfferedOnTheTutorialMaps) {
         ASSERT_NE(bar, nullptr);
         EXPECT_FALSE(bar->btnAddCell && bar->btnAddCell->activeInHierarchy()) << "map " << (map2 ? 2 : 1);
         EXPECT_FALSE(bar->addTilePrompt) << "map " << (map2 ? 2 : 1);
+    }
+}
+
+// The win screen of a tutorial map names it in the player's language, as the play scene does.
+TEST_F(TutorialFlow, TheTutorialWinScreenNamesTheMapInThePlayersLanguage) {
+    for (bool map2 : {false, true}) {
+        DataManager::Instance().showedTutorial1 = DataManager::Instance().showedTutorial2 = map2;
+        StartPlay();
+        auto* win = dynamic_cast<WinScreenController*>(Game()->winScreen.get());
+        ASSERT_NE(win, nullptr);
+        win->Show(true);
+        EXPECT_EQ(win->txtLevel->text, Translate("tutorial") + (map2 ? " 2" : " 1"));
+        EXPECT_EQ(win->txtLevel->text, Game()->levelText->text);
+        EXPECT_EQ(win->txtChapter->text, Translate("tutorial"));
     }
 }
 
