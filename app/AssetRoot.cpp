@@ -21,8 +21,12 @@ std::filesystem::path FindAssetRoot(const char* argv0) {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
-    if (!exe.empty())
+    if (!exe.empty()) {
+        // Installed: PREFIX/bin/kestrune with PREFIX/share/kestrune/Assets.
+        std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "kestrune";
+        if (std::filesystem::is_directory(installed / "Assets", ec)) return installed;
         if (auto found = Search(exe.parent_path()); !found.empty()) return found;
+    }
     auto cwd = std::filesystem::current_path(ec);
     if (auto found = Search(cwd); !found.empty()) return found;
     return cwd.empty() ? std::filesystem::path(".") : cwd;

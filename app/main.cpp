@@ -2,6 +2,7 @@
 // the main loop: a window through the SDL backend, or --headless with fixed 1/60 s steps.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     std::string screenshot;
     long long seed = -1;
     std::vector<float> safeArea;
+    std::string windowSize;
     bool clearSave = false;
     bool assumeYes = false;
     cli.add_flag("--headless", headless, "Run without a window (fixed 1/60 s steps)");
@@ -65,6 +67,14 @@ int main(int argc, char** argv) {
     cli.add_option("--safe-area", safeArea, "Safe area in window pixels: x,y,width,height (y from the bottom)")
         ->delimiter(',')
         ->expected(4);
+    cli.add_option("--window", windowSize, "Window size in points, WxH (default: the size of the last run)")
+        ->check([](const std::string& v) {
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 100 || h < 100 || w > 16384 || h > 16384)
+                return std::string("expected WxH with each side 100 ... 16384, e.g. 540x960");
+            return std::string();
+        });
     cli.add_flag("--clear-save", clearSave, "Delete every saved value (progress, options), then exit");
     cli.add_flag("--yes", assumeYes, "Do not ask for confirmation (with --clear-save)");
     CLI11_PARSE(cli, argc, argv);
@@ -111,6 +121,9 @@ int main(int argc, char** argv) {
         options.frames = frames;
         options.screenshot = screenshot;
         options.assetRoot = assets;
+        if (!windowSize.empty()) {
+            options.sizeGiven = std::sscanf(windowSize.c_str(), "%dx%d", &options.width, &options.height) == 2;
+        }
         code = engine::SdlRunner::Run(eng, ui, options);
     }
     return code;

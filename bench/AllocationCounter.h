@@ -1,5 +1,6 @@
 // Counts heap allocations of the whole benchmark program: linking AllocationCounter.cpp replaces
-// the global operator new. Used to prove that idle frames allocate nothing.
+// malloc and its family (and operator new in every form, which lands there). Used to prove that
+// idle frames allocate nothing.
 #pragma once
 
 #include <cstdint>

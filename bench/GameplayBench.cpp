@@ -59,14 +59,15 @@ void FillCatalogue(kestrune::GameInformation& catalogue) {
     catalogue.comboInfo.comboTimes = {6.f, 5.f, 4.f};
 }
 
-// Times the first frame of a full nine-layer level, the board built afresh before each one.
-void TimeLevelStarts(benchmark::State& state, GameplaySimulator& sim) {
+// Times the first frame of a full nine-layer level, the board built afresh before each one;
+// with `withScene`, the scene's build (and the previous one's teardown) counts too.
+void TimeLevelStarts(benchmark::State& state, GameplaySimulator& sim, bool withScene = false) {
     const int cells = FullCells(9);
     auto level = FilledLevel(9, cells - cells % 3);
     for (auto _ : state) {
-        state.PauseTiming();
+        if (!withScene) state.PauseTiming();
         sim.LoadLevel(level, {});
-        state.ResumeTiming();
+        if (!withScene) state.ResumeTiming();
         sim.engine().RunFrame(GameplaySimulator::kFrameSeconds);
     }
     state.counters["tiles"] = level->tileCount;
@@ -93,6 +94,20 @@ void BM_LevelStart_NineLayers_WindowTiles(benchmark::State& state) {
     TimeLevelStarts(state, sim);
 }
 BENCHMARK(BM_LevelStart_NineLayers_WindowTiles)->Unit(benchmark::kMicrosecond);
+
+// The same level start with the play scene's build and the previous scene's teardown included:
+// what a player waits for between tapping "Play" and the first frame of the board.
+void BM_LevelStart_NineLayers_WindowTiles_WithSceneBuild(benchmark::State& state) {
+    GameplaySimulator sim(FillCatalogue);
+    sim.engine().RegisterScene(kestrune::HeadlessPlayScene::kSceneName, [](engine::Scene& scene) {
+        kestrune::HeadlessPlayScene::Build(scene, false);
+        kestrune::MapSpawner* spawner = scene.root()->GetComponentInChildren<kestrune::MapSpawner>(true);
+        spawner->tileTemplate = kestrune::gameplayscene::TileTemplate();
+        spawner->layerContainerTemplate = kestrune::gameplayscene::LayerContainerTemplate();
+    });
+    TimeLevelStarts(state, sim, true);
+}
+BENCHMARK(BM_LevelStart_NineLayers_WindowTiles_WithSceneBuild)->Unit(benchmark::kMicrosecond);
 
 // A frame of the play scene (the window's tiles) on the full nine-layer level while a bot
 // plays it: taps every 12th frame (a triple's tiles when it can), flights, clears and the combo

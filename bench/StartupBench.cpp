@@ -2,10 +2,11 @@
 // program that opens the same window and presents one frame:
 //   BM_Startup_Kestrune   kestrune --frames 1 (window, fonts, audio, placeholder scene, one frame)
 //   BM_Startup_BareSdl    bare_sdl_window (window, renderer, one cleared frame)
-//   BM_Startup_SideBySide both alternately, with the ratios of time and peak memory as counters
+//   BM_Startup_SideBySide both alternately in one run (the order swapped every pair), with the
+//                         median ratios of time to the first frame, time to exit and peak memory
 // Each run is a fresh process, timed from spawn to the byte it writes on $KESTRUNE_FIRST_FRAME_FD
-// after its first present (so quitting, saving and teardown are not counted); peak memory is the
-// child's maxrss over the whole run.
+// after its first present, and from spawn to its exit (quitting, saving and teardown included);
+// peak memory is the child's maxrss over the whole run.
 // Needs an X display: uses $DISPLAY, else starts its own Xvfb. See bench/README.md.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +30,8 @@ extern char** environ;
 namespace {
 
 struct Sample {
-    double ms = 0;  // spawn to the first presented frame
+    double ms = 0;      // spawn to the first presented frame
+    double exitMs = 0;  // spawn to the end of the process
     double maxRssMb = 0;
     bool ok = false;
 };
@@ -116,6 +119,7 @@ Sample RunOnce(const std::string& exe, std::vector<std::string> args) {
     int status = 0;
     rusage ru{};
     wait4(pid, &status, 0, &ru);
+    s.exitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     s.maxRssMb = static_cast<double>(ru.ru_maxrss) / 1024.0;
     s.ok = presented && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return s;
@@ -147,34 +151,45 @@ void BM_Startup(benchmark::State& state) {
 BENCHMARK(BM_Startup<Kestrune>)->Name("BM_Startup_Kestrune")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup<Bare>)->Name("BM_Startup_BareSdl")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 void BM_Startup_SideBySide(benchmark::State& state) {
     if (TheDisplay().name().empty()) {
         state.SkipWithError("no X display (set DISPLAY or install Xvfb)");
         return;
     }
-    double kt = 0, bt = 0, krss = 0, brss = 0;
+    std::vector<double> kFirst, bFirst, kExit, bExit, firstRatio, exitRatio;
+    double krss = 0, brss = 0;
     int n = 0;
     for (auto _ : state) {
-        Sample k = Kestrune(), b = Bare();
+        Sample k, b;
+        if (n++ % 2 == 0) k = Kestrune(), b = Bare();
+        else b = Bare(), k = Kestrune();
         if (!k.ok || !b.ok) {
             state.SkipWithError("a program failed");
             return;
         }
-        kt += k.ms;
-        bt += b.ms;
+        kFirst.push_back(k.ms), bFirst.push_back(b.ms), kExit.push_back(k.exitMs), bExit.push_back(b.exitMs);
+        firstRatio.push_back(k.ms / b.ms);
+        exitRatio.push_back(k.exitMs / b.exitMs);
         krss = std::max(krss, k.maxRssMb);
         brss = std::max(brss, b.maxRssMb);
-        state.SetIterationTime((k.ms + b.ms) / 1000.0);
-        ++n;
+        state.SetIterationTime((k.exitMs + b.exitMs) / 1000.0);
     }
-    state.counters["kestrune_ms"] = kt / n;
-    state.counters["bare_ms"] = bt / n;
-    state.counters["ratio_time"] = kt / bt;
+    state.counters["kestrune_first_ms"] = Median(kFirst);
+    state.counters["bare_first_ms"] = Median(bFirst);
+    state.counters["ratio_first"] = Median(firstRatio);
+    state.counters["kestrune_exit_ms"] = Median(kExit);
+    state.counters["bare_exit_ms"] = Median(bExit);
+    state.counters["ratio_exit"] = Median(exitRatio);
     state.counters["kestrune_rss_mb"] = krss;
     state.counters["bare_rss_mb"] = brss;
     state.counters["ratio_rss"] = krss / brss;
 }
-BENCHMARK(BM_Startup_SideBySide)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_SideBySide)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

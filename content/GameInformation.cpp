@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "content/CatalogueLoader.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/PersistentSingleton.h"
 #include "engine/platform/DeviceInfo.h"
@@ -51,7 +52,7 @@ std::string GameInformation::iosRatingsURL(std::string_view iosVersion) const {
     const char* begin = iosVersion.data();
     const char* end = begin + iosVersion.size();
     while (begin != end && *begin == ' ') ++begin;
-    if (std::from_chars(begin, end, version).ec != std::errc()) version = 0;
+    if (engine::FromChars(begin, end, version).ec != std::errc()) version = 0;
     const bool iOS7 = version >= 7.0f && version < 7.1f;
     return fmt::format(fmt::runtime(iOS7 ? iOS7AppStoreURLFormat : iOSAppStoreURLFormat), ituneId, iosStoreHost);
 }

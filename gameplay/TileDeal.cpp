@@ -63,13 +63,13 @@ void TileDeal::Deal() {
         quota.clear();
         return;
     }
-    // Step 2: how many types this board uses.
+    // How many types this board uses.
     std::int32_t count = std::min(typeCount, usedTileTypeCount * multiplier + addition);
     if (count < 1) {
         Problem("it deals fewer than one tile type (usedTileTypeCount x multiplier + addition < 1); one is dealt");
         count = 1;
     }
-    // Step 3: the chosen types, distinct, in random order.
+    // Which types: distinct ones, in random order.
     std::vector<std::int32_t> pool(static_cast<size_t>(typeCount));
     for (std::int32_t i = 0; i < typeCount; ++i) pool[static_cast<size_t>(i)] = i;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -77,7 +77,7 @@ void TileDeal::Deal() {
         chosen.push_back(pool[static_cast<size_t>(r)]);
         pool.erase(pool.begin() + r);
     }
-    // Step 4: whole triples per type, the first chosen types taking the odd ones.
+    // Whole triples per type, the first chosen types taking the odd ones.
     quota.assign(static_cast<size_t>(typeCount), 0);
     for (std::int32_t t = 0, k = 0; t < tileCount / 3; ++t, k = (k + 1) % count) quota[static_cast<size_t>(chosen[static_cast<size_t>(k)])] += 3;
     left_ = quota;

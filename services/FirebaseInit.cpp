@@ -5,6 +5,7 @@
 #include <exception>
 #include <system_error>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PersistentSingleton.h"
@@ -15,7 +16,7 @@ using Singleton = engine::PersistentSingleton<FirebaseInit>;
 
 std::string AnalyticsNumber(double value) {
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = engine::ToChars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
@@ -76,7 +77,7 @@ std::optional<std::int64_t> ParseInt64(const std::string& text) {
     auto [p, ec] = std::from_chars(text.data(), end, value);
     if (ec == std::errc() && p == end) return value;
     double real = 0;
-    auto [q, ec2] = std::from_chars(text.data(), end, real);
+    auto [q, ec2] = engine::FromChars(text.data(), end, real);
     if (ec2 == std::errc() && q == end && real > -9.2e18 && real < 9.2e18) return static_cast<std::int64_t>(real);
     return std::nullopt;
 }
@@ -149,7 +150,12 @@ void FirebaseInit::Start() {
     if (Singleton::Peek() != this || isFirebaseInitialized) return;
     // The worker gets its own references: it never touches this component, which may go away
     // (the engine ending) while a fetch still runs.
-    worker_ = std::thread(&FirebaseInit::StartUp, remoteConfig, checkDependencies, cacheExpiration, editorPlatform);
+    try {
+        worker_ = std::thread(&FirebaseInit::StartUp, remoteConfig, checkDependencies, cacheExpiration, editorPlatform);
+    } catch (const std::system_error&) {
+        // No threads on this platform (the browser build): the start-up runs here, at once.
+        StartUp(remoteConfig, checkDependencies, cacheExpiration, editorPlatform);
+    }
 }
 
 void FirebaseInit::StartUp(std::shared_ptr<RemoteConfigService> remote, std::function<DependencyStatus()> check,

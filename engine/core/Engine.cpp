@@ -212,6 +212,8 @@ void Engine::DestroyComponentNow(Component* c) {
             c->OnDestroy();
         } catch (const std::exception& e) {
             Log::Error("OnDestroy of a component on '{}' failed: {}", c->node()->name(), e.what());
+        } catch (...) {
+            Log::Error("OnDestroy of a component on '{}' failed with an unknown exception", c->node()->name());
         }
     }
     ForgetComponent(c);
@@ -232,6 +234,8 @@ void Engine::DestroyNodeNow(Node* node) {
                 c->OnDestroy();
             } catch (const std::exception& e) {
                 Log::Error("OnDestroy of a component on '{}' failed: {}", c->node()->name(), e.what());
+            } catch (...) {
+                Log::Error("OnDestroy of a component on '{}' failed with an unknown exception", c->node()->name());
             }
         }
         ForgetComponent(c);
@@ -292,6 +296,8 @@ void Engine::ActivateComponent(Component* c) {
             c->Awake();
         } catch (const std::exception& e) {
             Log::Error("Awake of a component on '{}' failed: {}", c->node()->name(), e.what());
+        } catch (...) {
+            Log::Error("Awake of a component on '{}' failed with an unknown exception", c->node()->name());
         }
     }
     if (c->enabled() && c->node()->activeInHierarchy() && !c->life.enabledCalled && !c->life.destroyPending)
@@ -314,6 +320,8 @@ void Engine::EnableComponent(Component* c) {
         c->OnEnable();
     } catch (const std::exception& e) {
         Log::Error("OnEnable of a component on '{}' failed: {}", c->node()->name(), e.what());
+    } catch (...) {
+        Log::Error("OnEnable of a component on '{}' failed with an unknown exception", c->node()->name());
     }
 }
 
@@ -332,6 +340,8 @@ void Engine::DeactivateComponent(Component* c) {
         c->OnDisable();
     } catch (const std::exception& e) {
         Log::Error("OnDisable of a component on '{}' failed: {}", c->node()->name(), e.what());
+    } catch (...) {
+        Log::Error("OnDisable of a component on '{}' failed with an unknown exception", c->node()->name());
     }
 }
 
@@ -361,6 +371,8 @@ void Engine::RunStarts() {
                 c->Start();
             } catch (const std::exception& e) {
                 Log::Error("Start of a component on '{}' failed: {}", c->node()->name(), e.what());
+            } catch (...) {
+                Log::Error("Start of a component on '{}' failed with an unknown exception", c->node()->name());
             }
         }
         startRunning_.clear();
@@ -379,6 +391,8 @@ void Engine::RunUpdates() {
             c->Update();
         } catch (const std::exception& e) {
             Log::Error("Update of a component on '{}' failed: {}", c->node()->name(), e.what());
+        } catch (...) {
+            Log::Error("Update of a component on '{}' failed with an unknown exception", c->node()->name());
         }
     }
     if (updateHoles_) {
@@ -511,6 +525,8 @@ void Engine::RunHooks(FramePhase phase) {
             hooks_[i].fn();
         } catch (const std::exception& e) {
             Log::Error("A frame hook failed: {}", e.what());
+        } catch (...) {
+            Log::Error("A frame hook failed with an unknown exception");
         }
     }
     if (--runningHooks_ == 0) {
@@ -549,6 +565,8 @@ void Engine::SendApplicationPause(bool paused) {
             c->OnApplicationPause(paused);
         } catch (const std::exception& e) {
             Log::Error("OnApplicationPause on '{}' failed: {}", c->node()->name(), e.what());
+        } catch (...) {
+            Log::Error("OnApplicationPause on '{}' failed with an unknown exception", c->node()->name());
         }
     }
 }
@@ -560,6 +578,8 @@ void Engine::SendApplicationQuit() {
             c->OnApplicationQuit();
         } catch (const std::exception& e) {
             Log::Error("OnApplicationQuit on '{}' failed: {}", c->node()->name(), e.what());
+        } catch (...) {
+            Log::Error("OnApplicationQuit on '{}' failed with an unknown exception", c->node()->name());
         }
     }
 }

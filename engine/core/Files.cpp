@@ -105,12 +105,20 @@ FileReadResult ReadRegularFile(const fs::path& file, std::string& out, std::size
     return r;
 }
 
-bool WriteFileAtomically(const fs::path& target, std::string_view bytes, std::string* error) {
+bool WriteFileAtomically(const fs::path& asked, std::string_view bytes, std::string* error) {
     auto fail = [&](const std::string& what) {
-        if (error) *error = target.string() + ": " + what;
+        if (error) *error = asked.string() + ": " + what;
         return false;
     };
-    if (target.filename().empty()) return fail("is not a file name");
+    if (asked.filename().empty()) return fail("is not a file name");
+    // A link to a regular file (a settings file kept with the player's other dotfiles) is
+    // written through: the file it names is replaced, the link stays.
+    fs::path target = asked;
+    std::error_code linkError;
+    if (fs::is_symlink(asked, linkError) && fs::is_regular_file(asked, linkError)) {
+        fs::path resolved = fs::canonical(asked, linkError);
+        if (!linkError) target = std::move(resolved);
+    }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -166,7 +174,7 @@ bool WriteFileAtomically(const fs::path& target, std::string_view bytes, std::st
         Fd d(dir);
         // The new file is in place by now, so this is no failure of the write; it is worth a word.
         if (::fsync(dir) != 0 && errno != EINVAL)
-            Log::Warning("{}: written, but syncing its folder failed: {}", target.string(), ErrnoText(errno));
+            Log::Warning("{}: written, but syncing its folder failed: {}", asked.string(), ErrnoText(errno));
     }
     return true;
 }

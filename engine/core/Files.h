@@ -42,7 +42,8 @@ inline constexpr std::size_t kDefaultMaxFileBytes = 64u << 20;
                                              std::size_t maxBytes = kDefaultMaxFileBytes);
 
 // Writes `bytes` to `target` atomically (see above), creating missing parent folders. A new file
-// gets the usual permissions (0666 less the umask); a replaced file keeps its own. Returns false
+// gets the usual permissions (0666 less the umask); a replaced file keeps its own; a link to a
+// regular file is written through (the link stays). Returns false
 // with `error` saying what failed (it names the file); the old file is then untouched.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr);
 

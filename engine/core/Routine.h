@@ -11,7 +11,7 @@
 // expression), and coroutine lambdas must not capture; pass values as parameters.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Compat.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -166,9 +166,12 @@ Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, co
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    // The transformations above always give four channels; never let libpng write rows longer
+    // than the buffers below.
+    if (png_get_rowbytes(png, info) != rowBytes * (bitDepth == 16 ? 2 : 1)) png_error(png, "unexpected row layout");
     picture = Picture(static_cast<int>(width), static_cast<int>(height));
     auto* out = reinterpret_cast<std::uint8_t*>(picture.pixels_.data());
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
     if (bitDepth != 16) {
         // Decoded straight into the picture: PNG rows go top first, as the picture stores them.
         rows.resize(height);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -94,14 +95,14 @@ bool CsvLocalization::LoadFromText(const std::string& csv, const std::string& so
 }
 
 bool CsvLocalization::LoadFromFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        Log::Error("Cannot read term table {}", path);
+    // Regular files only, size-limited: a term table that is a FIFO must not block the start.
+    std::string text;
+    const FileReadResult read = ReadRegularFile(path, text, kMaxTermTableBytes);
+    if (!read.ok()) {
+        Log::Error("Cannot read term table {}: {}", path, read.error);
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return LoadFromText(ss.str(), path);
+    return LoadFromText(text, path);
 }
 
 std::string CsvLocalization::Translate(const std::string& term) const {

@@ -5,6 +5,7 @@
 // A missing term gives the key itself (and is logged once), so a gap is visible, never a crash.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -28,6 +29,7 @@ public:
     CsvLocalization() = default;
     // Parses the table; returns false (and logs, naming `sourceName`) when it has no usable header.
     bool LoadFromText(const std::string& csv, const std::string& sourceName = "terms");
+    static constexpr std::size_t kMaxTermTableBytes = 16u << 20;
     bool LoadFromFile(const std::string& path);
 
     std::string Translate(const std::string& term) const override;

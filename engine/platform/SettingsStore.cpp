@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
@@ -156,7 +157,7 @@ void JsonFileSettingsStore::KeepAside(const std::string& why) {
         kept = file_;
         kept += n == 1 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
         // Never replaces an existing copy, also when another process makes one meanwhile.
-        if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+        if (engine::RenameNoReplace(file_.c_str(), kept.c_str()) == 0) {
             keptAside_ = kept;
             Log::Error("Settings file {} cannot be read ({}); starting with fresh settings. The unreadable file is "
                        "kept as {}",

@@ -23,8 +23,8 @@ public:
     std::vector<std::string> opened;
 };
 
-// Runs `xdg-open URL` as a child process (argument vector, no shell). Only http, https and
-// mailto links are passed on.
+// Runs `xdg-open URL` as a child process (argument vector, no shell); in the browser build the
+// page opens it in a new tab (UrlOpenerWeb.cpp). Only http, https and mailto links are passed on.
 class DesktopUrlOpener : public UrlOpener {
 public:
     bool Open(const std::string& url) override;

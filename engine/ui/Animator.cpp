@@ -20,7 +20,7 @@ void Animator::SetTrigger(const std::string& trigger) {
     }
     if (isActiveAndEnabled()) {
         pendingTrigger_.clear();
-        Start(clip, 0);
+        StartClip(clip, 0);
     } else {
         pendingTrigger_ = trigger;
     }
@@ -35,7 +35,7 @@ void Animator::Play(const std::string& clipName, float normalizedTime) {
         Log::Warning("Animator on '{}' has no clip '{}'", node()->name(), clipName);
         return;
     }
-    Start(clipName, normalizedTime);
+    StartClip(clipName, normalizedTime);
 }
 
 void Animator::Stop() { current_.clear(); }
@@ -52,11 +52,11 @@ void Animator::OnEnable() {
         pendingTrigger_.clear();
         SetTrigger(t);
     } else if (!defaultClip.empty() && HasClip(defaultClip)) {
-        Start(defaultClip, 0);
+        StartClip(defaultClip, 0);
     }
 }
 
-void Animator::Start(const std::string& clip, float normalizedTime) {
+void Animator::StartClip(const std::string& clip, float normalizedTime) {
     current_ = clip;
     const AnimationClip& c = clips_.at(clip);
     time_ = c.length > 0 ? Clamp01(normalizedTime) * c.length : 0;

@@ -56,7 +56,7 @@ public:
     void Update() override;
 
 private:
-    void Start(const std::string& clip, float normalizedTime);
+    void StartClip(const std::string& clip, float normalizedTime);
     void Sample();
 
     std::map<std::string, AnimationClip> clips_;

@@ -35,6 +35,8 @@ bool Execute(Node* node, F&& f) {
                 f(*h);
             } catch (const std::exception& e) {
                 Log::Error("Pointer event handler on '{}' failed: {}", node->name(), e.what());
+            } catch (...) {
+                Log::Error("Pointer event handler on '{}' failed with an unknown exception", node->name());
             }
         }
     }

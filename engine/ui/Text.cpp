@@ -179,21 +179,40 @@ Text::Layout Text::BuildLayout(const FontProvider& fonts, float maxWidth) const 
     return out;
 }
 
+const Text::Layout& Text::LayoutFor(CachedLayout& c, const FontProvider& fonts, float maxWidth) const {
+    if (c.valid && c.fonts == &fonts && c.maxWidth == maxWidth && c.fontSize == fontSize &&
+        c.lineSpacing == lineSpacing && c.bold == bold && c.richText == richText && c.wrap == wrap && c.text == text &&
+        c.font == font)
+        return c.layout;
+    c.layout = BuildLayout(fonts, maxWidth);
+    c.valid = true;
+    c.fonts = &fonts;
+    c.maxWidth = maxWidth;
+    c.text = text;
+    c.font = font;
+    c.fontSize = fontSize;
+    c.lineSpacing = lineSpacing;
+    c.bold = bold;
+    c.richText = richText;
+    c.wrap = wrap;
+    return c.layout;
+}
+
 float Text::preferredWidth() const {
-    Layout l = BuildLayout(FontsInUse(), 0);
+    const Layout& l = LayoutFor(widthLayout_, FontsInUse(), 0);
     float w = 0;
     for (float lw : l.lineWidths) w = std::max(w, lw);
     return w;
 }
 
-float Text::preferredHeight() const { return BuildLayout(FontsInUse(), node()->RectSize().x).height(); }
+float Text::preferredHeight() const { return LayoutFor(heightLayout_, FontsInUse(), node()->RectSize().x).height(); }
 
 void Text::Draw(RenderContext& ctx) const {
     if (text.empty()) return;
     float baseAlpha = color.a * tint.a * ctx.groupAlpha;
     if (baseAlpha <= 0) return;
     const Rect& r = ctx.localRect;
-    Layout l = BuildLayout(*ctx.fonts, r.width);
+    const Layout& l = LayoutFor(drawLayout_, *ctx.fonts, r.width);
     Vec2 frac = AnchorFraction(alignment);
     float blockTop = r.y + r.height - (r.height - l.height()) * (1 - frac.y);
     Vec2 ax = ctx.transform.ApplyVector({1, 0}), ay = ctx.transform.ApplyVector({0, 1});

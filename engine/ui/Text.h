@@ -56,6 +56,22 @@ public:
     [[nodiscard]] Layout BuildLayout(const FontProvider& fonts, float maxWidth) const;
 
     void Draw(RenderContext& ctx) const override;
+
+private:
+    // The last layouts, rebuilt only when the text, its look, the width or the font metrics
+    // change: drawing a label that did not change allocates nothing. One slot for drawing and
+    // one for each preferred-size query of the layout pass.
+    struct CachedLayout {
+        bool valid = false;
+        const FontProvider* fonts = nullptr;
+        float maxWidth = 0;
+        std::string text, font;
+        float fontSize = 0, lineSpacing = 0;
+        bool bold = false, richText = false, wrap = false;
+        Layout layout;
+    };
+    const Layout& LayoutFor(CachedLayout& slot, const FontProvider& fonts, float maxWidth) const;
+    mutable CachedLayout drawLayout_, widthLayout_, heightLayout_;
 };
 
 }  // namespace engine

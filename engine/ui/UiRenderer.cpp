@@ -181,7 +181,7 @@ struct HitWalk {
 // Everything is clipped to the canvas: the letterbox bars stay empty.
 template <typename Walk>
 void WalkRoots(const Engine& engine, const Affine& toTarget, const Rect& canvas, Walk& walk) {
-    for (Node* top : Canvas::DrawOrder(engine)) {
+    Canvas::ForEachInDrawOrder(engine, [&](Node* top) {
         const Node* root = top->parent();
         Frame f;
         f.clipped = true;
@@ -190,7 +190,7 @@ void WalkRoots(const Engine& engine, const Affine& toTarget, const Rect& canvas,
         f.parentSize = root->sizeDelta;
         f.parentPivot = root->pivot;
         walk.Visit(*top, f);
-    }
+    });
 }
 
 }  // namespace

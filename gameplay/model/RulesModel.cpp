@@ -111,6 +111,7 @@ void RulesModel::Reset(DealtBoard&& board, const RulesConfig& config, engine::Rn
     for (size_t i = 0; i < hintTypes; ++i) hintOrder_.push_back(static_cast<int>(i));
     const size_t types = typeIdOfIndex_.size();
     revealedOfType_.assign(types, 0);
+    revealedHead_.assign(types, 0);
     inBarOfType_.assign(types, 0);
     onBoardOfType_.assign(types, 0);
     if (revealedCapacity_ < types * n) {
@@ -167,8 +168,16 @@ void RulesModel::Reveal(int tile) {
     // Kept in board order: tiles are mostly revealed in rising order (the ones uncovered lie
     // lower, so later), so the place is found from the back in a step or two.
     const Tile& t = tiles_[static_cast<size_t>(tile)];
-    int& size = revealedOfType_[static_cast<size_t>(t.typeIndex)];
-    int* list = revealedFlat_.get() + static_cast<size_t>(t.typeIndex) * tiles_.size();
+    const auto type = static_cast<size_t>(t.typeIndex);
+    int& size = revealedOfType_[type];
+    int& head = revealedHead_[type];
+    const size_t n = tiles_.size();
+    int* part = revealedFlat_.get() + type * n;
+    if (static_cast<size_t>(head + size) == n) {  // the end of the part: back to its start
+        std::copy(part + head, part + head + size, part);
+        head = 0;
+    }
+    int* list = part + head;
     const std::int32_t key = orderKey_[static_cast<size_t>(tile)];
     int at = size;
     while (at > 0 && orderKey_[static_cast<size_t>(list[at - 1])] > key) {
@@ -181,9 +190,16 @@ void RulesModel::Reveal(int tile) {
 
 void RulesModel::Unreveal(int tile) {
     const Tile& t = tiles_[static_cast<size_t>(tile)];
-    int& size = revealedOfType_[static_cast<size_t>(t.typeIndex)];
-    int* list = revealedFlat_.get() + static_cast<size_t>(t.typeIndex) * tiles_.size();
-    for (int i = 0; i < size; ++i)
+    const auto type = static_cast<size_t>(t.typeIndex);
+    int& size = revealedOfType_[type];
+    int& head = revealedHead_[type];
+    int* list = revealedFlat_.get() + type * tiles_.size() + head;
+    if (size > 0 && list[0] == tile) {
+        ++head;
+        --size;
+        return;
+    }
+    for (int i = 1; i < size; ++i)
         if (list[i] == tile) {
             for (int j = i + 1; j < size; ++j) list[j - 1] = list[j];
             --size;
@@ -352,6 +368,7 @@ int RulesModel::IndexOfType(std::int32_t type) {
     // revealed block.
     typeIdOfIndex_.push_back(type);
     revealedOfType_.push_back(0);
+    revealedHead_.push_back(0);
     inBarOfType_.push_back(0);
     onBoardOfType_.push_back(0);
     const size_t n = tiles_.size();
@@ -578,21 +595,22 @@ void RulesModel::OnArrived(int id) {
     else if (BarLost()) LoseGame();
     // The first three entries of its type, in bar order, clear once none of them flies.
     const std::int32_t type = entries_[static_cast<size_t>(id)].type;
-    int triple[3];
-    int found = 0;
-    for (int b : bar_)
-        if (entries_[static_cast<size_t>(b)].type == type && found < 3) triple[found++] = b;
-    if (found < 3) {
-        Emit(RulesEventKind::TileLanded, entries_[static_cast<size_t>(id)].tile, id, static_cast<int>(bar_.size()), 0);
+    if (inBarOfType_[static_cast<size_t>(e.typeIndex)] < 3) {
+        Emit(RulesEventKind::TileLanded, e.tile, id, static_cast<int>(bar_.size()), 0);
         return;
     }
+    // A kind's entries stand together in the bar: the three are the first of its run.
+    size_t first = 0;
+    while (entries_[static_cast<size_t>(bar_[first])].type != type) ++first;
     Routine r{RoutineKind::ClearTriple};
-    for (int k = 0; k < 3; ++k) {
-        r.entries[k] = triple[k];
-        EraseOne(history_, triple[k]);
-        EraseOne(bar_, triple[k]);
-        --inBarOfType_[static_cast<size_t>(entries_[static_cast<size_t>(triple[k])].typeIndex)];
-    }
+    for (size_t k = 0; k < 3; ++k) r.entries[k] = bar_[first + k];
+    for (size_t j = first + 3; j < bar_.size(); ++j) bar_[j - 3] = bar_[j];
+    bar_.resize(bar_.size() - 3);
+    size_t w = 0;
+    for (int h : history_)
+        if (h != r.entries[0] && h != r.entries[1] && h != r.entries[2]) history_[w++] = h;
+    history_.resize(w);
+    inBarOfType_[static_cast<size_t>(e.typeIndex)] -= 3;
     EmitTriple(RulesEventKind::TripleFound, r.entries);
     Emit(RulesEventKind::TileLanded, entries_[static_cast<size_t>(id)].tile, id, static_cast<int>(bar_.size()), 1);
     StartRoutine(std::move(r));

@@ -163,7 +163,8 @@ public:
     [[nodiscard]] int revealedOfType(int typeIndex) const { return revealedOfType_[static_cast<size_t>(typeIndex)]; }
     // The revealed tiles of a type, in board order (the order of unpicked()).
     [[nodiscard]] std::span<const int> revealedTilesOfType(int typeIndex) const {
-        return {revealedFlat_.get() + static_cast<size_t>(typeIndex) * tiles_.size(),
+        return {revealedFlat_.get() + static_cast<size_t>(typeIndex) * tiles_.size() +
+                    static_cast<size_t>(revealedHead_[static_cast<size_t>(typeIndex)]),
                 static_cast<size_t>(revealedOfType_[static_cast<size_t>(typeIndex)])};
     }
     // Up to `count` revealed tiles of a type that come first in board order (the order of
@@ -246,6 +247,9 @@ private:
     // Per type, unordered, in one block of tileCount places per type (a type can hold every
     // tile once the designers' tools retype the board).
     std::unique_ptr<int[]> revealedFlat_;
+    // Where each type's list starts in its part: the bots pick from the front, so taking the
+    // first tile moves the start instead of the rest.
+    std::vector<int> revealedHead_;
     size_t revealedCapacity_ = 0;
     std::vector<Routine> startedInPass_;          // routines started while the others step
     std::vector<std::int32_t> orderKey_;           // per tile: its place in unpicked order

@@ -69,6 +69,17 @@ TEST(Files, AtomicWriteReplacesWholeAndLeavesNothingElse) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST(Files, ALinkToAFileIsWrittenThrough) {
+    TempDir dir;
+    WriteFile(dir / "dotfiles/settings.json", "old");
+    fs::create_symlink(dir / "dotfiles/settings.json", dir / "settings.json");
+    std::string error;
+    ASSERT_TRUE(engine::WriteFileAtomically(dir / "settings.json", "new", &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir / "settings.json"));
+    EXPECT_EQ(ReadFile(dir / "dotfiles/settings.json"), "new");
+    EXPECT_EQ(ListFolder(dir / "dotfiles"), std::vector<std::string>{"settings.json"});
+}
+
 TEST(Files, FailedWriteKeepsTheOldFileAndNoTemporary) {
     TempDir dir;
     // The old fixed temporary name taken by a folder no longer blocks saving.

@@ -194,6 +194,23 @@ TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
     EXPECT_TRUE(h.log().Contains("boom", LogLevel::Error));
 }
 
+// Not every throw is a std::exception: whatever a hook or an Update throws stops there.
+TEST_F(LifecycleTest, ThrowsThatAreNotExceptionsAreLoggedAndTheFrameGoesOn) {
+    Recorder* a = nullptr;
+    Recorder* b = nullptr;
+    h.BuildScene("S", [&](Scene& s) {
+        a = s.root()->AddChild("A")->AddComponent<Recorder>("a");
+        b = s.root()->AddChild("B")->AddComponent<Recorder>("b");
+    });
+    a->onUpdate = [](Recorder*) { throw 42; };
+    int hook = h.engine().AddPhaseHook(FramePhase::Input, [] { throw "broken hook"; });
+    h.Step(2);
+    h.engine().RemovePhaseHook(hook);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "b.Update"), 2);
+    EXPECT_EQ(h.log().Count("Update of a component on 'A' failed with an unknown exception", LogLevel::Error), 2);
+    EXPECT_EQ(h.log().Count("A frame hook failed with an unknown exception", LogLevel::Error), 2);
+}
+
 }  // namespace
 
 namespace {

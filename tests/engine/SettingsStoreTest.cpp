@@ -160,6 +160,20 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     }
 }
 
+TEST_F(SettingsStoreTest, AFileWithoutReadPermissionIsReportedAndKept) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    { std::ofstream(file) << R"({"Data":"progress"})"; }
+    ::chmod(file.c_str(), 0200);
+    ScopedLogCapture log;
+    JsonFileSettingsStore s(file);
+    ::chmod(file.c_str(), 0600);
+    EXPECT_TRUE(log.sink().Contains("Permission denied", LogLevel::Error));
+    EXPECT_FALSE(log.sink().Contains("JSON", LogLevel::Error));
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(Read(file), R"({"Data":"progress"})");
+    EXPECT_FALSE(fs::exists(fs::path(file) += ".corrupt"));
+}
+
 // Makes renaming inside `folder` fail: the immutable flag for root (who may rename anywhere), a
 // read-only folder for everybody else. Undone when it goes.
 class FrozenFolder {

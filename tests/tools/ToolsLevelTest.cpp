@@ -123,6 +123,25 @@ TEST_F(Tools, InfoWarnsAboutOddImagesButReadsThem) {
     EXPECT_NE(wide.err.find("the last 2 columns are ignored"), std::string::npos) << wide.err;
 }
 
+TEST_F(Tools, AnExceptionInACommandEndsWithAMessageAndExitOne) {
+    // A levels folder whose leftover "Images.reorder-old" is a link loop: asking whether it
+    // exists throws from inside the command. That used to end in terminate (status 134).
+    const fs::path levels = dir / "Levels";
+    for (int k = 1; k <= 2; ++k) {
+        LevelInfo level;
+        level.index = k;
+        level.usedTileTypeCount = 1;
+        level.levelImagePath = "Levels/Images/Level" + std::to_string(k) + "Shape.png";
+        ASSERT_TRUE(LevelInfo::SaveLevelImagePng(Pyramid(), dir / level.levelImagePath));
+        ASSERT_TRUE(level.SaveAsset(levels / ("Infos/LevelInfo" + std::to_string(k) + ".asset")));
+    }
+    fs::create_symlink(levels / "Images.reorder-old", levels / "Images.reorder-old");
+    ToolRun r = Tool("level reorder --order 2,1 " + Path("Levels"));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("kestrune-tools: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("Images.reorder-old"), std::string::npos) << r.err;
+}
+
 TEST_F(Tools, BadInputFilesExitOneWithTheFileNamed) {
     ASSERT_TRUE(LevelInfo::SaveLevelImagePng(Pyramid(), dir / "ok.png"));
     WriteFile(dir / "text.png", "hello");

@@ -76,8 +76,10 @@ BotColumns ComputeBotColumns(GameInformation& catalogue, const BotColumnOptions&
     std::vector<std::string> warnings(count);
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t n; (n = next.fetch_add(1)) < count;)
+        for (size_t n; (n = next.fetch_add(1)) < count;) {
             if (setups[n]) out.rows[n] = LevelRow(*setups[n], n, o, warnings[n]);
+            if (o.onLevelDone) o.onLevelDone();
+        }
     };
     const size_t threads = std::min(static_cast<size_t>(ThreadCount(o.threads)), std::max<size_t>(count, 1));
     std::vector<std::thread> pool;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct BotColumnOptions {
     PlayPolicy policy;
     double solverLimitMs = 100;  // per deal
     int threads = 0;             // 0: every core
+    // Called once per level as its fields are done, on the thread that made them.
+    std::function<void()> onLevelDone;
 };
 
 struct BotColumns {

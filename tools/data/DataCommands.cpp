@@ -14,6 +14,7 @@
 #include "gameplay/ThinkCountRecord.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "tools/Progress.h"
 #include "tools/data/BotColumns.h"
 #include "tools/data/GoogleSheet.h"
 #include "tools/data/LevelStatistics.h"
@@ -86,7 +87,10 @@ int RunStatsLevels(const StatsOptions& o) {
         bot.policy = policy;
         bot.solverLimitMs = o.solverLimitMs;
         bot.threads = o.threads;
+        ::tools::Progress progress("stats levels", static_cast<std::int64_t>(catalogue.levelInfos.size()));
+        bot.onLevelDone = [&progress] { progress.Step(); };
         datatools::BotColumns columns = datatools::ComputeBotColumns(catalogue, bot);
+        progress.Done();
         for (const std::string& w : columns.warnings) Warn(w);
         extra = std::move(columns.rows);
     }

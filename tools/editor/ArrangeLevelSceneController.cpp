@@ -165,7 +165,17 @@ void ArrangeLevelSceneController::Fill() {
 }
 
 void ArrangeLevelSceneController::Update() {
-    if (isDraggingLevel && draggingDraggableLevelImage) draggingDraggableLevelImage->node()->SetPosition(Input::mousePosition());
+    if (!isDraggingLevel || !draggingDraggableLevelImage) return;
+    // Escape drops the dragged level into the gap it left (wherever the gap has moved to).
+    if (Input::GetKeyDown(engine::Key::Escape)) {
+        for (auto& s : levelSlots)
+            if (s && !s->currentDraggableLevelImage) {
+                s->SetDraggableLevelImage(draggingDraggableLevelImage.get());
+                OnPlaceLevel(*s);
+                return;
+            }
+    }
+    draggingDraggableLevelImage->node()->SetPosition(Input::mousePosition());
 }
 
 void ArrangeLevelSceneController::OnMoveLevel(LevelSlotController& slot) {

@@ -204,7 +204,7 @@ void BuildEditorTestPlayScene(engine::Scene& scene) {
         if (auto* game = n->GetComponent<GameController>()) game->levelOverride = CurrentEditorSession().testLevel;
     Node* overlay = root->AddChild("EditorTestPlayOverlay");
     overlay->StretchToParent();
-    ui::Button(overlay, "BackToEditorButton", "Back to editor", {-330, -880}, {360, 90}, Color::Rgba8(70, 90, 130))
+    ui::Button(overlay, "BackToEditorButton", "Back to editor", {340, 745}, {300, 80}, Color::Rgba8(70, 90, 130))
         ->onClick.AddListener([] {
             if (SceneLoader::Instance()) SceneLoader::LoadLevel(LevelEditorSceneController::kSceneName, true);
             else (void)engine::Engine::Current().LoadScene(LevelEditorSceneController::kSceneName);

@@ -1,13 +1,14 @@
 #include "engine/backends/sdl/SdlAudioManager.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/backends/sdl/SdlMixerLibrary.h"
+#include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -19,25 +20,9 @@ void OnMusicFinished() { gTrackEnded = true; }
 
 int MixVolume(float v) { return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME)); }
 
-// Probing for a sound server and ALSA cards that are not there costs SDL ~100 ms (a sound-server
-// autospawn attempt, then every card). Where there is plainly nothing to find, go to the dummy
-// driver at once. A driver the user chose is always tried.
-bool MaySoundDeviceExist() {
-    std::error_code ec;
-    if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
-    if (const char* p = std::getenv("PULSE_SERVER"); p && *p) return true;
-    if (std::filesystem::exists("/dev/snd", ec)) return true;
-    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
-        std::filesystem::path r(run);
-        if (std::filesystem::exists(r / "pulse" / "native", ec) || std::filesystem::exists(r / "pipewire-0", ec))
-            return true;
-    }
-    return false;
-}
-
-bool OpenDevice(const SdlMixerLibrary& mix) {
+bool OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -55,53 +40,49 @@ SdlAudioManager::SdlAudioManager(std::filesystem::path soundFolder) : folder_(st
 }
 
 SdlAudioManager::~SdlAudioManager() {
-    if (!mix_) return;
+    if (!tried_) return;
     if (open_) {
-        mix_->HookMusicFinished(nullptr);
-        mix_->HaltChannel(-1);
-        mix_->HaltMusic();
+        // Halting takes SDL_mixer's audio lock: after it, the audio thread touches no chunk.
+        Mix_HookMusicFinished(nullptr);
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
     }
-    if (music_) mix_->FreeMusic(music_);
+    if (music_) Mix_FreeMusic(music_);
     for (auto& [id, c] : chunks_)
-        if (c) mix_->FreeChunk(c);
-    if (open_) {
-        mix_->CloseAudio();
+        if (c) Mix_FreeChunk(c);
+    if (open_ && !leaveDeviceOpen_) {
+        Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    mix_->Quit();
+    if (!leaveDeviceOpen_) Mix_Quit();
 }
+
+void SdlAudioManager::LeaveDeviceOpenAtExit() { leaveDeviceOpen_ = true; }
 
 void SdlAudioManager::Open() { (void)EnsureOpen(); }
 
 bool SdlAudioManager::EnsureOpen() {
     if (tried_) return open_;
     tried_ = true;
-    std::string error;
-    mix_ = SdlMixerLibrary::Load(error);
-    if (!mix_) {
-        silent_ = true;
-        Log::Warning("SDL_mixer could not be loaded ({}); the game runs without sound", error);
-        return false;
-    }
-    mix_->Init(MIX_INIT_OGG);
-    bool probe = MaySoundDeviceExist();
-    if (probe && OpenDevice(*mix_)) {
+    Mix_Init(MIX_INIT_OGG);
+    bool probe = SdlPlatform::MaySoundDeviceExist();
+    if (probe && OpenDevice()) {
         open_ = true;
     } else {
         std::string why = probe ? SDL_GetError() : "no sound card and no sound server";
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        open_ = OpenDevice(*mix_);
+        open_ = OpenDevice();
         silent_ = true;
         if (open_) Log::Warning("No sound device ({}); sound plays silently on the dummy driver", why);
         else Log::Warning("No sound device ({}) and no dummy driver either; the game runs without sound", why);
     }
     if (open_) {
-        mix_->AllocateChannels(16);
-        mix_->HookMusicFinished(&OnMusicFinished);
+        Mix_AllocateChannels(16);
+        Mix_HookMusicFinished(&OnMusicFinished);
         ApplyVolumes();
         if (paused_) {
-            mix_->Pause(-1);
-            mix_->PauseMusic();
+            Mix_Pause(-1);
+            Mix_PauseMusic();
         }
     }
     return open_;
@@ -116,7 +97,7 @@ Mix_Chunk* SdlAudioManager::Chunk(const std::string& id) {
         std::filesystem::path file = folder_ / (id + ext);
         std::error_code ec;
         if (!std::filesystem::exists(file, ec)) continue;
-        c = mix_->LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
+        c = Mix_LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
         if (c) break;
         tried = fmt::format(" ({} is not a sound SDL_mixer reads: {})", file.string(), SDL_GetError());
     }
@@ -129,30 +110,30 @@ void SdlAudioManager::Play(const std::string& soundId) {
     if (soundId.empty() || !EnsureOpen()) return;
     Mix_Chunk* c = Chunk(soundId);
     if (!c) return;
-    int channel = mix_->PlayChannelTimed(-1, c, 0, -1);
+    int channel = Mix_PlayChannelTimed(-1, c, 0, -1);
     if (channel >= 0) {
-        mix_->Volume(channel, MixVolume(sfxVolume_));
-        if (paused_) mix_->Pause(channel);
+        Mix_Volume(channel, MixVolume(sfxVolume_));
+        if (paused_) Mix_Pause(channel);
     }
 }
 
 void SdlAudioManager::StartTrack(size_t index) {
     if (music_) {
-        mix_->HaltMusic();
-        mix_->FreeMusic(music_);
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
         music_ = nullptr;
     }
     gTrackEnded = false;
     // Try each track once, starting at `index`, until one plays.
     for (size_t k = 0; k < playlist_.size(); ++k) {
         track_ = (index + k) % playlist_.size();
-        music_ = mix_->LoadMUS(playlist_[track_].string().c_str());
-        if (music_ && mix_->PlayMusic(music_, 1) == 0) {
-            if (paused_) mix_->PauseMusic();
+        music_ = Mix_LoadMUS(playlist_[track_].string().c_str());
+        if (music_ && Mix_PlayMusic(music_, 1) == 0) {
+            if (paused_) Mix_PauseMusic();
             return;
         }
         Log::Warning("Music '{}' does not play: {}", playlist_[track_].string(), SDL_GetError());
-        if (music_) mix_->FreeMusic(music_);
+        if (music_) Mix_FreeMusic(music_);
         music_ = nullptr;
     }
 }
@@ -164,13 +145,13 @@ void SdlAudioManager::PlayMusicPlaylist() {
         playlistReported_ = true;
         return;
     }
-    if (!EnsureOpen() || (music_ && mix_->PlayingMusic())) return;
+    if (!EnsureOpen() || (music_ && Mix_PlayingMusic())) return;
     StartTrack(track_);
 }
 
 void SdlAudioManager::StopMusic() {
     musicOn_ = false;
-    if (open_) mix_->HaltMusic();
+    if (open_) Mix_HaltMusic();
     gTrackEnded = false;
 }
 
@@ -181,8 +162,8 @@ void SdlAudioManager::Pump() {
 
 void SdlAudioManager::ApplyVolumes() {
     if (!open_) return;
-    mix_->VolumeMusic(MixVolume(musicVolume_));
-    mix_->Volume(-1, MixVolume(sfxVolume_));
+    Mix_VolumeMusic(MixVolume(musicVolume_));
+    Mix_Volume(-1, MixVolume(sfxVolume_));
 }
 
 void SdlAudioManager::SetCategoryVolume(const std::string& category, float volume) {
@@ -201,15 +182,15 @@ float SdlAudioManager::GetCategoryVolume(const std::string& category) const {
 void SdlAudioManager::PauseAll() {
     paused_ = true;
     if (!open_) return;
-    mix_->Pause(-1);
-    mix_->PauseMusic();
+    Mix_Pause(-1);
+    Mix_PauseMusic();
 }
 
 void SdlAudioManager::ResumeAll() {
     paused_ = false;
     if (!open_) return;
-    mix_->Resume(-1);
-    mix_->ResumeMusic();
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
 }
 
 }  // namespace engine

@@ -3,8 +3,8 @@
 // every .ogg/.wav in <folder>/Music, in name order, played one after another and round again.
 // The "Music" volume scales the music, "SFX" every effect; PauseAll/ResumeAll hold everything.
 //
-// The device is opened (and SDL_mixer loaded) when the first sound or music is asked for, so the
-// first frame never waits for it. Without a sound device (no card, a container, CI) it opens
+// The device is opened when the first sound or music is asked for, so the first frame never waits
+// for it. Without a sound device (no card, a container, CI) it opens
 // SDL's dummy driver instead and goes on silently; that is logged once and never fatal. A sound
 // id with no file is logged once.
 #pragma once
@@ -21,8 +21,6 @@ struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
-
-class SdlMixerLibrary;
 
 class SdlAudioManager : public AudioManager {
 public:
@@ -45,6 +43,10 @@ public:
 
     // Opens the device now (it is otherwise opened by the first sound).
     void Open();
+    // The process is about to end: closing the device would wait for SDL to drain two buffers
+    // on its audio thread (about 46 ms), so the destructor stops every sound but leaves the
+    // device to the end of the process.
+    void LeaveDeviceOpenAtExit();
     // Whether a device (real or dummy) is open, and whether it is the dummy one.
     [[nodiscard]] bool open() const { return open_; }
     [[nodiscard]] bool silent() const { return silent_; }
@@ -57,8 +59,8 @@ private:
     void ApplyVolumes();
 
     std::filesystem::path folder_;
-    std::unique_ptr<SdlMixerLibrary> mix_;
     bool tried_ = false;
+    bool leaveDeviceOpen_ = false;
     bool open_ = false;
     bool silent_ = false;
     bool paused_ = false;

@@ -1,5 +1,6 @@
 // Fonts for the window: SDL_ttf metrics for the Text layout and text textures for drawing.
-// The default font is DejaVu Sans (fonts-dejavu-core), its bold face for bold runs. A font file
+// The default font is DejaVu Sans, shipped in Assets/Fonts (no system paths: the browser build
+// has none), its bold face for bold runs. A font file
 // that is missing or unreadable is reported once, by name, and the default font stands in; with
 // no font at all the built-in bitmap font is measured and drawn, so text never disappears.
 #pragma once
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "engine/ui/BitmapFont.h"
@@ -31,20 +33,43 @@ public:
     [[nodiscard]] float LineHeight(const std::string& font, float size) const override;
 
     // The font for a name at a pixel size (null: fall back to the bitmap font).
-    [[nodiscard]] TTF_Font* Get(const std::string& font, int size, bool bold) const;
+    [[nodiscard]] TTF_Font* Get(std::string_view font, int size, bool bold) const;
 
-    // Where the default faces are looked for.
+    // The default faces, relative to the asset root.
     [[nodiscard]] static std::filesystem::path DefaultFontFile(bool bold);
 
 private:
-    [[nodiscard]] std::filesystem::path Resolve(const std::string& font, bool bold) const;
+    [[nodiscard]] std::filesystem::path Resolve(std::string_view font, bool bold) const;
+    [[nodiscard]] TTF_Font* Open(std::string_view font, int size, bool bold) const;
 
     std::filesystem::path root_;
     bool ttfReady_ = false;
     BitmapFont bitmap_;
-    // Opened lazily from const queries; the cache does not change what any query answers.
-    mutable std::map<std::tuple<std::string, int>, TTF_Font*> open_;
+    // Opened lazily from const queries; the cache does not change what any query answers. Keyed
+    // by the name as asked (not a built path), and found without building a key: a frame's
+    // texts look their fonts up without allocating.
+    struct Key {
+        std::string font;
+        int size;
+        bool bold;
+    };
+    struct Less {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            if (a.size != b.size) return a.size < b.size;
+            if (a.bold != b.bold) return a.bold < b.bold;
+            return std::string_view(a.font) < std::string_view(b.font);
+        }
+    };
+    struct Query {
+        std::string_view font;
+        int size;
+        bool bold;
+    };
+    mutable std::map<Key, TTF_Font*, Less> open_;
     mutable std::map<std::string, bool> reported_;
+    mutable std::string measureBuffer_;  // SDL_ttf wants terminated strings
 };
 
 }  // namespace engine

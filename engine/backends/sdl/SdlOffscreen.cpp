@@ -8,11 +8,11 @@
 
 namespace engine {
 
-SdlOffscreen::SdlOffscreen(int width, int height) {
+SdlOffscreen::SdlOffscreen(int width, int height, const std::filesystem::path& assetRoot) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) Log::Error("No off-screen SDL renderer: {}", SDL_GetError());
-    fonts_ = std::make_unique<SdlFonts>(".");
+    fonts_ = std::make_unique<SdlFonts>(assetRoot);
     if (renderer_) device_ = std::make_unique<SdlRenderDevice>(renderer_, *fonts_);
 }
 

@@ -3,6 +3,7 @@
 // serves anywhere an SDL frame is wanted without a screen.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/picture/Picture.h"
@@ -17,7 +18,8 @@ class SdlRenderDevice;
 
 class SdlOffscreen {
 public:
-    SdlOffscreen(int width, int height);
+    // Fonts are found under `assetRoot` (Assets/Fonts), as in the window.
+    SdlOffscreen(int width, int height, const std::filesystem::path& assetRoot = ".");
     ~SdlOffscreen();
     SdlOffscreen(const SdlOffscreen&) = delete;
     SdlOffscreen& operator=(const SdlOffscreen&) = delete;

@@ -117,16 +117,16 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
 void SdlRenderDevice::DrawText(const TextDraw& d) {
     if (d.text.empty() || d.size <= 0 || d.color.a <= 0) return;
     int px = std::max(1, static_cast<int>(std::lround(d.size)));
-    TTF_Font* font = fonts_.Get(std::string(d.font), px, d.bold);
+    TTF_Font* font = fonts_.Get(d.font, px, d.bold);
     if (!font) {
         DrawBitmapText(d);
         return;
     }
-    auto key = std::make_tuple(std::string(d.font), px, d.bold, std::string(d.text));
-    auto it = texts_.find(key);
+    auto it = texts_.find(TextQuery{d.font, px, d.bold, d.text});
     if (it == texts_.end()) {
+        TextKey key{std::string(d.font), px, d.bold, std::string(d.text)};
         TextTexture t;
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, std::get<3>(key).c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, key.text.c_str(), SDL_Color{255, 255, 255, 255});
         if (s) {
             t.texture = SDL_CreateTextureFromSurface(renderer_, s);
             t.width = s->w;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "engine/picture/Picture.h"
@@ -56,7 +57,31 @@ private:
     int width_ = 0, height_ = 0;
     std::int64_t frame_ = 0;
     std::map<std::uint64_t, SpriteTexture> sprites_;
-    std::map<std::tuple<std::string, int, bool, std::string>, TextTexture> texts_;
+    // Text textures by (font, pixel size, bold, text), found from the draw's views without
+    // building a key, so drawing a label that did not change allocates nothing.
+    struct TextKey {
+        std::string font;
+        int size;
+        bool bold;
+        std::string text;
+    };
+    struct TextQuery {
+        std::string_view font;
+        int size;
+        bool bold;
+        std::string_view text;
+    };
+    struct TextLess {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            if (a.size != b.size) return a.size < b.size;
+            if (a.bold != b.bold) return a.bold < b.bold;
+            if (int c = std::string_view(a.text).compare(b.text)) return c < 0;
+            return std::string_view(a.font) < std::string_view(b.font);
+        }
+    };
+    std::map<TextKey, TextTexture, TextLess> texts_;
 };
 
 }  // namespace engine

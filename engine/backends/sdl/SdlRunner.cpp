@@ -1,46 +1,31 @@
 #include "engine/backends/sdl/SdlRunner.h"
 
 #include <SDL2/SDL.h>
-#include <unistd.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
+#include <memory>
 
 #include "engine/backends/sdl/SdlAudioManager.h"
 #include "engine/backends/sdl/SdlEventTranslator.h"
 #include "engine/backends/sdl/SdlFonts.h"
+#include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/backends/sdl/SdlRenderDevice.h"
+#include "engine/backends/sdl/SdlWindowGuard.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/InputState.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
 namespace {
 
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    ~Window() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    }
-};
-
-// The start-up benchmark hands us a pipe in $KESTRUNE_FIRST_FRAME_FD and times the first present
-// by the byte written to it.
-void ReportFirstFrame() {
-    const char* fd = std::getenv("KESTRUNE_FIRST_FRAME_FD");
-    if (!fd || !*fd) return;
-    int n = std::atoi(fd);
-    if (n <= 2) return;
-    [[maybe_unused]] ssize_t w = ::write(n, "1", 1);
-    ::close(n);
-}
+using Clock = std::chrono::steady_clock;
 
 double RefreshInterval(SDL_Window* w) {
     SDL_DisplayMode mode;
@@ -50,121 +35,334 @@ double RefreshInterval(SDL_Window* w) {
     return 1.0 / 60.0;
 }
 
-}  // namespace
+struct Placement {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = 0, height = 0;
+    bool fullscreen = false;
+};
 
-int SdlRunner::Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options) {
+// The remembered placement, if it is readable and still lies on a display (a monitor that was
+// unplugged must not leave the window out of sight).
+bool ReadPlacement(const SettingsStore* settings, Placement& p) {
+    if (!settings || !settings->HasKey(SdlRunner::kPlacementKey)) return false;
+    std::string s = settings->GetString(SdlRunner::kPlacementKey);
+    int x = 0, y = 0, w = 0, h = 0, f = 0;
+    if (std::sscanf(s.c_str(), "%d,%d,%d,%d,%d", &x, &y, &w, &h, &f) != 5) return false;
+    if (w < 100 || h < 100 || w > 16384 || h > 16384) return false;
+    p.width = w;
+    p.height = h;
+    p.fullscreen = f != 0;
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(d, &b) == 0 && x + w / 2 >= b.x && x + w / 2 < b.x + b.w && y >= b.y &&
+            y < b.y + b.h) {
+            p.x = x;
+            p.y = y;
+            break;
+        }
+    }
+    return true;
+}
+
+// Everything one window run needs between frames. It lives on the heap: in the browser the
+// frames are called by the page after Run's own stack frame is gone.
+class Session {
+public:
+    Session(Engine& engine, UiSystem& ui, const SdlRunOptions& options) : engine_(engine), ui_(ui), options_(options) {}
+    ~Session() {
+        // A window destroyed from outside cannot be destroyed again: X would answer BadWindow
+        // and Xlib end the process with an error. The process is ending; it takes both along.
+        if (SdlWindowGuard::WindowLost()) return;
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool Open();
+    bool Frame();
+    int Finish();
+    void Pause(bool p);
+
+private:
+    void UpdateSizes();
+    void HandleWindowEvent(const SDL_WindowEvent& w);
+    bool IsFullscreenToggle(const SDL_Event& e) const;
+    void ToggleFullscreen();
+    void RememberPlacement();
+    void NoteWindowedPlacement();
+
+    Engine& engine_;
+    UiSystem& ui_;
+    SdlRunOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlFonts> fonts_;
+    std::unique_ptr<SdlRenderDevice> device_;
+    SdlEventTranslator translator_;
+    SdlAudioManager* audio_ = nullptr;
+    DrawList frameList_;
+
+    double interval_ = 1.0 / 60.0;
+    Clock::time_point last_;
+    bool paused_ = false, focused_ = true, minimised_ = false;
+    bool forceDraw_ = true;  // the window's contents are not the last frame (first, exposed, resized)
+    bool drewLast_ = true;
+    bool presentedOnce_ = false;
+    std::uint64_t shown_ = 0;  // digest of the frame on screen
+    std::int64_t frame_ = 0, drawn_ = 0;
+    Placement windowed_;  // the placement to remember while in full screen
+    bool fullscreen_ = false;
+    Clock::time_point settleUntil_{};
+};
+
+bool Session::Open() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click on the window counts
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error("No window can be opened ({}); run with --headless where there is no display", SDL_GetError());
-        return 1;
+        return false;
     }
-    Window win;
-    win.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!win.window) {
+    auto* settings = engine_.GetService<SettingsStore>();
+    Placement p;
+    p.width = options_.width;
+    p.height = options_.height;
+    if (!options_.sizeGiven) (void)ReadPlacement(settings, p);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(options_.title.c_str(), p.x, p.y, p.width, p.height, flags);
+    if (!window_) {
         Log::Error("The window could not be created: {}", SDL_GetError());
-        return 1;
+        return false;
     }
-    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!win.renderer) {
+    NoteWindowedPlacement();
+    if (p.fullscreen) ToggleFullscreen();
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
         Log::Error("No renderer for the window: {}", SDL_GetError());
-        return 1;
+        return false;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(win.renderer, &info) == 0) Log::Info("Renderer: {}", info.name);
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::Info("Renderer: {}", info.name);
+    SdlWindowGuard::Install(window_);
 
-    SdlFonts fonts(options.assetRoot);
-    SdlRenderDevice device(win.renderer, fonts);
-    ui.SetFonts(fonts.ok() ? &fonts : nullptr);
-    SdlEventTranslator translator;
-    auto* audio = dynamic_cast<SdlAudioManager*>(engine.GetService<AudioManager>());
+    fonts_ = std::make_unique<SdlFonts>(options_.assetRoot);
+    device_ = std::make_unique<SdlRenderDevice>(renderer_, *fonts_);
+    ui_.SetFonts(fonts_->ok() ? fonts_.get() : nullptr);
+    audio_ = dynamic_cast<SdlAudioManager*>(engine_.GetService<AudioManager>());
     SDL_StartTextInput();
+    UpdateSizes();
+    interval_ = RefreshInterval(window_);
+    last_ = Clock::now();
+    return true;
+}
 
-    auto updateSizes = [&] {
-        int ww = 0, wh = 0, pw = 0, ph = 0;
-        SDL_GetWindowSize(win.window, &ww, &wh);
-        if (SDL_GetRendererOutputSize(win.renderer, &pw, &ph) != 0 || pw <= 0) pw = ww, ph = wh;
-        translator.SetSizes(ww, wh, pw, ph);
-        ui.camera().SetScreenSize(pw, ph);
-    };
-    updateSizes();
+void Session::UpdateSizes() {
+    // Drawn at the renderer's pixel size, so a high-density screen gets sharp text and edges.
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0) pw = ww, ph = wh;
+    translator_.SetSizes(ww, wh, pw, ph);
+    ui_.camera().SetScreenSize(pw, ph);
+    forceDraw_ = true;
+}
 
-    using Clock = std::chrono::steady_clock;
-    double interval = RefreshInterval(win.window);
-    auto last = Clock::now();
-    bool running = true, paused = false, focused = true, minimised = false;
-    std::int64_t frame = 0;
-    auto setPaused = [&](bool p) {
-        if (p == paused) return;
-        paused = p;
-        if (p) ui.input().ReleaseAll();  // their up events go to whoever has focus now
-        engine.SendApplicationPause(p);
-    };
+void Session::Pause(bool p) {
+    if (p == paused_) return;
+    paused_ = p;
+    if (p) ui_.input().ReleaseAll();  // their up events go to whoever has focus now
+    engine_.SendApplicationPause(p);
+}
 
-    while (running) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) {
-                running = false;
-            } else if (e.type == SDL_WINDOWEVENT) {
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE: running = false; break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; setPaused(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; setPaused(minimised); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: case SDL_WINDOWEVENT_HIDDEN: minimised = true; setPaused(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_SHOWN:
-                        minimised = false;
-                        setPaused(!focused);
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: updateSizes(); interval = RefreshInterval(win.window); break;
-                    default: break;
-                }
-            } else if (auto ev = translator.Translate(e)) {
-                ui.input().Post(std::move(*ev));
+void Session::HandleWindowEvent(const SDL_WindowEvent& w) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; Pause(true); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; Pause(minimised_); break;
+        case SDL_WINDOWEVENT_MINIMIZED: case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; Pause(true); break;
+        case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_SHOWN:
+            minimised_ = false;
+            forceDraw_ = true;
+            Pause(!focused_);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED: forceDraw_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateSizes();
+            interval_ = RefreshInterval(window_);
+            NoteWindowedPlacement();
+            break;
+        case SDL_WINDOWEVENT_MOVED: NoteWindowedPlacement(); break;
+        default: break;
+    }
+}
+
+bool Session::IsFullscreenToggle(const SDL_Event& e) const {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+    SDL_Keycode k = e.key.keysym.sym;
+    return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
+}
+
+// The placement the next run opens with: kept up to date while the window is an ordinary one
+// (not full screen, not minimised), so it is known even when the window is gone at the end.
+void Session::NoteWindowedPlacement() {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (fullscreen_ || (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) return;
+    // The size and move events of a switch to or from full screen arrive late; they are not
+    // the player's placement.
+    if (Clock::now() < settleUntil_) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+void Session::ToggleFullscreen() {
+    bool on = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!on) NoteWindowedPlacement();
+    if (SDL_SetWindowFullscreen(window_, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warning("Full screen could not be switched: {}", SDL_GetError());
+    } else {
+        fullscreen_ = !on;
+        settleUntil_ = Clock::now() + std::chrono::milliseconds(500);
+        if (on && windowed_.width > 0) {
+            // Back to the window the player had.
+            SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+            if (windowed_.x != SDL_WINDOWPOS_CENTERED) SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+    }
+    forceDraw_ = true;
+}
+
+void Session::RememberPlacement() {
+    auto* settings = engine_.GetService<SettingsStore>();
+    if (!settings || !window_) return;
+    if (!SdlWindowGuard::WindowLost()) NoteWindowedPlacement();
+    Placement p = windowed_;
+    p.fullscreen = fullscreen_;
+    if (p.x == SDL_WINDOWPOS_CENTERED || p.y == SDL_WINDOWPOS_CENTERED) return;
+    settings->SetString(SdlRunner::kPlacementKey,
+                        fmt::format("{},{},{},{},{}", p.x, p.y, p.width, p.height, p.fullscreen ? 1 : 0));
+}
+
+bool Session::Frame() {
+    // A still screen sleeps until something happens or the display's next tick is due (the
+    // game's clocks, delayed calls and routines still run every tick).
+    SDL_Event e;
+    bool have = false;
+    if (!drewLast_) {
+        double left = interval_ - std::chrono::duration<double>(Clock::now() - last_).count();
+        int ms = std::max(0, static_cast<int>(left * 1000));
+        have = SDL_WaitEventTimeout(&e, ms) == 1;
+    } else {
+        have = SDL_PollEvent(&e) == 1;
+    }
+    bool running = true;
+    for (; have; have = SDL_PollEvent(&e) == 1) {
+        if (e.type == SDL_QUIT) {
+            running = false;
+        } else if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+            else HandleWindowEvent(e.window);
+        } else if (IsFullscreenToggle(e)) {
+            ToggleFullscreen();
+        } else if (auto ev = translator_.Translate(e)) {
+            ui_.input().Post(std::move(*ev));
+        }
+    }
+    if (SdlWindowGuard::WindowLost()) {
+        Log::Warning("The window was closed from outside; quitting");
+        running = false;
+    }
+    if (!running) return false;
+
+    auto now = Clock::now();
+    double dt = std::clamp(std::chrono::duration<double>(now - last_).count(), 0.0, 0.25);
+    last_ = now;
+    engine_.RunFrame(dt);
+    if (audio_) audio_->Pump();
+    SdlPlatform::AfterFrame(engine_);
+    drewLast_ = false;
+    if (minimised_) {
+        SDL_Delay(16);  // nothing is shown; do not spin
+    } else {
+        ui_.Render(frameList_, options_.clear);
+        if (forceDraw_ || frameList_.digest() != shown_) {
+            frameList_.Replay(*device_);
+            SDL_RenderPresent(renderer_);
+            shown_ = frameList_.digest();
+            forceDraw_ = false;
+            drewLast_ = true;
+            ++drawn_;
+            if (!presentedOnce_) {
+                presentedOnce_ = true;
+                SdlPlatform::ReportFirstFrame();
             }
         }
-        if (!running) break;
-
-        auto now = Clock::now();
-        double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.25);
-        last = now;
-        engine.RunFrame(dt);
-        if (audio) audio->Pump();
-        if (minimised) {
-            SDL_Delay(16);  // nothing is shown; do not spin
-        } else {
-            ui.Render(device, options.clear);
-            SDL_RenderPresent(win.renderer);
-            if (frame == 0) ReportFirstFrame();
-        }
-        ++frame;
-        if ((options.frames >= 0 && frame >= options.frames) || engine.quitRequested()) running = false;
+    }
+    ++frame_;
+    if ((options_.frames >= 0 && frame_ >= options_.frames) || engine_.quitRequested()) return false;
+    if (drewLast_) {
         // Where vsync does not hold (software renderers, some X servers) keep to the refresh rate.
         double spent = std::chrono::duration<double>(Clock::now() - now).count();
-        if (running && spent < interval * 0.9) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+        if (spent < interval_ * 0.9) SDL_Delay(static_cast<Uint32>((interval_ - spent) * 1000));
     }
+    return true;
+}
 
-    engine.SendApplicationQuit();
-    if (auto* settings = engine.GetService<SettingsStore>()) settings->Save();
+int Session::Finish() {
+    Log::Info("{} frames run, {} of them drawn", frame_, drawn_);
+    RememberPlacement();
+    // The game saves its record when it quits; the store is saved here only when nobody did
+    // after the placement was noted (each save syncs the file and its folder to disk).
+    auto* settings = engine_.GetService<SettingsStore>();
+    auto* counted = dynamic_cast<MemorySettingsStore*>(settings);
+    const int savesBefore = counted ? counted->saveCount() : 0;
+    engine_.SendApplicationQuit();
+    if (settings && (!counted || counted->saveCount() == savesBefore)) settings->Save();
+    if (audio_) audio_->LeaveDeviceOpenAtExit();
 
     int code = 0;
-    if (!options.screenshot.empty()) {
+    if (!options_.screenshot.empty() && !SdlWindowGuard::WindowLost()) {
         // The state after the last frame, drawn once more and read back before any present.
-        ui.Render(device, options.clear);
-        Picture shot = device.ReadPixels();
+        ui_.Render(*device_, options_.clear);
+        Picture shot = device_->ReadPixels();
         std::string error;
-        if (shot.empty() || !shot.SavePng(options.screenshot, &error)) {
-            Log::Error("Screenshot '{}' not written: {}", options.screenshot.string(), error.empty() ? "no pixels" : error);
+        if (shot.empty() || !shot.SavePng(options_.screenshot, &error)) {
+            Log::Error("Screenshot '{}' not written: {}", options_.screenshot.string(), error.empty() ? "no pixels" : error);
             code = 1;
         } else {
-            Log::Info("Screenshot written: {} ({} x {})", options.screenshot.string(), shot.width(), shot.height());
+            Log::Info("Screenshot written: {} ({} x {})", options_.screenshot.string(), shot.width(), shot.height());
         }
     }
     SDL_StopTextInput();
-    ui.SetFonts(nullptr);
+    ui_.SetFonts(nullptr);
     return code;
+}
+
+}  // namespace
+
+int SdlRunner::Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options) {
+    auto session = std::make_shared<Session>(engine, ui, options);
+    if (!session->Open()) return 1;
+    // The page being hidden or closed is the browser's "going to the background".
+    SdlPlatform::WatchSaves(engine, [session, &engine] {
+        session->Pause(true);
+        if (auto* settings = engine.GetService<SettingsStore>()) settings->Save();
+    });
+    SdlWindowGuard::OnConnectionLost([session] { (void)session->Finish(); });
+    auto code = std::make_shared<int>(0);
+    SdlPlatform::RunMainLoop(
+        [session] {
+            try {
+                return session->Frame();
+            } catch (const std::exception& e) {
+                // Hooks catch their own failures; whatever still gets here ends the run through
+                // the saving path rather than past it.
+                Log::Error("The frame loop failed: {}", e.what());
+            } catch (...) {
+                Log::Error("The frame loop failed with an unknown exception");
+            }
+            return false;
+        },
+        [session, code] { *code = session->Finish(); });
+    return *code;
 }
 
 }  // namespace engine

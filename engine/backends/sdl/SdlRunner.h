@@ -1,10 +1,15 @@
-// The window main loop: opens a resizable window with an accelerated renderer synchronised to the
-// display (capped to its refresh rate where vsync does not hold), feeds SDL's events to the UI
-// system's input, runs engine frames on the real clock, draws, presents. Focus loss or
-// minimising sends SendApplicationPause(true), coming back sends false. Closing the window (or
-// the engine asking to quit, or the frame count running out) sends SendApplicationQuit, saves
-// the settings store, and ends; `screenshot` then gets a PNG of the last frame read back from the
-// renderer.
+// The window main loop: opens a resizable window (its size and place remembered between runs,
+// or --window WxH) with an accelerated renderer synchronised to the display, feeds SDL's events
+// to the UI system's input, runs engine frames on the real clock and draws only the frames that
+// differ from the one on screen: a frame is recorded, compared with the last one presented, and
+// replayed and presented only when something changed (input, a tween, an animation, a text, a
+// resize). Between frames it sleeps until the next event or the display's next tick, so a still
+// screen costs almost nothing. F11 and Alt+Enter switch full screen. Focus loss or minimising
+// sends SendApplicationPause(true), coming back sends false. Closing the window (also when an X
+// client destroys it from outside, or the engine asks to quit, or the frame count runs out)
+// sends SendApplicationQuit, saves the settings store, and ends; `screenshot` then gets a PNG of
+// the last frame read back from the renderer. In the browser the page's animation clock drives
+// the same frames (SdlPlatform).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +26,7 @@ class UiSystem;
 struct SdlRunOptions {
     std::string title = "Kestrune Tiles";
     int width = 540, height = 960;  // window size in points, half the design canvas
+    bool sizeGiven = false;         // --window: this size, not the remembered one
     std::int64_t frames = -1;       // < 0: until closed
     std::filesystem::path screenshot;
     std::filesystem::path assetRoot = ".";  // where fonts named by path are found
@@ -30,8 +36,11 @@ struct SdlRunOptions {
 class SdlRunner {
 public:
     // Returns the process exit code: 0, or 1 when no window could be opened or the screenshot
-    // could not be written.
+    // could not be written. In the browser it does not return.
     static int Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options);
+
+    // The settings key of the remembered window placement ("x,y,width,height,fullscreen").
+    static constexpr const char* kPlacementKey = "WindowPlacement";
 };
 
 }  // namespace engine

@@ -126,6 +126,131 @@ std::string ReadFile(const fs::path& p) {
     return ss.str();
 }
 
+// The program under a display, with its output in `log`.
+void StartGame(Child& game, const std::string& display, const fs::path& log, std::vector<std::string> args) {
+    std::string env = "DISPLAY=" + display;
+    std::vector<std::string> envs = {env};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0) envs.emplace_back(*e);
+    auto envp = Argv(envs);
+    args.insert(args.begin(), KESTRUNE_EXE);
+    auto argv = Argv(args);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    ASSERT_EQ(posix_spawn(&game.pid, KESTRUNE_EXE, &fa, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&fa);
+}
+
+std::string WaitForWindow(const std::string& display) {
+    std::string window;
+    for (int i = 0; i < 150 && window.empty(); ++i) {
+        std::string ids = RunWith(display, "xdotool search --onlyvisible --name 'Kestrune Tiles'");
+        window = ids.substr(0, ids.find('\n'));
+        if (window.empty()) std::this_thread::sleep_for(100ms);
+    }
+    return window;
+}
+
+// A window that an X client takes away (destroys it, or kills the game's connection) ends the
+// game through the same path as closing it: the window placement, written only on that path,
+// is in the saved file, and the exit is clean.
+class WindowLost : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowLost, QuitsThroughTheSavingPath) {
+    Child xvfb;
+    std::string why;
+    int displayNumber = StartXvfb(xvfb, why);
+    if (displayNumber < 0) GTEST_SKIP() << "No X server for the window test: " << why;
+    std::string display = ":" + std::to_string(displayNumber);
+    fs::path dir = fs::temp_directory_path() / ("kestrune-lost-" + std::to_string(getpid()) + GetParam());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path log = dir / "log.txt";
+    Child game;
+    StartGame(game, display, log, {"--scene", "Placeholder", "--data-dir", (dir / "data").string(), "--seed", "1"});
+    std::string window = WaitForWindow(display);
+    ASSERT_FALSE(window.empty()) << "no window appeared; log:\n" << ReadFile(log);
+    std::this_thread::sleep_for(300ms);  // a few frames drawn into it
+    RunWith(display, std::string("xdotool ") + GetParam() + " " + window);
+    int code = game.Wait(10s);
+    std::string text = ReadFile(log);
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_EQ(text.find("X Error"), std::string::npos) << text;
+    std::string saved = ReadFile(dir / "data" / "settings.json");
+    EXPECT_NE(saved.find("WindowPlacement"), std::string::npos) << "quit without saving:\n" << saved << "\n" << text;
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByAnotherClient, WindowLost, ::testing::Values("windowclose", "windowkill"));
+
+// --window sets the size; the next run without it opens at the size and place of the last one.
+TEST(WindowPlacement, IsRememberedBetweenRuns) {
+    Child xvfb;
+    std::string why;
+    int displayNumber = StartXvfb(xvfb, why);
+    if (displayNumber < 0) GTEST_SKIP() << "No X server for the window test: " << why;
+    std::string display = ":" + std::to_string(displayNumber);
+    fs::path dir = fs::temp_directory_path() / ("kestrune-place-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path log = dir / "log.txt";
+    auto geometry = [&](std::vector<std::string> extra) {
+        Child game;
+        std::vector<std::string> args = {"--scene", "Placeholder", "--data-dir", (dir / "data").string(), "--frames", "30"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        StartGame(game, display, log, args);
+        std::string window = WaitForWindow(display);
+        std::string g = window.empty() ? "" : RunWith(display, "xdotool getwindowgeometry " + window);
+        EXPECT_EQ(game.Wait(20s), 0) << ReadFile(log);
+        return g;
+    };
+    std::string first = geometry({"--window", "600x700"});
+    EXPECT_NE(first.find("600x700"), std::string::npos) << first;
+    EXPECT_NE(ReadFile(dir / "data" / "settings.json").find("600,700"), std::string::npos);
+    std::string second = geometry({});
+    EXPECT_NE(second.find("600x700"), std::string::npos) << second;
+    fs::remove_all(dir);
+}
+
+// F11 and Alt+Enter switch full screen; the windowed size is what is remembered, with the mode.
+TEST(WindowPlacement, FullScreenKeysAndTheModeIsRemembered) {
+    Child xvfb;
+    std::string why;
+    int displayNumber = StartXvfb(xvfb, why);
+    if (displayNumber < 0) GTEST_SKIP() << "No X server for the window test: " << why;
+    std::string display = ":" + std::to_string(displayNumber);
+    fs::path dir = fs::temp_directory_path() / ("kestrune-full-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path log = dir / "log.txt";
+    struct Case {
+        const char* keys;
+        const char* saved;
+    } cases[] = {{"F11", "600,700,1"}, {"F11 F11", "600,700,0"}, {"alt+Return", "600,700,1"}};
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "data");
+        Child game;
+        StartGame(game, display, log, {"--scene", "Placeholder", "--data-dir", (dir / "data").string(), "--window", "600x700"});
+        std::string window = WaitForWindow(display);
+        ASSERT_FALSE(window.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(300ms);
+        std::string keys = c.keys;
+        for (size_t at = 0; at != std::string::npos;) {
+            size_t space = keys.find(' ', at);
+            std::string key = keys.substr(at, space == std::string::npos ? std::string::npos : space - at);
+            RunWith(display, "xdotool windowfocus " + window + " key " + key);
+            std::this_thread::sleep_for(700ms);  // past the switch's settling
+            at = space == std::string::npos ? space : space + 1;
+        }
+        game.Stop();  // SIGTERM: quits through the saving path
+        std::string saved = ReadFile(dir / "data" / "settings.json");
+        EXPECT_NE(saved.find(c.saved), std::string::npos) << c.keys << ": " << saved << "\n" << ReadFile(log);
+    }
+    fs::remove_all(dir);
+}
+
 TEST(WindowSmoke, ClickReachesTheButtonAndTheScreenshotShowsTheScene) {
     Child xvfb;
     std::string why;

@@ -366,6 +366,7 @@ protected:
     // The levels in slot order, by their number on disk (A = 1 ... E = 5).
     std::vector<int> Order() { return a->CurrentOrder(); }
     Node* Slot(int order) { return a->levelSlots[static_cast<size_t>(order - 1)]->node(); }
+    Node* Find(const std::string& name) { return h.engine().activeScene()->root()->FindDescendant(name); }
     void Popup(const char* button, int x, int y) {
         h.Tap(h.engine().activeScene()->root()->FindDescendant(button));
         h.Step(20);
@@ -390,6 +391,24 @@ TEST_F(ArrangeScene, DragsShiftTheLevelsInBetween) {
     h.Drag(h.CenterOf(Slot(5)), h.CenterOf(Slot(2)), 12);
     h.Step(2);
     EXPECT_EQ(Order(), (std::vector<int>{2, 5, 3, 4, 1}));
+}
+
+TEST_F(ArrangeScene, EscapeDropsTheDraggedLevelIntoTheGap) {
+    h.PointerDown(h.CenterOf(Slot(1)));
+    h.Step(1);
+    for (int s : {2, 3}) {
+        h.PointerMove(h.CenterOf(Slot(s)));
+        h.Step(1);
+    }
+    ASSERT_TRUE(a->isDraggingLevel);
+    h.PointerMove(h.CenterOf(Find("Title")));
+    h.PointerUp(h.CenterOf(Find("Title")));  // released over no slot: the drag goes on
+    h.Step(2);
+    EXPECT_TRUE(a->isDraggingLevel);
+    h.TapKey(Key::Escape);
+    h.Step(1);
+    EXPECT_FALSE(a->isDraggingLevel);
+    EXPECT_EQ(Order(), (std::vector<int>{2, 3, 1, 4, 5}));
 }
 
 TEST_F(ArrangeScene, RightClicksExchangeTwoSlotsAndTheSameSlotTwiceDoesNothing) {

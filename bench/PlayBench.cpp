@@ -1,0 +1,162 @@
+// The real play scene on the largest shipped level (the level of the catalogue with the most
+// tiles: its backdrop, board, bar, help-item buttons and every text), built by the game's own
+// scene builder,
+// against a bare SDL2 program that draws the same content (BareSdlScene: the same pictures and
+// texts as textures, the same fills and clips, the same count) at the same size:
+//   BM_PlayFrame_SideBySide_Software  one engine frame + drawing through SdlRenderDevice, then one
+//                                     bare frame, alternately, on SDL's software renderer
+//   BM_PlayFrame_SideBySide_Window    the same in a 540 x 960 window (needs $DISPLAY; vsync off,
+//                                     presented each frame)
+//   BM_PlayFrame_Allocations          heap allocations of a whole real frame: engine frame, the
+//                                     recorded drawing and its replay into the SDL device
+// The ratios are medians over the alternating pairs. See bench/README.md, "The play scene".
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "app/SceneLoader.h"
+#include "app/scenes/GameScenes.h"
+#include "content/GameInformation.h"
+#include "bench/AllocationCounter.h"
+#include "data/DataManager.h"
+#include "engine/backends/sdl/BareSdlScene.h"
+#include "engine/backends/sdl/SdlBenchWindow.h"
+#include "engine/backends/sdl/SdlFonts.h"
+#include "engine/backends/sdl/SdlOffscreen.h"
+#include "engine/backends/sdl/SdlRenderDevice.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/UiSystem.h"
+#include "gameplay/GameController.h"
+
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+// The play scene of the largest level, settled after its entrance.
+struct PlayScene {
+    engine::test::Harness h;
+    engine::DrawList frame;
+    int tiles = 0, chapter = 0, level = 0;
+
+    explicit PlayScene(const engine::FontProvider& fonts) {
+        kestrune::DataManager::Unload();
+        kestrune::SceneLoader::OnSceneLoaded = {};
+        kestrune::RegisterGameScenes(h.engine());
+        h.camera().SetScreenSize(kW, kH);
+        h.ui().SetFonts(&fonts);
+        h.engine().LoadScene("Gameplay");
+        kestrune::DataManager& data = kestrune::DataManager::Instance();
+        data.firstTime = false;
+        data.finishTutorialMap2 = data.showedTutorial1 = data.showedTutorial2 = true;
+        data.chapterPlaying = 0;
+        data.levelPlaying = 0;
+        if (const auto* catalogue = kestrune::GameInformation::Instance()) {
+            std::int32_t most = -1;
+            for (size_t c = 0; c < catalogue->chapterInfos.size(); ++c) {
+                const auto& levels = catalogue->chapterInfos[c].levelInfos;
+                for (size_t l = 0; l < levels.size(); ++l)
+                    if (levels[l] && levels[l]->tileCount > most) {
+                        most = levels[l]->tileCount;
+                        data.chapterPlaying = static_cast<int>(c);
+                        data.levelPlaying = static_cast<int>(l);
+                    }
+            }
+        }
+        h.Step(2);
+        // Past the entrance and the services' delayed start-up (the ad manager waits 4 s).
+        h.Advance(5);
+        if (auto* game = kestrune::GameController::Instance()) tiles = static_cast<int>(game->unpickedTiles.size());
+        chapter = data.chapterPlaying;
+        level = data.levelPlaying;
+        h.ui().Render(frame);
+    }
+    ~PlayScene() { kestrune::DataManager::Unload(); }
+    // One real frame: the engine, the recorded drawing, and its replay into `device`.
+    void Frame(engine::RenderDevice& device) {
+        h.Step();
+        h.ui().Render(frame);
+        frame.Replay(device);
+    }
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Runs the engine frame and the bare frame in turn; `present` finishes each (flush or present).
+template <typename Present>
+void SideBySide(benchmark::State& state, PlayScene& play, engine::RenderDevice& device, engine::BareSdlScene& bare,
+                Present present) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ratios, engineMs, bareMs;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        play.Frame(device);
+        present();
+        auto t1 = Clock::now();
+        bare.DrawFrame();
+        present();
+        auto t2 = Clock::now();
+        double e = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        double b = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        engineMs.push_back(e);
+        bareMs.push_back(b);
+        ratios.push_back(e / b);
+    }
+    state.counters["engine_ms"] = Median(engineMs);
+    state.counters["bare_ms"] = Median(bareMs);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["draws"] = static_cast<double>(bare.draws());
+    state.counters["tiles"] = play.tiles;
+    state.counters["chapter"] = play.chapter;
+    state.counters["level"] = play.level;
+}
+
+void BM_PlayFrame_SideBySide_Software(benchmark::State& state) {
+    engine::SdlOffscreen offscreen(kW, kH, KESTRUNE_SOURCE_DIR);
+    PlayScene play(offscreen.fonts());
+    engine::BareSdlScene bare(offscreen.renderer(), offscreen.fonts(), play.frame);
+    SideBySide(state, play, offscreen.device(), bare, [&] { offscreen.Flush(); });
+}
+BENCHMARK(BM_PlayFrame_SideBySide_Software)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_PlayFrame_SideBySide_Window(benchmark::State& state) {
+    engine::SdlBenchWindow window(kW, kH, KESTRUNE_SOURCE_DIR);
+    if (!window.ok()) {
+        state.SkipWithError("no display for a window with an accelerated renderer");
+        return;
+    }
+    PlayScene play(window.fonts());
+    engine::BareSdlScene bare(window.renderer(), window.fonts(), play.frame);
+    SideBySide(state, play, window.device(), bare, [&] { window.Present(); });
+}
+BENCHMARK(BM_PlayFrame_SideBySide_Window)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Every heap allocation of the program counts (new in every form, and malloc).
+void BM_PlayFrame_Allocations(benchmark::State& state) {
+    std::int64_t start = bench::AllocationCount();
+    engine::SdlOffscreen offscreen(kW, kH, KESTRUNE_SOURCE_DIR);
+    PlayScene play(offscreen.fonts());
+    state.counters["allocations_to_build_the_scene"] = static_cast<double>(bench::AllocationCount() - start);
+    for (int i = 0; i < 5; ++i) play.Frame(offscreen.device());  // textures made, lists grown
+    std::int64_t before = bench::AllocationCount(), frames = 0;
+    for (auto _ : state) {
+        play.Frame(offscreen.device());
+        offscreen.Flush();
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+    state.counters["texts_and_sprites"] = static_cast<double>(play.frame.size());
+}
+BENCHMARK(BM_PlayFrame_Allocations)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

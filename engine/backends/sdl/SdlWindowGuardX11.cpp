@@ -1,0 +1,56 @@
+#include "engine/backends/sdl/SdlWindowGuard.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+
+namespace engine::SdlWindowGuard {
+namespace {
+// X error handlers are process-wide C callbacks; the window they guard is the program's one.
+std::atomic<bool> gLost{false};
+Window gWindow = 0;
+bool gOtherReported = false;
+std::function<void()> gConnectionLost;
+
+int OnXError(Display*, XErrorEvent* e) {
+    if (e->error_code == BadWindow || e->error_code == BadDrawable || (gWindow && e->resourceid == gWindow)) {
+        gLost = true;
+    } else if (!gOtherReported) {
+        // Anything else is not worth ending the game for; say it once.
+        gOtherReported = true;
+        Log::Warning("X error {} (request {}) ignored", static_cast<int>(e->error_code), static_cast<int>(e->request_code));
+    }
+    return 0;
+}
+
+int OnXIoError(Display*) {
+    Log::Warning("The display connection was lost; saving and quitting");
+    if (auto action = std::move(gConnectionLost)) {
+        try {
+            action();
+        } catch (...) {
+        }
+    }
+    std::_Exit(0);
+}
+}  // namespace
+
+void Install(SDL_Window* w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    gWindow = info.info.x11.window;
+    XSetErrorHandler(&OnXError);
+    XSetIOErrorHandler(&OnXIoError);
+}
+
+bool WindowLost() { return gLost; }
+
+void OnConnectionLost(std::function<void()> action) { gConnectionLost = std::move(action); }
+
+}  // namespace engine::SdlWindowGuard

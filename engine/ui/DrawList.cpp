@@ -1,0 +1,81 @@
+#include "engine/ui/DrawList.h"
+
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+
+// FNV-1a over the bytes of each draw: cheap, and a frame has a few thousand values at most.
+void DrawList::Mix(const void* data, size_t bytes) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) hash_ = (hash_ ^ p[i]) * 1099511628211ull;
+}
+
+void DrawList::BeginFrame(int width, int height, Color clear) {
+    width_ = width;
+    height_ = height;
+    clear_ = clear;
+    commands_.clear();
+    clips_.clear();
+    sprites_.clear();
+    texts_.clear();
+    hash_ = 14695981039346656037ull;
+    MixValue(width);
+    MixValue(height);
+    MixValue(clear);
+}
+
+void DrawList::SetClip(const Rect* clip) {
+    if (!clip) {
+        commands_.push_back({Kind::NoClip, 0});
+        MixValue(Kind::NoClip);
+        return;
+    }
+    commands_.push_back({Kind::Clip, static_cast<std::uint32_t>(clips_.size())});
+    clips_.push_back(*clip);
+    MixValue(Kind::Clip);
+    MixValue(*clip);
+}
+
+void DrawList::DrawSprite(const SpriteDraw& d) {
+    commands_.push_back({Kind::Sprite, static_cast<std::uint32_t>(sprites_.size())});
+    sprites_.push_back(d);
+    MixValue(Kind::Sprite);
+    // The sprite by identity and revision: a run-time picture that changed draws anew.
+    std::uint64_t id = d.sprite ? d.sprite->id() : 0;
+    std::uint32_t revision = d.sprite ? d.sprite->revision() : 0;
+    MixValue(id);
+    MixValue(revision);
+    MixValue(d.quad);
+    MixValue(d.uv);
+    MixValue(d.color);
+}
+
+void DrawList::DrawText(const TextDraw& d) {
+    commands_.push_back({Kind::Text, static_cast<std::uint32_t>(texts_.size())});
+    texts_.push_back(d);
+    MixValue(Kind::Text);
+    Mix(d.text.data(), d.text.size());
+    MixValue(d.text.size());
+    Mix(d.font.data(), d.font.size());
+    MixValue(d.font.size());
+    MixValue(d.size);
+    MixValue(d.bold);
+    MixValue(d.color);
+    MixValue(d.topLeft);
+    MixValue(d.width);
+}
+
+void DrawList::Replay(RenderDevice& device) const {
+    device.BeginFrame(width_, height_, clear_);
+    for (const Command& c : commands_) {
+        switch (c.kind) {
+            case Kind::Clip: device.SetClip(&clips_[c.index]); break;
+            case Kind::NoClip: device.SetClip(nullptr); break;
+            case Kind::Sprite: device.DrawSprite(sprites_[c.index]); break;
+            case Kind::Text: device.DrawText(texts_[c.index]); break;
+        }
+    }
+    device.EndFrame();
+}
+
+}  // namespace engine
