@@ -146,7 +146,7 @@ TEST_F(TutorialFlow, ReplayingMap1FromThePauseScreenDealsMap1Again) {
 }
 
 // The lessons teach the bar as it is: the extra cell (a video for an eighth slot) is not offered
-// on either map, neither its button nor its "almost full" prompt.
+// on either map, neither its button nor its "almost full" prompt, and the bar stands centred.
 TEST_F(TutorialFlow, TheExtraCellIsNotOfferedOnTheTutorialMaps) {
     for (bool map2 : {false, true}) {
         DataManager::Instance().showedTutorial1 = map2;
@@ -155,6 +155,8 @@ TEST_F(TutorialFlow, TheExtraCellIsNotOfferedOnTheTutorialMaps) {
         ASSERT_NE(bar, nullptr);
         EXPECT_FALSE(bar->btnAddCell && bar->btnAddCell->activeInHierarchy()) << "map " << (map2 ? 2 : 1);
         EXPECT_FALSE(bar->addTilePrompt) << "map " << (map2 ? 2 : 1);
+        // With no eighth slot to make room for, the bar stands centred.
+        EXPECT_NEAR(bar->node()->WorldRect().Center().x, 0.f, 0.5f) << "map " << (map2 ? 2 : 1);
     }
 }
 
