@@ -254,6 +254,7 @@ TEST_F(PlayScreens, TheLoseScreenNamesTheChapterAndDropsTheSpentCountdown) {
     Game()->LoseGame();
     h.Advance(0.5);
     EXPECT_EQ(lose->txtChapter->text, GameInformation::Instance()->chapterInfos[0].chapterName());
+    EXPECT_TRUE(lose->decorTheme->node()->activeSelf()) << "the chapter's decoration band";
     EXPECT_TRUE(lose->reviveCountDownSlider->node()->activeSelf());
     h.Advance(LoseScreenController::kReviveSeconds + 0.5);
     ASSERT_TRUE(lose->notReviveBtns->activeSelf());

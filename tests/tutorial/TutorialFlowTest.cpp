@@ -160,7 +160,8 @@ TEST_F(TutorialFlow, TheExtraCellIsNotOfferedOnTheTutorialMaps) {
     }
 }
 
-// The win screen of a tutorial map names it in the player's language, as the play scene does.
+// The win screen of a tutorial map names it in the player's language, as the play scene does,
+// and shows no chapter decoration (the band stood as a blank strip).
 TEST_F(TutorialFlow, TheTutorialWinScreenNamesTheMapInThePlayersLanguage) {
     for (bool map2 : {false, true}) {
         DataManager::Instance().showedTutorial1 = DataManager::Instance().showedTutorial2 = map2;
@@ -171,6 +172,7 @@ TEST_F(TutorialFlow, TheTutorialWinScreenNamesTheMapInThePlayersLanguage) {
         EXPECT_EQ(win->txtLevel->text, Translate("tutorial") + (map2 ? " 2" : " 1"));
         EXPECT_EQ(win->txtLevel->text, Game()->levelText->text);
         EXPECT_EQ(win->txtChapter->text, Translate("tutorial"));
+        EXPECT_FALSE(win->decorTheme->node()->activeSelf()) << "no chapter, no decoration band (a blank strip)";
     }
 }
 
