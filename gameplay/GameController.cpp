@@ -208,7 +208,7 @@ float GameController::playScale() const {
 void GameController::Refresh() {
     const DataManager& data = DataManager::Instance();
     SetLabel(scoreText, std::to_string(score));
-    SetLabel(txtCombo, Translate("combo") + " +" + std::to_string(currentCombo));
+    SetLabel(txtCombo, Translate("Combo") + " +" + std::to_string(currentCombo));
     SetLabel(txtUndoCount, std::to_string(data.undoCount));
     SetLabel(txtHintCount, std::to_string(data.hintCount));
     SetLabel(txtShuffleCount, std::to_string(data.shuffleCount));

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <fstream>
+#include <sstream>
+
+#include "engine/core/Files.h"
 
 namespace kestrune {
 
@@ -50,11 +52,14 @@ void AnalyticsSummary::AddLine(const std::string& line, const std::string& where
 }
 
 bool AnalyticsSummary::AddFile(const std::string& path, std::string& error, std::vector<std::string>& warnings) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    // Regular files only: a folder read as no events, and /dev/zero never ended.
+    std::string text;
+    const engine::FileReadResult read = engine::ReadRegularFile(path, text);
+    if (!read.ok()) {
+        error = path + ": " + read.error;
         return false;
     }
+    std::istringstream in(text);
     int number = 0;
     for (std::string line; std::getline(in, line);) AddLine(line, fmt::format("{}:{}", path, ++number), warnings);
     return true;

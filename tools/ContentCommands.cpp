@@ -1,4 +1,4 @@
-// content placeholder-art / content starter-levels: regenerate the shipped placeholder content.
+// content placeholder-art / content starter-levels (see ContentCommands.h).
 #include "tools/ContentCommands.h"
 
 #include <iostream>
@@ -19,12 +19,14 @@ int Report(bool ok, const std::vector<std::string>& written, const std::string& 
 }  // namespace
 
 void RegisterContentCommands(CLI::App& app, ToolContext& context) {
-    CLI::App* content = app.add_subcommand("content", "Regenerate the placeholder content shipped in Assets/");
+    CLI::App* content = app.add_subcommand("content", "Write the tutorial maps, or the old placeholder art and starter levels");
     content->require_subcommand(1);
 
-    auto artRoot = std::make_shared<std::string>(".");
-    CLI::App* art = content->add_subcommand("placeholder-art", "Draw the placeholder tile art, icons and chapter art");
-    art->add_option("root", *artRoot, "Project folder holding Assets/")->capture_default_str();
+    // No default folder: run in the project, it would draw over the shipped art.
+    auto artRoot = std::make_shared<std::string>();
+    CLI::App* art = content->add_subcommand(
+        "placeholder-art", "Draw the old plain-shape tile art, icons and chapter art into ROOT/Assets/ (replacing what is there)");
+    art->add_option("root", *artRoot, "Folder to draw into (the project folder would lose its shipped art)")->required();
     art->callback([artRoot, &context] {
         std::vector<std::string> written;
         std::string error;
@@ -33,12 +35,14 @@ void RegisterContentCommands(CLI::App& app, ToolContext& context) {
     });
 
     auto levelRoot = std::make_shared<std::string>(".");
-    CLI::App* levels = content->add_subcommand("starter-levels", "Write the starter levels and the two tutorial maps");
+    auto numbered = std::make_shared<bool>(false);
+    CLI::App* levels = content->add_subcommand("starter-levels", "Write the two tutorial maps (and, with --numbered, the old starter levels)");
     levels->add_option("root", *levelRoot, "Project folder holding Assets/")->capture_default_str();
-    levels->callback([levelRoot, &context] {
+    levels->add_flag("--numbered", *numbered, "Also write the ten old starter levels over levels 1-10");
+    levels->callback([levelRoot, numbered, &context] {
         std::vector<std::string> written;
         std::string error;
-        const bool ok = StarterLevels::WriteAll(*levelRoot, written, error);
+        const bool ok = StarterLevels::WriteAll(*levelRoot, written, error, *numbered);
         context.exitCode = Report(ok, written, error);
     });
 }

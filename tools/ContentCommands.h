@@ -1,5 +1,6 @@
-// The "content" command group: regenerates the placeholder art and the starter levels shipped
-// in Assets/ (scripts/make-placeholder-art runs both).
+// The "content" command group: the tutorial maps shipped in Assets/, and the first wave's
+// placeholder art and starter levels (the shipped art and levels now come from scripts/make-art
+// and scripts/make-levels, so those are written only where asked).
 #pragma once
 
 #include <CLI/CLI.hpp>

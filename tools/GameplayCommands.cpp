@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -20,9 +21,11 @@
 #include "content/GameInformation.h"
 #include "content/LevelInfo.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "gameplay/model/Simulation.h"
 #include "gameplay/model/Solver.h"
+#include "tools/Progress.h"
 
 namespace kestrune::tools {
 
@@ -198,7 +201,31 @@ int RunSimulate(const SimulateOptions& o) {
     Prepared p;
     int exitCode = kExitOk;
     if (!Prepare(o.common, p, exitCode)) return exitCode;
-    const SimulationSummary s = Simulate(p.setup, policy, p.seed, o.runs, ThreadCount(o.threads));
+    ::tools::Progress progress("simulate", o.runs);
+    SimulationSummary s;
+    if (!progress.shown()) {
+        s = Simulate(p.setup, policy, p.seed, o.runs, ThreadCount(o.threads));
+    } else {
+        // On a terminal the plays go in batches, so the line can move: each batch twice the last
+        // until one takes a tenth of a second, which keeps the cost of starting threads small.
+        // The sums are whole numbers, so the figures are those of one run.
+        int batch = ThreadCount(o.threads) * 16;
+        const auto start = std::chrono::steady_clock::now();
+        for (int done = 0, n = 0; done < o.runs; done += n) {
+            n = std::min(batch, o.runs - done);
+            const auto batchStart = std::chrono::steady_clock::now();
+            const SimulationSummary part =
+                Simulate(p.setup, policy, p.seed + static_cast<std::uint64_t>(done), n, ThreadCount(o.threads));
+            s.runs += part.runs, s.wins += part.wins, s.losses += part.losses, s.stuck += part.stuck;
+            s.picks += part.picks, s.undos += part.undos, s.hints += part.hints, s.shuffles += part.shuffles;
+            s.threads = std::max(s.threads, part.threads);
+            progress.Step(n);
+            if (std::chrono::steady_clock::now() - batchStart < std::chrono::milliseconds(100) && batch < (1 << 28))
+                batch *= 2;
+        }
+        s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        progress.Done();
+    }
     const double n = s.runs;
     const double perSecond = s.seconds > 0 ? n / s.seconds : 0;
     if (o.common.json) {
@@ -253,13 +280,17 @@ int RunSolve(const SolveOptionsCli& o) {
     // Many deals: seeds seed .. seed + deals - 1, spread over the threads.
     const int threads = std::min(ThreadCount(o.threads), o.deals);
     std::vector<SolveResult> results(static_cast<size_t>(o.deals));
+    ::tools::Progress progress("solve", o.deals);
     auto work = [&](int k) {
-        for (int i = k; i < o.deals; i += threads)
+        for (int i = k; i < o.deals; i += threads) {
             results[static_cast<size_t>(i)] = Solve(DealLevel(p.setup, p.seed + static_cast<std::uint64_t>(i)), options);
+            progress.Step();
+        }
     };
     std::vector<std::thread> pool;
     for (int k = 0; k < threads; ++k) pool.emplace_back(work, k);
     for (auto& t : pool) t.join();
+    progress.Done();
     int counts[3] = {0, 0, 0};
     std::vector<double> ms;
     for (const SolveResult& r : results) {
@@ -291,11 +322,9 @@ int RunReplay(const ReplayOptions& o) {
         s << std::cin.rdbuf();
         text = s.str();
     } else {
-        std::ifstream in(o.picks, std::ios::binary);
-        if (!in) return Fail(kExitBadInput, fmt::format("{}: cannot be read", o.picks));
-        std::stringstream s;
-        s << in.rdbuf();
-        text = s.str();
+        // Regular files only: a folder or a device such as /dev/zero would never parse or never end.
+        const engine::FileReadResult read = engine::ReadRegularFile(o.picks, text);
+        if (!read.ok()) return Fail(kExitBadInput, fmt::format("{}: {}", o.picks, read.error));
     }
     const DealtBoard board = DealLevel(p.setup, p.seed);
     const BoardLayout& layout = *board.layout;
@@ -304,8 +333,15 @@ int RunReplay(const ReplayOptions& o) {
         const nlohmann::json j = nlohmann::json::parse(text);
         const nlohmann::json& list = j.is_array() ? j : j.at("picks");
         for (const nlohmann::json& pick : list) {
-            const int layer = pick.at("layer").get<int>();
-            const int x = pick.at("pos").at(0).get<int>(), y = pick.at("pos").at(1).get<int>();
+            // Whole numbers only: 1e30 or 99999999999 must not wrap round into some tile's place.
+            auto number = [&picks](const nlohmann::json& v) {
+                if (!v.is_number_integer() || v.get<std::int64_t>() < -1'000'000 || v.get<std::int64_t>() > 1'000'000)
+                    throw std::invalid_argument(fmt::format("pick {}: {} is not a layer or cell number", picks.size() + 1,
+                                                            v.dump()));
+                return static_cast<int>(v.get<std::int64_t>());
+            };
+            const int layer = number(pick.at("layer"));
+            const int x = number(pick.at("pos").at(0)), y = number(pick.at("pos").at(1));
             int found = -1;
             for (size_t i = 0; i < layout.tiles.size(); ++i)
                 if (layout.tiles[i].layer == layer && layout.tiles[i].pos == engine::Vec2Int{x, y}) found = static_cast<int>(i);
@@ -316,6 +352,8 @@ int RunReplay(const ReplayOptions& o) {
         }
     } catch (const nlohmann::json::exception& e) {
         return Fail(kExitBadInput, fmt::format("{}: not a list of picks ({})", o.picks, e.what()));
+    } catch (const std::invalid_argument& e) {
+        return Fail(kExitBadInput, fmt::format("{}: {}", o.picks, e.what()));
     }
     std::string why;
     const bool won = ReplayPicks(board, p.setup.config, picks, &why);

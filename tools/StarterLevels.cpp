@@ -108,8 +108,10 @@ std::vector<StarterLevels::Entry> StarterLevels::Build() {
     return out;
 }
 
-bool StarterLevels::WriteAll(const std::filesystem::path& root, std::vector<std::string>& written, std::string& error) {
+bool StarterLevels::WriteAll(const std::filesystem::path& root, std::vector<std::string>& written, std::string& error,
+                             bool numbered) {
     for (const Entry& e : Build()) {
+        if (!numbered && e.assetFile.find("/Tutorial/") == std::string::npos) continue;
         if (!LevelInfo::SaveLevelImagePng(e.level->levelImage, root / e.imageFile, &error)) return false;
         if (!e.level->SaveAsset(root / e.assetFile, &error)) return false;
         LevelInfo::LoadResult back = LevelInfo::LoadFromAsset(root, e.assetFile);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/GameInformation.h"
+#include "content/TileArt.h"
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -23,6 +24,10 @@ void SettingScreenController::Start() {
     if (ToggleController* t = sfxToggle.get()) {
         t->ChangeValue(data.sfxOn);
         t->onValueChangedByUser = {this, &SettingScreenController::SfxChanged};
+    }
+    if (ToggleController* t = highContrastToggle.get()) {
+        t->ChangeValue(TileArt::HighContrast());
+        t->onValueChangedByUser = {this, &SettingScreenController::HighContrastChanged};
     }
     if (engine::Text* t = txtLanguage.get()) {
         const engine::Localization& words = engine::Platform::Localize();
@@ -44,6 +49,10 @@ void SettingScreenController::SfxChanged() {
     engine::Platform::Audio().SetCategoryVolume(engine::AudioManager::kSfx, t->isOn ? 1.f : 0.f);
     DataManager::Instance().sfxOn = t->isOn;
     DataManager::MarkDirty();
+}
+
+void SettingScreenController::HighContrastChanged() {
+    if (const ToggleController* t = highContrastToggle.get()) TileArt::SetHighContrast(t->isOn);
 }
 
 int SettingScreenController::StepLanguage(const std::vector<std::string>& codes, const std::string& current,

@@ -21,6 +21,8 @@ public:
     engine::Handle<MenuScreenController> menuScreen;
     engine::Handle<ToggleController> musicToggle;
     engine::Handle<ToggleController> sfxToggle;
+    // The high-contrast tile pictures (a player setting of its own, see content/TileArt.h).
+    engine::Handle<ToggleController> highContrastToggle;
     engine::Handle<engine::Text> txtLanguage;
 
     void Show();
@@ -45,6 +47,7 @@ public:
 private:
     void MusicChanged();
     void SfxChanged();
+    void HighContrastChanged();
     void SelectLanguage(int direction);
     void OpenLink(const std::string& url, const char* what);
 };

@@ -119,7 +119,7 @@ void AddTopControls(engine::Node* canvas, GameController* game) {
     AddImage(AddRect(top, "ScoreCard", {410, 865}, {200, 124}), engine::Color::Rgba8(255, 246, 228, 225), false);
     AddTermLabel(top, "ScoreCaption", "score", {410, 895}, {220, 50}, 34, kInk);
     game->scoreText = AddLabel(top, "ScoreText", "0", {410, 845}, {220, 70}, 56, kInk);
-    game->txtCombo = AddLabel(top, "ComboText", Translate("combo") + " +0", {0, 735}, {400, 60}, 44, engine::Color::Rgba8(200, 100, 30));
+    game->txtCombo = AddLabel(top, "ComboText", Translate("Combo") + " +0", {0, 735}, {400, 60}, 44, engine::Color::Rgba8(200, 100, 30));
 
     engine::Node* barNode = AddRect(top, "ComboBar", {0, 690}, {520, 22});
     AddImage(AddFullScreen(barNode, "Track"), engine::Color::Rgba8(200, 170, 130), false);

@@ -178,11 +178,14 @@ ToggleController* AddSwitch(engine::Node* panel, const std::string& name, const 
 
 SettingScreenController* AddSettingsPopup(engine::Node* root, MenuScreenController* menu) {
     engine::Node* panel = nullptr;
-    auto* settings = AddMenuPopup<SettingScreenController>(root, "PopupSetting", {900, 1420}, panel);
+    auto* settings = AddMenuPopup<SettingScreenController>(root, "PopupSetting", {900, 1600}, panel);
     settings->menuScreen = menu;
     AddTermLabel(panel, "Title", "settings", {0, 600}, {700, 110}, 76, kPanelInk);
     settings->musicToggle = AddSwitch(panel, "Music", "music", 450);
     settings->sfxToggle = AddSwitch(panel, "Sound", "sound", 300);
+    // Last row: high-contrast tiles; its caption is longer, so it is set smaller and may wrap.
+    settings->highContrastToggle = AddSwitch(panel, "HighContrast", "highContrast", -670);
+    settings->highContrastToggle->node()->FindChild("Label")->GetComponent<engine::Text>()->fontSize = 40;
 
     engine::Node* language = AddRect(panel, "Language", {0, 150}, {780, 130});
     AddButton(language, "LeftLanguageButton", "<", {-320, 0}, {110, 110})

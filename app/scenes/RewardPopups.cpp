@@ -51,6 +51,7 @@ void BuildNoticePopup(engine::Node& n) {
     popup->imgIcon = AddImage(icon, engine::Color::White(), false);
     popup->imgIcon->preserveAspect = true;
     popup->_message = AddLabel(panel, "Message", "", {0, -30}, {760, 200}, 48, kInk);
+    // Each Show names its own captions; the built ones start in the player's language.
     engine::Button* done = AddButton(panel, "ButtonDone", Translate("ok"), {0, -270}, {460, 140});
     done->onClick.AddListener({popup, &PopupNoticeController::onButtonDoneClick});
     popup->_buttonDone = done;
@@ -79,11 +80,10 @@ void BuildRewardPopup(engine::Node& n) {
     okay->onClick.AddListener({popup, &PopupRewardController::OnOkayClicked});
     popup->btnOkay = okay;
     popup->txtOkay = okay->node()->FindChild("Caption")->GetComponent<engine::Text>();
-    engine::Button* twice = AddTermButton(panel, "ButtonDoubleReward", "claimDouble", {0, -230}, {560, 140}, kGreen);
+    engine::Button* twice = AddTermButton(panel, "ButtonDoubleReward", "watchVideoDouble", {0, -230}, {560, 140}, kGreen);
     twice->onClick.AddListener({popup, &PopupRewardController::OnDoubleRewardClicked});
     popup->btnDoubleReward = twice;
-    engine::Button* close = AddTermButton(panel, "ButtonClose", "noThanks", {0, -370}, {400, 100}, kGrey);
-    close->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 44;
+    engine::Button* close = AddTermButton(panel, "ButtonClose", "noThanks", {0, -370}, {520, 100}, kGrey);
     close->onClick.AddListener({popup, &PopupRewardController::OnCloseClicked});
     popup->btnClose = close;
 }
@@ -105,18 +105,18 @@ PopupBoosterController* AddBooster(engine::Node* root, const std::string& name, 
         engine::Handle<engine::Node> PopupBoosterController::*field;
     };
     const Page pages[] = {
-        {HelpItemType::Undo, "moreUndos", "undoDescription", &PopupBoosterController::undoScreen},
-        {HelpItemType::Hint, "moreHints", "hintDescription", &PopupBoosterController::hintScreen},
-        {HelpItemType::Shuffle, "moreShuffles", "shuffleDescription", &PopupBoosterController::shuffleScreen},
+        {HelpItemType::Undo, "moreUndos", "moreUndosLine", &PopupBoosterController::undoScreen},
+        {HelpItemType::Hint, "moreHints", "moreHintsLine", &PopupBoosterController::hintScreen},
+        {HelpItemType::Shuffle, "moreShuffles", "moreShufflesLine", &PopupBoosterController::shuffleScreen},
     };
     for (const Page& p : pages) {
         engine::Node* page = AddFullScreen(panel, std::string(HelpItemTypeName(p.type)) + "Screen");
-        AddTermLabel(page, "Title", p.title, {0, 350}, {780, 110}, 56, kInk);
+        AddTermLabel(page, "Title", p.title, {0, 350}, {780, 110}, 72, kInk);
         engine::Node* icon = AddRect(page, "Icon", {0, 150}, {220, 220});
         auto* image = AddImage(icon, engine::Color::White(), false);
         image->preserveAspect = true;  // the catalogue's icon, set when the page is shown
         AddLabel(page, "Count", "+ " + std::to_string(boostCount), {0, -20}, {400, 100}, 76, engine::Color::Rgba8(200, 110, 30));
-        AddTermLabel(page, "Line", p.line, {0, -125}, {780, 110}, 40, kInk);  // two lines in some languages
+        AddTermLabel(page, "Line", p.line, {0, -110}, {780, 70}, 44, kInk);
         page->SetActive(false);
         popup->*(p.field) = page;
     }
@@ -134,12 +134,11 @@ AddCellScreenController* AddAddCellScreen(engine::Node* root) {
     engine::Node* popupRoot = AddFullScreen(root, "PopupAddCell");
     engine::Node* panel = nullptr;
     auto* popup = AddFrame<AddCellScreenController>(popupRoot, panel, {860, 760});
-    AddTermLabel(panel, "Title", "extraCell", {0, 270}, {780, 110}, 72, kInk);
-    AddTermLabel(panel, "Line", "extraCellDescription", {0, 80}, {780, 180}, 46,
-             kInk);
+    AddTermLabel(panel, "Title", "oneMoreCell", {0, 270}, {780, 110}, 72, kInk);
+    AddTermLabel(panel, "Line", "oneMoreCellLine", {0, 80}, {780, 180}, 46, kInk);
     AddTermButton(panel, "GetFreeButton", "watchVideo", {0, -130}, {560, 140}, kGreen)
         ->onClick.AddListener({popup, &AddCellScreenController::GetFreeOnClick});
-    AddTermButton(panel, "CloseButton", "later", {0, -280}, {400, 100}, kGrey)
+    AddTermButton(panel, "CloseButton", "notNow", {0, -280}, {520, 100}, kGrey)
         ->onClick.AddListener({static_cast<PopupBaseController*>(popup), &PopupBaseController::OnCloseClicked});
     popupRoot->SetActive(false);
     return popup;
@@ -159,7 +158,7 @@ void BuildFlyIcon(engine::Node& n) {
 void AddRewardPopups(engine::Node* root, GameController* game, CatSlotController* bar) {
     auto* offers = root->AddChild("HelpItemOffers")->AddComponent<HelpItemOfferController>();
     offers->popupBooster1 = AddBooster(root, "PopupBooster1", 2, "noThanks");
-    offers->popupBooster3 = AddBooster(root, "PopupBooster3", 3, "justOne");
+    offers->popupBooster3 = AddBooster(root, "PopupBooster3", 3, "justOnePlease");
     game->onOfferHelpItem = {offers, &HelpItemOfferController::OfferHelpItem};
 
     engine::Node* effects = AddFullScreen(root, "FlyEffects");

@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "app/PlaySoundOnTouchDown.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -52,6 +53,10 @@ inline engine::Button* AddButton(engine::Node* parent, const std::string& name, 
     engine::Node* n = AddRect(parent, name, pos, size);
     AddImage(n, color);
     auto* b = n->AddComponent<engine::Button>();
+    // Every button of the screens answers the finger with the "button" click.
+    auto* click = n->AddComponent<PlaySoundOnTouchDown>();
+    click->clip = "button";
+    click->button = b;
     AddLabel(n, "Caption", caption, {0, 0}, size, 60, engine::Color::Rgba8(70, 40, 20));
     return b;
 }

@@ -101,8 +101,7 @@ Popup* AddServicePopup(engine::Node* parent, const std::string& name, const std:
     popup->imgBackground = AddImage(backdrop, engine::Color::Black());
     panel = AddRect(root, "Panel", {0, 0}, size);
     AddImage(panel, engine::Color::Rgba8(255, 246, 228));
-    // 56: "Enjoying Kestrune Tiles?" and its translations keep to one line.
-    AddTermLabel(panel, "Title", titleTerm, {0, size.y / 2 - 110}, {size.x - 80, 120}, 56, kInk);
+    AddTermLabel(panel, "Title", titleTerm, {0, size.y / 2 - 110}, {size.x - 80, 120}, 68, kInk);
     popup->panelContent = panel;
     root->SetActive(false);
     return popup;
@@ -110,12 +109,11 @@ Popup* AddServicePopup(engine::Node* parent, const std::string& name, const std:
 
 PopupRate1_4Controller* AddFeedbackPopup(engine::Node* parent) {
     engine::Node* panel = nullptr;
-    auto* popup = AddServicePopup<PopupRate1_4Controller>(parent, "PopupRate1_4", "tellUsMore", panel, {860, 760});
-    AddTermLabel(panel, "Message", "tellUsMoreBody", {0, 90}, {760, 200}, 46,
-             kInk);
-    AddTermButton(panel, "FeedbackButton", "feedback", {0, -110}, {520, 140})
+    auto* popup = AddServicePopup<PopupRate1_4Controller>(parent, "PopupRate1_4", "feedbackTitle", panel, {860, 760});
+    AddTermLabel(panel, "Message", "feedbackBody", {0, 90}, {760, 200}, 46, kInk);
+    AddTermButton(panel, "FeedbackButton", "sendFeedback", {0, -110}, {520, 140})
         ->onClick.AddListener({popup, &PopupRate1_4Controller::FeedbackOnClick});
-    AddTermButton(panel, "NotNowButton", "later", {0, -270}, {520, 130}, engine::Color::Rgba8(200, 200, 210))
+    AddTermButton(panel, "NotNowButton", "notNow", {0, -270}, {520, 130}, engine::Color::Rgba8(200, 200, 210))
         ->onClick.AddListener({popup, &PopupRate1_4Controller::NotNowOnClick});
     popup->feedbackMail = Settings().feedbackMail;
     return popup;
@@ -123,7 +121,7 @@ PopupRate1_4Controller* AddFeedbackPopup(engine::Node* parent) {
 
 PopupAskForRateController* AddRatingPopup(engine::Node* parent) {
     engine::Node* panel = nullptr;
-    auto* popup = AddServicePopup<PopupAskForRateController>(parent, "PopupAskForRate", "rateTitle", panel);
+    auto* popup = AddServicePopup<PopupAskForRateController>(parent, "PopupAskForRate", "enjoyingTheGame", panel);
     AddTermLabel(panel, "Message", "tapAStar", {0, 200}, {760, 120}, 48, kInk);  // two lines
     for (int i = 1; i <= 5; ++i) {
         engine::Node* starNode = AddRect(panel, "Star" + std::to_string(i), {static_cast<float>(i - 3) * 150, 40}, {130, 130});
@@ -179,7 +177,7 @@ PopupMoreGameController* AddPopupMoreGame(engine::Node* parent) {
         AddLabel(container, "Name", name, {0, -210}, {760, 70}, 52, kInk);
         popup->gameContainers.push_back(container);
     }
-    AddTermButton(panel, "InstallButton", "download", {0, -290}, {460, 130})
+    AddTermButton(panel, "InstallButton", "install", {0, -290}, {460, 130})
         ->onClick.AddListener({popup, &PopupMoreGameController::OnInstallClicked});
     AddTermButton(panel, "CloseButton", "close", {0, -430}, {460, 110}, engine::Color::Rgba8(200, 200, 210))
         ->onClick.AddListener({popup, &PopupMoreGameController::OnCloseClicked});

@@ -18,9 +18,7 @@ void PrepareRoot(Node* root) {
 }  // namespace
 
 Engine::Engine() {
-    // Still an assert: a services test builds a second engine while its fixture's lives, and
-    // must be mended before this can be a check that always runs (the ones below are).
-    assert(!gCurrent && "one engine at a time");
+    Check(!gCurrent, "an engine is already running: there is one engine at a time");
     gCurrent = this;
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     persistent_->root()->SetSceneRecursive(persistent_.get());

@@ -1,9 +1,9 @@
 #include "engine/platform/DeviceInfo.h"
 
-#include <fstream>
-
 #include <sys/utsname.h>
 #include <unistd.h>
+
+#include "engine/core/Files.h"
 
 namespace engine {
 
@@ -17,9 +17,11 @@ DeviceInfo DeviceInfo::Desktop() {
     }
     char host[256] = {0};
     if (gethostname(host, sizeof host - 1) == 0) d.name = host;
-    std::ifstream id("/etc/machine-id");
-    std::string line;
-    if (std::getline(id, line) && !line.empty()) d.uniqueIdentifier = line;
+    std::string id;
+    if (ReadRegularFile("/etc/machine-id", id, 4096).ok()) {
+        id = id.substr(0, id.find('\n'));
+        if (!id.empty()) d.uniqueIdentifier = id;
+    }
     return d;
 }
 

@@ -1,6 +1,5 @@
 #include "engine/platform/Localization.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Files.h"

@@ -86,10 +86,13 @@ TEST(TermTable, TheSettingsOfferExactlyTheTableLanguages) {
     EXPECT_EQ(shown.size(), info.allLanguageCodes.size()) << "two languages show the same name";
 }
 
-// Terms named in code: Translate("term") anywhere in the game's folders, and the chapters' terms.
+// Terms named in code anywhere in the game's folders: Translate("term"), SetTerm("term"), the
+// tutorial's Say("term"), the scene kit's AddTermLabel / AddTermButton(parent, "Name", "term", …);
+// and the chapters' terms.
 std::set<std::string> TermsUsedInCode() {
     std::set<std::string> used;
-    const std::regex call(R"re(Translate\(\s*"([^"\\]+)"\s*\))re");
+    const std::regex call(
+        R"re((?:Translate|SetTerm|Say)\(\s*"([^"\\]+)"\s*\)|AddTerm(?:Label|Button)\([^,;]+,\s*"[^"]*",\s*"([^"\\]+)")re");
     for (const char* dir : {"app", "ui", "gameplay", "tutorial", "services", "data", "content"}) {
         if (!fs::is_directory(kRoot / dir)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(kRoot / dir)) {
@@ -97,7 +100,7 @@ std::set<std::string> TermsUsedInCode() {
             if (ext != ".cpp" && ext != ".h") continue;
             const std::string text = ReadFile(entry.path());
             for (auto m = std::sregex_iterator(text.begin(), text.end(), call); m != std::sregex_iterator(); ++m)
-                used.insert((*m)[1]);
+                used.insert((*m)[1].matched ? (*m)[1].str() : (*m)[2].str());
         }
     }
     GameInformation info;
@@ -112,7 +115,7 @@ std::set<std::string> TermsUsedInCode() {
 TEST(TermTable, EveryTermTheGameAsksForIsInTheTable) {
     const Table t = ReadTable();
     const std::set<std::string> used = TermsUsedInCode();
-    EXPECT_GE(used.size(), 5u);  // the scan found the game's terms at all
+    EXPECT_GE(used.size(), 40u);  // the scan found the screens' terms at all
     for (const std::string& term : used) EXPECT_TRUE(t.rows.count(term)) << "term \"" << term << "\" is not in Terms.csv";
 }
 

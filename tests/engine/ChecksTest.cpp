@@ -1,6 +1,6 @@
 // Calls that break the engine's rules fail with a message in every build (the shipped build
-// strips assert): no engine, a missing platform service, a cycle in the node tree, detaching a
-// node that is not a child.
+// strips assert): no engine, a second engine, a missing platform service, a cycle in the node
+// tree, detaching a node that is not a child.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,6 +36,8 @@ TEST(Checks, BrokenCallsOnARunningEngine) {
         child = parent->AddChild("Child");
         stranger = s.root()->AddChild("Stranger");
     });
+    ExpectFailure([&] { engine::Engine second; }, "one engine at a time");
+    EXPECT_EQ(&engine::Engine::Current(), &h.engine());
     ExpectFailure([&] { parent->SetParent(child); }, "SetParent");
     ExpectFailure([&] { parent->SetParent(parent); }, "SetParent");
     ExpectFailure([&] { parent->SetParent(nullptr); }, "SetParent");

@@ -111,7 +111,7 @@ TEST_F(GameControllerTest, ComboTableRun) {
     StartLevel();
     ArrangeTriples();
     const int scores[] = {10, 30, 60, 90};
-    const char* labels[] = {"combo +1", "combo +2", "combo +2", "combo +2"};  // the term, with no terms table
+    const char* labels[] = {"Combo +1", "Combo +2", "Combo +2", "Combo +2"};
     for (int i = 0; i < 4; ++i) {
         ClearTriple(i);
         Settle();
@@ -121,7 +121,7 @@ TEST_F(GameControllerTest, ComboTableRun) {
     }
     EXPECT_GT(game->comboBar->value(), 0.5f);
     harness.Advance(5.2);
-    EXPECT_EQ(game->txtCombo->text, "combo +0");
+    EXPECT_EQ(game->txtCombo->text, "Combo +0");
     EXPECT_FLOAT_EQ(game->comboBar->value(), 0.f);
     ClearTriple(4);
     Settle();

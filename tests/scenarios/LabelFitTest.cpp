@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
 
 #include "app/SceneLoader.h"
 #include "app/scenes/GameScenes.h"
@@ -15,6 +18,12 @@
 #include "engine/backends/sdl/SdlFonts.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Text.h"
+#include "ui/LocalizedText.h"
+#include "ui/LoseScreenController.h"
+#include "ui/PauseController.h"
+#include "ui/PopupLevelController.h"
+#include "ui/SettingScreenController.h"
+#include "ui/WinScreenController.h"
 
 namespace kestrune {
 namespace {
@@ -62,29 +71,76 @@ TEST(LabelFitSetup, EveryLanguageIsChecked) {
     EXPECT_GE(info.allLanguageCodes.size(), 6u);
 }
 
+// The term keys of the table, for the labels that show a term.
+std::set<std::string> TableTerms() {
+    std::set<std::string> keys;
+    std::ifstream in(fs::path(KESTRUNE_SOURCE_DIR) / "Assets/Localization/Terms.csv", std::ios::binary);
+    std::string line;
+    for (int n = 0; std::getline(in, line); ++n)
+        if (n >= 2) {
+            const auto cells = engine::CsvLocalization::SplitCsvLine(line);
+            if (!cells.empty() && !cells[0].empty()) keys.insert(cells[0]);
+        }
+    return keys;
+}
+
+// Each scene as it opens, then with each of its popups shown (a fresh scene for each, so one
+// popup's texts never hide another's).
+struct View {
+    const char* scene;
+    const char* popup;  // empty: the scene as it opens
+    std::function<void(engine::Engine&)> show;
+};
+
+std::vector<View> Views() {
+    return {
+        {"Menu", "", {}},
+        {"Menu", "settings", [](engine::Engine& e) { e.FindObjectOfType<SettingScreenController>(true)->Show(); }},
+        {"Menu", "level list",
+         [](engine::Engine& e) { e.FindObjectOfType<PopupLevelController>(true)->Show(DataManager::Instance().chapterDatas->at(0)); }},
+        {"Gameplay", "", {}},
+        {"Gameplay", "pause", [](engine::Engine& e) { e.FindObjectOfType<PauseController>(true)->Show(); }},
+        {"Gameplay", "lose", [](engine::Engine& e) { e.FindObjectOfType<LoseScreenController>(true)->Show(); }},
+        {"Gameplay", "win", [](engine::Engine& e) { e.FindObjectOfType<WinScreenController>(true)->Show(true); }},
+    };
+}
+
 TEST_P(LabelFit, EveryLabelHoldsItsText) {
     const std::string code = GetParam();
-    engine::test::Harness h;
+    const std::set<std::string> terms = TableTerms();
     engine::SdlFonts fonts(KESTRUNE_SOURCE_DIR);
     ASSERT_TRUE(fonts.ok());
-    h.ui().SetFonts(&fonts);
-    ASSERT_TRUE(h.localization().LoadFromFile((fs::path(KESTRUNE_SOURCE_DIR) / "Assets/Localization/Terms.csv").string()));
-    ASSERT_TRUE(h.localization().SetLanguage(code));
-    DataManager::Unload();
-    SceneLoader::OnSceneLoaded = {};
-    RegisterGameScenes(h.engine());
-    DataManager& data = DataManager::Instance();
-    data.currentLanguageCode = code;
-    data.showedTutorial1 = data.showedTutorial2 = data.finishTutorialMap2 = true;
-    for (const char* scene : {"Menu", "Gameplay"}) {
-        ASSERT_NE(h.LoadScene(scene), nullptr) << scene;
+    for (const View& view : Views()) {
+        engine::test::Harness h;
+        h.ui().SetFonts(&fonts);
+        ASSERT_TRUE(
+            h.localization().LoadFromFile((fs::path(KESTRUNE_SOURCE_DIR) / "Assets/Localization/Terms.csv").string()));
+        ASSERT_TRUE(h.localization().SetLanguage(code));
+        DataManager::Unload();
+        SceneLoader::OnSceneLoaded = {};
+        RegisterGameScenes(h.engine());
+        DataManager& data = DataManager::Instance();
+        data.currentLanguageCode = code;
+        data.showedTutorial1 = data.showedTutorial2 = data.finishTutorialMap2 = true;
+        const std::string where = code + ", " + view.scene + (*view.popup ? std::string(" + ") + view.popup : "");
+        ASSERT_NE(h.LoadScene(view.scene), nullptr) << where;
         h.Step(30);
+        if (view.show) {
+            view.show(h.engine());
+            h.Step(90);
+        }
         int measured = 0;
-        for (engine::Node* root : {h.engine().activeScene()->root(), h.engine().persistentRoot()})
-            for (const std::string& o : Overflows(root, fonts, measured)) ADD_FAILURE() << code << ", " << scene << ": " << o;
-        EXPECT_GE(measured, 5) << scene << ": the walk found the scene's labels";
+        for (engine::Node* root : {h.engine().activeScene()->root(), h.engine().persistentRoot()}) {
+            for (const std::string& o : Overflows(root, fonts, measured)) ADD_FAILURE() << where << ": " << o;
+            std::vector<LocalizedText*> labels;
+            root->GetComponentsInChildren<LocalizedText>(labels, true);
+            for (const LocalizedText* l : labels)
+                EXPECT_TRUE(l->term.empty() || terms.count(l->term)) << where << ": " << PathOf(l->node()) << " shows term \""
+                                                                     << l->term << "\", which is not in Terms.csv";
+        }
+        EXPECT_GE(measured, 5) << where << ": the walk found the scene's labels";
+        DataManager::Unload();
     }
-    DataManager::Unload();
 }
 
 // In Russian every label of both scenes, popups and all, reads in Cyrillic: a Latin word left

@@ -124,5 +124,21 @@ TEST(AnalyticsSummaryTest, CountsEventsAndTheFunnelOfEachLevel) {
     EXPECT_NE(s.Table().find("      1      2       2      1       1"), std::string::npos) << s.Table();
 }
 
+TEST(AnalyticsSummaryTest, OnlyARegularFileIsRead) {
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    for (const Case& c : {Case{"no-such-analytics.jsonl", "does not exist"}, Case{".", "is a folder"},
+                          Case{"/dev/zero", "is a device"}}) {
+        AnalyticsSummary s;
+        std::string error;
+        std::vector<std::string> warnings;
+        EXPECT_FALSE(s.AddFile(c.path, error, warnings)) << c.path;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(s.lines, 0) << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace kestrune::test

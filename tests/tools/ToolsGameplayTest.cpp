@@ -82,6 +82,9 @@ TEST_F(ToolsGameplay, SimulateReportsEveryPlay) {
 }
 
 TEST_F(ToolsGameplay, BadInputIsReportedWithItsExitStatus) {
+    const std::string huge = (dir / "huge.json").string(), fraction = (dir / "fraction.json").string();
+    std::ofstream(huge) << R"([{"layer":0,"pos":[99999999999,1]}])";
+    std::ofstream(fraction) << R"({"picks":[{"layer":1e30,"pos":[1,1]}]})";
     struct Case {
         std::string args;
         int status;
@@ -100,6 +103,10 @@ TEST_F(ToolsGameplay, BadInputIsReportedWithItsExitStatus) {
         {std::string("solve ") + kLevel + " --limit-ms 0", 2, "--limit-ms"},
         {std::string("replay ") + kLevel + " nowhere.json", 2, "--seed"},
         {std::string("replay ") + kLevel + " --seed 1 nowhere.json", 1, "nowhere.json"},
+        {std::string("replay ") + kLevel + " --seed 1 /dev/zero", 1, "/dev/zero: is a device"},
+        {std::string("replay ") + kLevel + " --seed 1 '" + dir.path().string() + "'", 1, "is a folder"},
+        {std::string("replay ") + kLevel + " --seed 1 '" + huge + "'", 1, "99999999999 is not a layer or cell number"},
+        {std::string("replay ") + kLevel + " --seed 1 '" + fraction + "'", 1, "is not a layer or cell number"},
     };
     for (const Case& c : cases) {
         const ToolRun r = Tool(c.args);
@@ -120,6 +127,30 @@ TEST_F(ToolsGameplay, SimulateGivesTheSameFiguresOnAnyThreadCount) {
         EXPECT_EQ(a.at("threads"), 1);
         EXPECT_EQ(b.at("threads"), 3);
         for (const char* key : {"wins", "losses", "stuck", "averagePicks", "policy", "seed"}) EXPECT_EQ(a.at(key), b.at(key)) << key;
+    }
+}
+
+// The long commands draw a progress line on standard error when it is a terminal (run under
+// script(1) for one), never into piped output, and the JSON on standard output stays whole.
+TEST_F(ToolsGameplay, LongCommandsShowProgressOnATerminalOnly) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+    const std::string root = std::string(" --root '") + KESTRUNE_SOURCE_DIR + "'";
+    for (const std::string& args : {std::string("simulate ") + kLevel + " --runs 3000 --seed 2 --json",
+                                    std::string("solve ") + kLevel + " --deals 30 --seed 2 --json"}) {
+        const fs::path json = dir / "out.json", log = dir / "terminal.txt";
+        const std::string inner = std::string("'") + KESTRUNE_TOOLS_BINARY + "' " + args + root + " >'" + json.string() + "'";
+        const std::string command = "script -qec \"" + inner + "\" '" + log.string() + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << args;
+        const std::string label = args.substr(0, args.find(' ')) + ": ";
+        EXPECT_NE(Read(log).find(label), std::string::npos) << args << ": " << Read(log);
+        const Json onTerminal = Json::parse(Read(json));
+        const ToolRun piped = Tool(args);
+        ASSERT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(piped.err, "") << args;
+        Json plain = Json::parse(piped.out);
+        for (const char* key : {"medianMs", "playsPerSecond"})  // timings differ from run to run
+            if (onTerminal.contains(key)) plain[key] = onTerminal[key];
+        EXPECT_EQ(plain, onTerminal) << args;
     }
 }
 

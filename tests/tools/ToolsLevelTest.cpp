@@ -182,6 +182,7 @@ TEST_F(Tools, BadArgumentsExitTwo) {
              std::string("level import ") + pic + " --size 9x9 --layers 1 --arrange Decreasing --threshold 2 -o " + out,
              std::string("level import ") + pic + " --size 9x9 --layers 1 --arrange Decreasing",
              std::string("level count-png"),
+             std::string("content placeholder-art"),
          }) {
         ToolRun r = Tool(args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
@@ -192,7 +193,12 @@ TEST_F(Tools, BadArgumentsExitTwo) {
 
 TEST_F(Tools, HelpOnEveryCommand) {
     for (const char* args : {"--help", "level --help", "level info --help", "level import --help", "level count-png --help",
-                             "content --help", "content placeholder-art --help", "content starter-levels --help"}) {
+                             "content --help", "content placeholder-art --help", "content starter-levels --help",
+                             "level generate --help", "level flatten --help", "level reorder --help", "deal --help",
+                             "simulate --help", "solve --help", "replay --help", "stats --help", "stats levels --help",
+                             "stats group15 --help", "stats group15-diff --help", "stats counts --help", "think --help",
+                             "think export --help", "sheet --help", "sheet range --help", "sheet named --help",
+                             "analytics --help", "analytics summary --help"}) {
         ToolRun r = Tool(args);
         EXPECT_EQ(r.status, 0) << args;
         EXPECT_NE(r.out.find("Usage"), std::string::npos) << args << "\n" << r.out;
@@ -238,6 +244,22 @@ TEST_F(Tools, FailedImportLeavesAnExistingOutputAlone) {
     EXPECT_EQ(blocked.status, 1);
     EXPECT_NE(blocked.err.find("folder.png"), std::string::npos) << blocked.err;
     EXPECT_FALSE(fs::exists(dir / "folder.png.tmp"));
+}
+
+// The shipped levels 1-10 are made by scripts/make-levels: writing the tutorial maps must not put
+// the first wave's starter levels over them.
+TEST_F(Tools, StarterLevelsWriteTheTutorialMapsAndTheNumberedLevelsOnlyWhenAsked) {
+    const fs::path level1 = dir / "Assets/_Kestrune/Levels/Infos/LevelInfo1.asset";
+    WriteFile(level1, "designed level");
+    ToolRun r = Tool("content starter-levels " + Path(""));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "Assets/_Kestrune/Levels/Tutorial/TutorialMap2.asset"));
+    EXPECT_EQ(ReadFile(level1), "designed level");
+    EXPECT_FALSE(fs::exists(dir / "Assets/_Kestrune/Levels/Images/Level1Shape.png"));
+    r = Tool("content starter-levels --numbered " + Path(""));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(level1), "designed level");
+    EXPECT_TRUE(fs::exists(dir / "Assets/_Kestrune/Levels/Images/Level10Shape.png"));
 }
 
 TEST_F(Tools, CountPng) {

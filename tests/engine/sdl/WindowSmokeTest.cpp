@@ -126,12 +126,21 @@ std::string ReadFile(const fs::path& p) {
     return ss.str();
 }
 
-// The program under a display, with its output in `log`.
+// The program under a display, with its output in `log`. Under the sanitizer run the child's
+// leak report would need whole stacks (a slow unwinder, too slow for these runs) to match the
+// suppressions of the libraries' own start-up state (SDL_mixer's decoders): these runs check
+// the quit path, so the child reports memory errors but not leaks; the in-process tests keep
+// leak detection.
 void StartGame(Child& game, const std::string& display, const fs::path& log, std::vector<std::string> args) {
     std::string env = "DISPLAY=" + display;
     std::vector<std::string> envs = {env};
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("DISPLAY=", 0) != 0) envs.emplace_back(*e);
+    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+    for (char** e = environ; *e; ++e) {
+        std::string v(*e);
+        if (v.rfind("ASAN_OPTIONS=", 0) == 0) asan = v + ":detect_leaks=0";
+        else if (v.rfind("DISPLAY=", 0) != 0) envs.push_back(v);
+    }
+    envs.push_back(asan);
     auto envp = Argv(envs);
     args.insert(args.begin(), KESTRUNE_EXE);
     auto argv = Argv(args);
