@@ -4,8 +4,13 @@
 // goes on, with an unreadable level standing in its list as an empty level.
 #include "content/CatalogueLoader.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <map>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -28,6 +33,11 @@ fs::path Resolve(const fs::path& root, const std::string& file) {
 
 std::string LevelInfoPath(std::int32_t n) { return fmt::format(fmt::runtime(GameInformation::levelInfoPathFormat), n); }
 
+// Level records are read after the catalogue's structure: Get hands out the level object at
+// once (its list positions and shared identity are what the structure needs) and LoadAll then
+// reads every record and image, shared out over a few threads. The 300-odd small PNG decodes
+// are most of the catalogue's cost at start-up; problems are still reported in the order the
+// catalogue first names the levels.
 class LevelCache {
 public:
     LevelCache(fs::path root, std::vector<std::string>& problems) : root_(std::move(root)), problems_(problems) {}
@@ -35,23 +45,67 @@ public:
     // The same record named twice is one level object, as one asset would be.
     std::shared_ptr<LevelInfo> Get(const std::string& assetFile) {
         if (auto it = levels_.find(assetFile); it != levels_.end()) return it->second;
-        LevelInfo::LoadResult r = LevelInfo::LoadFromAsset(root_, assetFile);
-        std::shared_ptr<LevelInfo> level;
-        if (r.ok()) {
-            level = r.level;
-            for (auto& w : r.warnings) problems_.push_back(w);
-        } else {
-            problems_.push_back(r.error);
-            level = LevelInfo::MakeUnreadable(assetFile, r.error);
-        }
+        auto level = std::make_shared<LevelInfo>();
+        level->assetPath = assetFile;
+        pending_.push_back({assetFile, level});
         levels_[assetFile] = level;
         return level;
     }
 
+    void LoadAll() {
+        std::vector<LevelInfo::LoadResult> results(pending_.size());
+        std::vector<std::exception_ptr> failures(pending_.size());
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next++; i < pending_.size(); i = next++) {
+                try {
+                    results[i] = LevelInfo::LoadFromAsset(root_, pending_[i].file);
+                } catch (...) {
+                    failures[i] = std::current_exception();
+                }
+            }
+        };
+#ifdef __EMSCRIPTEN__
+        // The page starts only a few workers, and the services own them.
+        const size_t threads = 0;
+#else
+        // Small catalogues (tests, tools on one level) are not worth a thread.
+        const size_t threads =
+            pending_.size() < 16 ? 0 : std::min<size_t>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()) - 1);
+#endif
+        std::vector<std::thread> pool;
+        try {
+            for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one does the rest.
+        }
+        work();
+        for (std::thread& t : pool) t.join();
+        for (size_t i = 0; i < pending_.size(); ++i) {
+            if (failures[i]) std::rethrow_exception(failures[i]);
+            LevelInfo::LoadResult& r = results[i];
+            LevelInfo& level = *pending_[i].level;
+            if (r.ok()) {
+                level = std::move(*r.level);
+                for (auto& w : r.warnings) problems_.push_back(std::move(w));
+            } else {
+                problems_.push_back(r.error);
+                level = std::move(*LevelInfo::MakeUnreadable(pending_[i].file, r.error));
+            }
+        }
+        pending_.clear();
+    }
+
 private:
+    static constexpr size_t kMaxThreads = 3;
+    struct Pending {
+        std::string file;
+        std::shared_ptr<LevelInfo> level;
+    };
     fs::path root_;
     std::vector<std::string>& problems_;
     std::map<std::string, std::shared_ptr<LevelInfo>> levels_;
+    std::vector<Pending> pending_;
 };
 
 // A level reference: "path/LevelInfo7.asset", a level number 7, or a range {"from": 1, "to": 15}.
@@ -276,6 +330,7 @@ CatalogueLoader::Result CatalogueLoader::LoadText(const std::string& text, const
         return r;
     }
 
+    cache.LoadAll();
     into.allLanguageCodes = std::move(languages);
     into.helpItemInfos = std::move(helpItems);
     into.chapterInfos = std::move(chapters);

@@ -187,10 +187,26 @@ bool JsonFileSettingsStore::Save() {
         Log::Error("Cannot save the settings: {}", e.what());
         return false;
     }
+    std::error_code ec;
+    if (!written_.empty() && text == written_) {
+        const auto time = std::filesystem::last_write_time(file_, ec);
+        if (!ec && time == writtenTime_) {
+            const auto size = std::filesystem::file_size(file_, ec);
+            if (!ec && size == writtenSize_) return true;
+        }
+    }
     std::string error;
+    written_.clear();
     if (!WriteFileAtomically(file_, text, &error)) {
         Log::Error("Cannot save the settings: {}", error);
         return false;
+    }
+    const auto time = std::filesystem::last_write_time(file_, ec);
+    const auto size = ec ? 0 : std::filesystem::file_size(file_, ec);
+    if (!ec) {
+        written_ = std::move(text);
+        writtenTime_ = time;
+        writtenSize_ = size;
     }
     return true;
 }

@@ -101,6 +101,12 @@ private:
     std::filesystem::path keptAside_;
     std::string saveRefusal_;
     bool refusalLogged_ = false;
+    // What the last save wrote and the file as it stood after it: a save of the same text to
+    // a file nobody touched since is not written again (each write syncs the file and its
+    // folder, and the game saves on every pause as well as at quit).
+    std::string written_;
+    std::filesystem::file_time_type writtenTime_{};
+    std::uintmax_t writtenSize_ = 0;
 };
 
 // The user's data directory: $KESTRUNE_DATA_DIR, else $XDG_DATA_HOME/kestrune, else

@@ -175,6 +175,48 @@ TEST_F(FixtureCatalogue, MissingLevelRecordKeepsItsPlaceAndIsReported) {
     EXPECT_EQ(levels[2]->index, 2);
 }
 
+// A catalogue as large as the shipped one has its levels read by several threads; what each
+// level holds and what is reported must not depend on which thread read it.
+TEST_F(FixtureCatalogue, ManyLevelsReadTogetherKeepTheirPlacesAndTheirProblemsInOrder) {
+    constexpr int kLevels = 60;
+    for (int n = 4; n <= kLevels; ++n) AddLevel(n);
+    // Level 17's image is not a PNG, level 31's is gone, level 44's record is missing.
+    WriteFile(dir / "Assets/_Kestrune/Levels/Images/Level17Shape.png", "not a picture");
+    std::filesystem::remove(dir / "Assets/_Kestrune/Levels/Images/Level31Shape.png");
+    std::filesystem::remove(dir / "Assets/_Kestrune/Levels/Infos/LevelInfo44.asset");
+    Json c = Catalogue();
+    c["chapterInfos"][1]["levelInfos"] = {{{"from", 2}, {"to", kLevels}}};
+    CatalogueLoader::Result r = Load(c);
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.problems.size(), 3u);
+    EXPECT_EQ(r.problems[0].rfind("Assets/_Kestrune/Levels/Infos/LevelInfo17.asset: level image "
+                                  "\"Assets/_Kestrune/Levels/Images/Level17Shape.png\": ", 0), 0u)
+        << r.problems[0];
+    EXPECT_EQ(r.problems[1].rfind("Assets/_Kestrune/Levels/Infos/LevelInfo31.asset: level image "
+                                  "\"Assets/_Kestrune/Levels/Images/Level31Shape.png\": ", 0), 0u)
+        << r.problems[1];
+    EXPECT_EQ(r.problems[2], "Assets/_Kestrune/Levels/Infos/LevelInfo44.asset: the file does not exist");
+    const auto& levels = info.chapterInfos[1].levelInfos;
+    ASSERT_EQ(levels.size(), static_cast<size_t>(kLevels - 1));
+    ASSERT_EQ(info.levelInfos.size(), static_cast<size_t>(kLevels));
+    for (int n = 1; n <= kLevels; ++n) {
+        const LevelInfo& level = *info.levelInfos[static_cast<size_t>(n - 1)];
+        const bool broken = n == 17 || n == 31 || n == 44;
+        EXPECT_EQ(level.loadError.empty(), !broken) << n;
+        EXPECT_EQ(level.assetPath, "Assets/_Kestrune/Levels/Infos/LevelInfo" + std::to_string(n) + ".asset");
+        if (broken) {
+            EXPECT_EQ(level.layerCount, 0) << n;
+        } else {
+            EXPECT_EQ(level.index, n);
+            EXPECT_EQ(level.tileCount, n == 2 ? 6 : 3) << n;
+        }
+    }
+    // The chapter lists and the whole list share the level objects.
+    EXPECT_EQ(levels[0], info.chapterInfos[0].levelInfos[1]);
+    EXPECT_EQ(levels[15], info.levelInfos[16]);
+    EXPECT_EQ(info.tutorialMapInfos[1]->GetLayersTileCount(3)[2], 2);
+}
+
 TEST_F(FixtureCatalogue, StructuralErrorsNameTheFieldAndChangeNothing) {
     struct Case {
         const char* what;

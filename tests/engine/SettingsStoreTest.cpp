@@ -246,3 +246,27 @@ TEST_F(SettingsStoreTest, TypedReadsOfNumbersOutOfRangeGiveTheDefault) {
 }
 
 }  // namespace
+
+// A save of unchanged values is not written again, but a file changed or removed from outside
+// since the last save is always written back: the record on disk is never left behind.
+TEST_F(SettingsStoreTest, AnUnchangedSaveStillRestoresAFileChangedOrRemovedFromOutside) {
+    JsonFileSettingsStore s(file);
+    s.SetString("Data", "progress");
+    ASSERT_TRUE(s.Save());
+    const std::string saved = Read(file);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(Read(file), saved);
+
+    fs::remove(file);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(Read(file), saved);
+
+    { std::ofstream(file) << R"({"Data":"other"})"; }
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(Read(file), saved);
+
+    s.SetString("Data", "more progress");
+    ASSERT_TRUE(s.Save());
+    JsonFileSettingsStore reloaded(file);
+    EXPECT_EQ(reloaded.GetString("Data", ""), "more progress");
+}
