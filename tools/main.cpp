@@ -3,7 +3,10 @@
 // function and calling it below. Exit status: 0 done, 1 bad input file, 2 bad arguments.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -51,6 +54,13 @@ int main(int argc, char** argv) {
         return kExitBadInput;
     } catch (...) {
         std::fprintf(stderr, "kestrune-tools: the command failed with an unknown error\n");
+        return kExitBadInput;
+    }
+    // Output lost on a full disk or a closed pipe is a failure: `solve --json > picks.json` must
+    // not say it worked when picks.json is empty.
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "kestrune-tools: standard output could not be written: %s\n", std::strerror(errno));
         return kExitBadInput;
     }
     return context.exitCode;

@@ -191,6 +191,16 @@ TEST_F(Tools, BadArgumentsExitTwo) {
     }
 }
 
+TEST_F(Tools, OutputThatCannotBeWrittenIsAFailure) {
+    const std::string file = Save("pyramid.png", Pyramid());
+    for (const std::string& args : {"level info " + file, "level info --json " + file, "level count-png " + Path("")}) {
+        const std::string command = std::string("'") + KESTRUNE_TOOLS_BINARY + "' " + args + " >/dev/full 2>" + Path("err.txt");
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << args;
+        EXPECT_NE(ReadFile(dir / "err.txt").find("standard output could not be written"), std::string::npos) << args;
+    }
+}
+
 TEST_F(Tools, HelpOnEveryCommand) {
     for (const char* args : {"--help", "level --help", "level info --help", "level import --help", "level count-png --help",
                              "content --help", "content placeholder-art --help", "content starter-levels --help",
