@@ -38,6 +38,20 @@ int main(int argc, char** argv) {
     RegisterDataCommands(app, context);
     RegisterAnalyticsCommands(app, context);
 
+    // A misspelt command would otherwise be told only that a command is required.
+    CLI::App* group = &app;
+    std::string groupName = "kestrune-tools";
+    for (int i = 1; i < argc && argv[i][0] != '-' && !group->get_subcommands({}).empty(); ++i) {
+        CLI::App* next = nullptr;
+        try {
+            next = group->get_subcommand(argv[i]);
+        } catch (const CLI::OptionNotFound&) {
+        }
+        if (!next) return Fail(kExitBadArguments, std::string(argv[i]) + " is not a command; see " + groupName + " --help");
+        group = next;
+        groupName += " " + next->get_name();
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -183,6 +183,8 @@ TEST_F(Tools, BadArgumentsExitTwo) {
              std::string("level import ") + pic + " --size 9x9 --layers 1 --arrange Decreasing",
              std::string("level count-png"),
              std::string("content placeholder-art"),
+             std::string("levle info ") + pic,
+             std::string("level infos ") + pic,
          }) {
         ToolRun r = Tool(args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
