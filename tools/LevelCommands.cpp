@@ -205,7 +205,7 @@ void RegisterLevelCommands(CLI::App& app, ToolContext& context) {
 
     auto count = std::make_shared<CountOptions>();
     CLI::App* countCmd = level->add_subcommand("count-png", "Count the .png files directly in a folder");
-    countCmd->add_option("folder", count->folder, "Folder")->required();
+    countCmd->add_option("folder", count->folder, "Folder whose .png files are counted (its subfolders are not)")->required();
     countCmd->add_flag("--json", count->json, "Print one JSON object");
     countCmd->callback([count, &context] { context.exitCode = RunCount(*count); });
 }
