@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
             next = group->get_subcommand(argv[i]);
         } catch (const CLI::OptionNotFound&) {
         }
-        if (!next) return Fail(kExitBadArguments, std::string(argv[i]) + " is not a command; see " + groupName + " --help");
+        if (!next)
+            return Fail(kExitBadArguments, std::string(argv[i]) + " is not a command; see " + groupName + " --help");
         group = next;
         groupName += " " + next->get_name();
     }
