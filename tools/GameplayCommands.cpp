@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -289,7 +290,13 @@ int RunSolve(const SolveOptionsCli& o) {
         }
     };
     std::vector<std::thread> pool;
-    for (int k = 0; k < threads; ++k) pool.emplace_back(work, k);
+    int started = 0;
+    try {
+        for (; started < threads; ++started) pool.emplace_back(work, started);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the stripes left are solved here rather than ending in terminate.
+    }
+    for (int k = started; k < threads; ++k) work(k);
     for (auto& t : pool) t.join();
     progress.Done();
     int counts[3] = {0, 0, 0};
