@@ -2,7 +2,7 @@
 // idle frame (counted by replacing the global operator new).
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocationCounter.h"
+#include "engine/testing/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -63,14 +63,14 @@ void BM_IdleFrameAllocations(benchmark::State& state) {
         for (int i = 0; i < 500; ++i) s.root()->AddChild("W")->AddComponent<Waiter>();
     });
     h.Step(3);
-    long long before = bench::AllocationCount();
+    long long before = engine::test::AllocationCount();
     long long frames = 0;
     for (auto _ : state) {
         h.engine().RunFrame(1.0 / 60);
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+        static_cast<double>(engine::test::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_IdleFrameAllocations);
 

@@ -52,6 +52,12 @@ int FullCells(int layers) {
     return n;
 }
 
+// Every cell of `layers` layers, less the remainder that would leave a triple short.
+std::shared_ptr<LevelInfo> FullLevel(int layers) {
+    const int cells = FullCells(layers);
+    return FilledLevel(layers, cells - cells % 3);
+}
+
 void FillCatalogue(kestrune::GameInformation& catalogue) {
     catalogue.chapterInfos.resize(1);
     for (int i = 0; i < 12; ++i) catalogue.chapterInfos[0].tileTypeInfos.push_back({i, "", ""});
@@ -59,11 +65,21 @@ void FillCatalogue(kestrune::GameInformation& catalogue) {
     catalogue.comboInfo.comboTimes = {6.f, 5.f, 4.f};
 }
 
+// Builds the play scene with the window's tile template (face, question mark, two bases and a
+// button per cell) and the window's layer containers instead of the headless ones.
+void UseWindowTiles(GameplaySimulator& sim) {
+    sim.engine().RegisterScene(kestrune::HeadlessPlayScene::kSceneName, [](engine::Scene& scene) {
+        kestrune::HeadlessPlayScene::Build(scene, false);
+        kestrune::MapSpawner* spawner = scene.root()->GetComponentInChildren<kestrune::MapSpawner>(true);
+        spawner->tileTemplate = kestrune::gameplayscene::TileTemplate();
+        spawner->layerContainerTemplate = kestrune::gameplayscene::LayerContainerTemplate();
+    });
+}
+
 // Times the first frame of a full nine-layer level, the board built afresh before each one;
 // with `withScene`, the scene's build (and the previous one's teardown) counts too.
 void TimeLevelStarts(benchmark::State& state, GameplaySimulator& sim, bool withScene = false) {
-    const int cells = FullCells(9);
-    auto level = FilledLevel(9, cells - cells % 3);
+    auto level = FullLevel(9);
     for (auto _ : state) {
         if (!withScene) state.PauseTiming();
         sim.LoadLevel(level, {});
@@ -85,12 +101,7 @@ BENCHMARK(BM_LevelStart_NineLayers)->Unit(benchmark::kMicrosecond);
 // cell) and the window's layer containers.
 void BM_LevelStart_NineLayers_WindowTiles(benchmark::State& state) {
     GameplaySimulator sim(FillCatalogue);
-    sim.engine().RegisterScene(kestrune::HeadlessPlayScene::kSceneName, [](engine::Scene& scene) {
-        kestrune::HeadlessPlayScene::Build(scene, false);
-        kestrune::MapSpawner* spawner = scene.root()->GetComponentInChildren<kestrune::MapSpawner>(true);
-        spawner->tileTemplate = kestrune::gameplayscene::TileTemplate();
-        spawner->layerContainerTemplate = kestrune::gameplayscene::LayerContainerTemplate();
-    });
+    UseWindowTiles(sim);
     TimeLevelStarts(state, sim);
 }
 BENCHMARK(BM_LevelStart_NineLayers_WindowTiles)->Unit(benchmark::kMicrosecond);
@@ -99,12 +110,7 @@ BENCHMARK(BM_LevelStart_NineLayers_WindowTiles)->Unit(benchmark::kMicrosecond);
 // what a player waits for between tapping "Play" and the first frame of the board.
 void BM_LevelStart_NineLayers_WindowTiles_WithSceneBuild(benchmark::State& state) {
     GameplaySimulator sim(FillCatalogue);
-    sim.engine().RegisterScene(kestrune::HeadlessPlayScene::kSceneName, [](engine::Scene& scene) {
-        kestrune::HeadlessPlayScene::Build(scene, false);
-        kestrune::MapSpawner* spawner = scene.root()->GetComponentInChildren<kestrune::MapSpawner>(true);
-        spawner->tileTemplate = kestrune::gameplayscene::TileTemplate();
-        spawner->layerContainerTemplate = kestrune::gameplayscene::LayerContainerTemplate();
-    });
+    UseWindowTiles(sim);
     TimeLevelStarts(state, sim, true);
 }
 BENCHMARK(BM_LevelStart_NineLayers_WindowTiles_WithSceneBuild)->Unit(benchmark::kMicrosecond);
@@ -114,14 +120,8 @@ BENCHMARK(BM_LevelStart_NineLayers_WindowTiles_WithSceneBuild)->Unit(benchmark::
 // bar running; a level that ends is started again outside the timing.
 void BM_PlaySceneFrame_NineLayers(benchmark::State& state) {
     GameplaySimulator sim(FillCatalogue);
-    sim.engine().RegisterScene(kestrune::HeadlessPlayScene::kSceneName, [](engine::Scene& scene) {
-        kestrune::HeadlessPlayScene::Build(scene, false);
-        kestrune::MapSpawner* spawner = scene.root()->GetComponentInChildren<kestrune::MapSpawner>(true);
-        spawner->tileTemplate = kestrune::gameplayscene::TileTemplate();
-        spawner->layerContainerTemplate = kestrune::gameplayscene::LayerContainerTemplate();
-    });
-    const int cells = FullCells(9);
-    auto level = FilledLevel(9, cells - cells % 3);
+    UseWindowTiles(sim);
+    auto level = FullLevel(9);
     kestrune::GameController* game = sim.StartLevel(level, {});
     kestrune::GameplayBot bot;
     int frame = 0;
@@ -143,8 +143,7 @@ BENCHMARK(BM_PlaySceneFrame_NineLayers)->Unit(benchmark::kMicrosecond);
 void BM_RefreshTileCover(benchmark::State& state) {
     GameplaySimulator sim(FillCatalogue);
     const int layers = static_cast<int>(state.range(0));
-    const int cells = FullCells(layers);
-    auto level = FilledLevel(layers, cells - cells % 3);
+    auto level = FullLevel(layers);
     kestrune::GameController* game = sim.StartLevel(level, {});
     for (auto _ : state) game->RefreshTileCover();
     state.SetComplexityN(level->tileCount);

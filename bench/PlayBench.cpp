@@ -20,7 +20,7 @@
 #include "app/SceneLoader.h"
 #include "app/scenes/GameScenes.h"
 #include "content/GameInformation.h"
-#include "bench/AllocationCounter.h"
+#include "engine/testing/AllocationCounter.h"
 #include "data/DataManager.h"
 #include "engine/backends/sdl/BareSdlScene.h"
 #include "engine/backends/sdl/SdlBenchWindow.h"
@@ -140,19 +140,19 @@ BENCHMARK(BM_PlayFrame_SideBySide_Window)->Unit(benchmark::kMillisecond)->MinTim
 
 // Every heap allocation of the program counts (new in every form, and malloc).
 void BM_PlayFrame_Allocations(benchmark::State& state) {
-    std::int64_t start = bench::AllocationCount();
+    std::int64_t start = engine::test::AllocationCount();
     engine::SdlOffscreen offscreen(kW, kH, KESTRUNE_SOURCE_DIR);
     PlayScene play(offscreen.fonts());
-    state.counters["allocations_to_build_the_scene"] = static_cast<double>(bench::AllocationCount() - start);
+    state.counters["allocations_to_build_the_scene"] = static_cast<double>(engine::test::AllocationCount() - start);
     for (int i = 0; i < 5; ++i) play.Frame(offscreen.device());  // textures made, lists grown
-    std::int64_t before = bench::AllocationCount(), frames = 0;
+    std::int64_t before = engine::test::AllocationCount(), frames = 0;
     for (auto _ : state) {
         play.Frame(offscreen.device());
         offscreen.Flush();
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+        static_cast<double>(engine::test::AllocationCount() - before) / static_cast<double>(frames);
     state.counters["texts_and_sprites"] = static_cast<double>(play.frame.size());
 }
 BENCHMARK(BM_PlayFrame_Allocations)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 // (counted by replacing the global operator new).
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocationCounter.h"
+#include "engine/testing/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -116,14 +116,14 @@ void BM_FrameAllocations(benchmark::State& state) {
     h.BuildScene("B", [&](Scene& s) { root = s.root()->AddChild("Root"); });
     for (int i = 0; i < 1000; ++i) NodeTween::MoveAnchored(root->AddChild("N"), {100, 50}, 0.7f).SetLoops(-1);
     h.Step(3);
-    long long before = bench::AllocationCount();
+    long long before = engine::test::AllocationCount();
     long long frames = 0;
     for (auto _ : state) {
         h.engine().RunFrame(kDt);
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
+        static_cast<double>(engine::test::AllocationCount() - before) / static_cast<double>(frames ? frames : 1);
 }
 BENCHMARK(BM_FrameAllocations);
 

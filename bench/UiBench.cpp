@@ -7,7 +7,7 @@
 // See bench/README.md, "UI and rendering".
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocationCounter.h"
+#include "engine/testing/AllocationCounter.h"
 
 #include <atomic>
 #include <chrono>
@@ -108,13 +108,13 @@ BENCHMARK(BM_BoardFrame_SideBySide)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 void BM_BoardFrame_UpdateAllocations(benchmark::State& state) {
     Board& b = TheBoard();
     b.h.Step(3);
-    std::int64_t before = bench::AllocationCount(), frames = 0;
+    std::int64_t before = engine::test::AllocationCount(), frames = 0;
     for (auto _ : state) {
         b.h.Step();
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
+        static_cast<double>(engine::test::AllocationCount() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_BoardFrame_UpdateAllocations)->Unit(benchmark::kMicrosecond);
 

@@ -476,13 +476,16 @@ void GameController::Revive() {
     SyncPlaying();
     // Back in play, and the hint runs without a stock: it picks what completes a triple with a
     // kind in the bar, which makes room.
-    if (chapter_) {
-        std::vector<std::int32_t> order;
-        for (const TileTypeInfo& t : chapter_->tileTypeInfos) order.push_back(t.id);
-        model_->SetTypeOrder(order);
-    }
+    SyncTypeOrder();
     model_->Revive();
     ApplyEvents();
+}
+
+void GameController::SyncTypeOrder() {
+    if (!chapter_) return;
+    std::vector<std::int32_t> order;
+    for (const TileTypeInfo& t : chapter_->tileTypeInfos) order.push_back(t.id);
+    model_->SetTypeOrder(order);
 }
 
 void GameController::PauseOnClick() {

@@ -165,6 +165,8 @@ private:
     void StartModel();
     // The pause and lose screens set `playing`: the model is told before it acts.
     void SyncPlaying();
+    // The chapter's tile types, in its order, for the hint's choice of kind (revive and hint).
+    void SyncTypeOrder();
     // Shows what the model told since the last call.
     void ApplyEvents();
     void OnTileRetyped(TileController* tile);

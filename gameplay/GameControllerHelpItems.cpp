@@ -52,11 +52,7 @@ void GameController::HintOnClick() {
 void GameController::DoHint() {
     if (!model_) return;
     SyncPlaying();
-    if (chapter_) {
-        std::vector<std::int32_t> order;
-        for (const TileTypeInfo& t : chapter_->tileTypeInfos) order.push_back(t.id);
-        model_->SetTypeOrder(order);
-    }
+    SyncTypeOrder();
     if (model_->Hint() == RulesModel::Result::Done) ApplyEvents();
 }
 

@@ -81,10 +81,8 @@ void LevelEditorSceneController::Start() {
         SwitchToLayer(0);
     }
     if (toggle3D) toggle3D->SetIsOnWithoutNotify(level_.displayIn3D);
-    for (auto& b : symmetryButtons)
-        if (b) b->Refresh(b->type == currentSymmetryType);
-    for (auto& b : alternateButtons)
-        if (b) b->Refresh(b->type == currentAlternateType);
+    RefreshSymmetryButtons();
+    RefreshAlternateButtons();
     RefreshDisplayIn3D();
     RefreshTiles();
     RefreshCounts();
@@ -372,18 +370,34 @@ void LevelEditorSceneController::SwitchToLayer(int layer) {
 
 void LevelEditorSceneController::SymmetryButtonOnClick(SymmetryButtonController& button) {
     currentSymmetryType = button.type;
-    for (auto& b : symmetryButtons)
-        if (b) b->Refresh(b->type == currentSymmetryType);
+    RefreshSymmetryButtons();
 }
 
 void LevelEditorSceneController::AlternateButtonOnClick(AlternateButtonController& button) {
     currentAlternateType = button.type;
-    for (auto& b : alternateButtons)
-        if (b) b->Refresh(b->type == currentAlternateType);
+    RefreshAlternateButtons();
     if (level_.alternateType == button.type) return;
     level_.SetAlternateType(button.type);
     SyncLayerObjects();
     CommitEdit();
+}
+
+void LevelEditorSceneController::RefreshSymmetryButtons() {
+    for (auto& b : symmetryButtons)
+        if (b) b->Refresh(b->type == currentSymmetryType);
+}
+
+void LevelEditorSceneController::RefreshAlternateButtons() {
+    for (auto& b : alternateButtons)
+        if (b) b->Refresh(b->type == currentAlternateType);
+}
+
+void LevelEditorSceneController::ShowWholeLevel() {
+    currentAlternateType = level_.alternateType;
+    RefreshAlternateButtons();
+    if (toggle3D) toggle3D->SetIsOnWithoutNotify(level_.displayIn3D);
+    SyncLayerObjects();
+    RefreshDisplayIn3D();
 }
 
 void LevelEditorSceneController::_3DOnValueChanged(bool on) {
@@ -446,12 +460,7 @@ void LevelEditorSceneController::SpawnWithTexture(const engine::Picture& tex) {
 
 void LevelEditorSceneController::SpawnWithInfo(const LevelInfo& levelInfo) {
     level_.LoadLevelInfo(levelInfo, currentSymmetryType);
-    currentAlternateType = level_.alternateType;
-    for (auto& b : alternateButtons)
-        if (b) b->Refresh(b->type == currentAlternateType);
-    if (toggle3D) toggle3D->SetIsOnWithoutNotify(level_.displayIn3D);
-    SyncLayerObjects();
-    RefreshDisplayIn3D();
+    ShowWholeLevel();
     CommitEdit();
     ViewLevelOnClick();
 }
@@ -510,8 +519,7 @@ void LevelEditorSceneController::GenerateDecreaseLayers() {
     std::string error;
     if (!level_.GenerateDecreaseLayers(currentSymmetryType, &error)) return SetStatus(error, true);
     currentAlternateType = level_.alternateType;
-    for (auto& b : alternateButtons)
-        if (b) b->Refresh(b->type == currentAlternateType);
+    RefreshAlternateButtons();
     SyncLayerObjects();
     CommitEdit();
     ViewLevelOnClick();
@@ -527,12 +535,7 @@ void LevelEditorSceneController::UndoOnClick() {
     CommitEdit();
     if (!history_.Undo(level_)) return SetStatus("Nothing to undo");
     committed_ = level_;
-    currentAlternateType = level_.alternateType;
-    for (auto& b : alternateButtons)
-        if (b) b->Refresh(b->type == currentAlternateType);
-    if (toggle3D) toggle3D->SetIsOnWithoutNotify(level_.displayIn3D);
-    SyncLayerObjects();
-    RefreshDisplayIn3D();
+    ShowWholeLevel();
     SetStatus(fmt::format("Undone ({} more)", history_.undoCount()));
 }
 
@@ -540,12 +543,7 @@ void LevelEditorSceneController::RedoOnClick() {
     CommitEdit();
     if (!history_.Redo(level_)) return SetStatus("Nothing to redo");
     committed_ = level_;
-    currentAlternateType = level_.alternateType;
-    for (auto& b : alternateButtons)
-        if (b) b->Refresh(b->type == currentAlternateType);
-    if (toggle3D) toggle3D->SetIsOnWithoutNotify(level_.displayIn3D);
-    SyncLayerObjects();
-    RefreshDisplayIn3D();
+    ShowWholeLevel();
     SetStatus(fmt::format("Redone ({} more)", history_.redoCount()));
 }
 

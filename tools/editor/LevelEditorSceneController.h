@@ -126,6 +126,11 @@ public:
 
 private:
     void SyncLayerObjects();
+    void RefreshSymmetryButtons();
+    void RefreshAlternateButtons();
+    // After level_ was replaced whole (loaded, undone, redone): its alternate type, 3D flag and
+    // layers shown again.
+    void ShowWholeLevel();
     void RefreshTiles();
     void RefreshCounts();
     void RefreshTitle();

@@ -1,9 +1,9 @@
 // Running tweens of every kind must not touch the heap from frame to frame. Counted by the
-// test-support allocation counter this program links.
+// allocation counter this program links.
 #include <memory>
 #include <string>
 
-#include "tests/support/AllocationCounter.h"
+#include "engine/testing/AllocationCounter.h"
 #include "tests/support/TweenFixture.h"
 
 namespace tweentest {
@@ -33,13 +33,13 @@ TEST_F(TweenTest, RunningTweensAllocateNothingFromFrameToFrame) {
     h.Step(3);  // start values read, paths built
     {
         // The counter counts (a program that did not link it would read 0 forever).
-        const std::int64_t start = kestrune::test::AllocationCount();
+        const std::int64_t start = engine::test::AllocationCount();
         auto probe = std::make_unique<int>(1);
-        ASSERT_GT(kestrune::test::AllocationCount(), start);
+        ASSERT_GT(engine::test::AllocationCount(), start);
     }
-    const std::int64_t before = kestrune::test::AllocationCount();
+    const std::int64_t before = engine::test::AllocationCount();
     h.Step(120);
-    EXPECT_EQ(kestrune::test::AllocationCount() - before, 0);
+    EXPECT_EQ(engine::test::AllocationCount() - before, 0);
     EXPECT_EQ(tweens.activeCount(), 205);
     EXPECT_FALSE(shown.empty());
 }

@@ -1,0 +1,17 @@
+// Counts the heap allocations of a whole program, for tests and benchmarks that prove a frame
+// which should not allocate does not. Linking the allocation_counter library is what counts: it
+// replaces malloc and its family (calloc, realloc, aligned_alloc, memalign, posix_memalign) and
+// operator new in every form (plain, array, aligned, nothrow), which lands there, so what C
+// libraries (SDL, SDL_ttf, freetype) allocate is counted too.
+//
+// In a sanitizer build the sanitizer's allocator owns malloc, so only operator new is counted
+// there (C libraries calling malloc directly are not).
+#pragma once
+
+#include <cstdint>
+
+namespace engine::test {
+
+[[nodiscard]] std::int64_t AllocationCount();
+
+}  // namespace engine::test
