@@ -203,6 +203,19 @@ TEST_F(Tools, OutputThatCannotBeWrittenIsAFailure) {
     }
 }
 
+// A file name with bytes that are not UTF-8 used to fail the command after the file was written.
+TEST_F(Tools, JsonNamesAFileWhoseNameIsNotUtf8) {
+    const std::string pic = Save("pic.png", engine::Picture(9, 9, kBlack));
+    for (const std::string& args : {"level import " + pic + " --size 9x9 --layers 1 --arrange Decreasing",
+                                    std::string("level generate --seed 3")}) {
+        ToolRun r = Tool(args + " --json -o " + Path("odd\xff.png"));
+        EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+        EXPECT_TRUE(fs::exists(dir / "odd\xff.png")) << args;
+        EXPECT_NE(Json::parse(r.out).at("output").get<std::string>().find("odd\xef\xbf\xbd.png"), std::string::npos);
+        fs::remove(dir / "odd\xff.png");
+    }
+}
+
 TEST_F(Tools, HelpOnEveryCommand) {
     for (const char* args : {"--help", "level --help", "level info --help", "level import --help", "level count-png --help",
                              "content --help", "content placeholder-art --help", "content starter-levels --help",

@@ -109,7 +109,7 @@ int RunGenerate(const GenerateOptions& o) {
         j["difficulty"] = difficulty;
         j["alternateType"] = std::string(AlternateTypeName(s.alternateType));
         j["draws"] = attempts;
-        std::cout << j.dump() << '\n';
+        std::cout << JsonLine(j);
     } else {
         std::cout << fmt::format("{}: {} layers, {} tiles, {} uncovered, difficulty {:.1f}{}\n", o.output, level.layerCount,
                                  level.tileCount, reveal, difficulty,
