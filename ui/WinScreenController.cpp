@@ -52,6 +52,7 @@ void WinScreenController::Show(bool isWinNewLevel) {
         if (engine::Button* b = nextButton.get()) b->node()->SetActive(true);
         SetLabel(txtLevel, Translate("tutorial") + (data.showedTutorial2 ? " 2" : " 1"));
         SetLabel(txtChapter, Translate("tutorial"));
+        SetDecor(decorTheme, nullptr);  // the tutorial maps belong to no chapter
     } else {
         chapterLevel_ = true;
         const ChapterInfo* chapter = PlayingChapter();
