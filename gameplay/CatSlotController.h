@@ -53,6 +53,8 @@ public:
     engine::Handle<engine::Node> container;
     engine::Handle<engine::HorizontalLayoutGroup> containerLayoutGroup;
     engine::Handle<engine::Node> btnAddCell;
+    // How far the bar stands left of the centre to keep room for the eighth slot (design pixels).
+    float addCellRoom = 0;
     std::int32_t maxTile = kDefaultMaxTile;
     HookRef<AddCellScreen> addCellScreen;
     engine::Handle<engine::Image> addTilePrompt;

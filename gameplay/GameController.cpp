@@ -160,6 +160,9 @@ void GameController::StartLevel() {
     if (tutorialMap_)
         if (CatSlotController* bar = catSlotController.get()) {
             if (engine::Node* button = bar->btnAddCell.get()) button->SetActive(false);
+            // Seven slots only: the bar stands centred under the board.
+            bar->node()->anchoredPosition.x += bar->addCellRoom;
+            bar->addCellRoom = 0;
             if (engine::Image* prompt = bar->addTilePrompt.get()) engine().Destroy(prompt->node());
         }
     if (data.finishTutorialMap2) {

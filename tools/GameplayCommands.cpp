@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
@@ -177,6 +176,7 @@ int RunDeal(const CommonOptions& o) {
                              {"state", std::string(TileStateName(deal.covered(i) ? TileState::Covered : TileState::Revealed))}});
         }
         nlohmann::ordered_json out;
+        out["seed"] = p.seed;  // without --seed the only way to deal this board again
         out["tiles"] = std::move(tiles);
         std::cout << out.dump() << '\n';
     } else {
@@ -249,7 +249,7 @@ int RunSimulate(const SimulateOptions& o) {
 }
 
 int RunSolve(const SolveOptionsCli& o) {
-    if (o.deals < 0) return Fail(kExitBadArguments, "--deals must be at least 1");
+    if (o.deals < 0) return Fail(kExitBadArguments, "--deals must be 0 (the one deal) or more");
     if (!(o.limitMs > 0)) return Fail(kExitBadArguments, "--limit-ms must be above 0");
     if (o.threads < 0) return Fail(kExitBadArguments, "--threads must be 0 (every core) or more");
     Prepared p;
@@ -264,7 +264,8 @@ int RunSolve(const SolveOptionsCli& o) {
         if (o.common.json) {
             nlohmann::ordered_json picks = nlohmann::ordered_json::array();
             for (int t : r.picks) picks.push_back(PickJson(*board.layout, t));
-            nlohmann::ordered_json out{{"result", SolveVerdictName(r.verdict)}, {"picks", std::move(picks)}, {"ms", r.ms}};
+            nlohmann::ordered_json out{
+                {"result", SolveVerdictName(r.verdict)}, {"seed", p.seed}, {"picks", std::move(picks)}, {"ms", r.ms}};
             std::cout << out.dump() << '\n';
         } else {
             std::cout << fmt::format("{} (seed {}): {} in {:.1f} ms ({} picks tried)\n", o.common.asset, p.seed,
@@ -300,8 +301,8 @@ int RunSolve(const SolveOptionsCli& o) {
     std::sort(ms.begin(), ms.end());
     const double median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
     if (o.common.json) {
-        nlohmann::ordered_json out{{"deals", o.deals},       {"winnable", counts[0]}, {"unwinnable", counts[1]},
-                                   {"unknown", counts[2]},   {"medianMs", median}};
+        nlohmann::ordered_json out{{"deals", o.deals},     {"seed", p.seed},        {"winnable", counts[0]},
+                                   {"unwinnable", counts[1]}, {"unknown", counts[2]}, {"medianMs", median}};
         std::cout << out.dump() << '\n';
     } else {
         std::cout << fmt::format("{}: {} deals (seeds {}..{}): {} winnable, {} unwinnable, {} unknown; median {:.2f} ms\n",
@@ -318,9 +319,14 @@ int RunReplay(const ReplayOptions& o) {
     if (!Prepare(o.common, p, exitCode)) return exitCode;
     std::string text;
     if (o.picks == "-") {
-        std::stringstream s;
-        s << std::cin.rdbuf();
-        text = s.str();
+        // The file reader's limit holds here too: `replay ... - </dev/zero` must end.
+        char buffer[1 << 16];
+        while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+            text.append(buffer, static_cast<size_t>(std::cin.gcount()));
+            if (text.size() > engine::kDefaultMaxFileBytes)
+                return Fail(kExitBadInput, fmt::format("standard input: more than {} bytes, not a list of picks",
+                                                       engine::kDefaultMaxFileBytes));
+        }
     } else {
         // Regular files only: a folder or a device such as /dev/zero would never parse or never end.
         const engine::FileReadResult read = engine::ReadRegularFile(o.picks, text);
@@ -378,10 +384,12 @@ void RegisterGameplayCommands(CLI::App& app, ToolContext& context) {
     dealCmd->callback([deal, &context] { context.exitCode = RunDeal(*deal); });
 
     auto sim = std::make_shared<SimulateOptions>();
+    // The command lists show the first sentence; the rest is the command's own help.
     CLI::App* simCmd = app.add_subcommand(
-        "simulate",
-        "Play a level many times with a bot on the rules model and report wins, losses, picks, help-item uses and plays "
-        "per second. Play i uses seed S + i (the board `deal --seed S+i` prints).\nPolicies: careful (default) taps the "
+        "simulate", "Play a level many times with a bot and report wins, losses, picks and help-item uses");
+    simCmd->footer(
+        "Plays run on the rules model. Play i uses seed S + i (the board `deal --seed S+i` prints). A progress line is "
+        "shown on standard error when it is a terminal.\nPolicies: careful (default) taps the "
         "tiles that complete a triple whenever they are all pickable and fit the bar (all at once); otherwise, with "
         "--help-items and at most 3 free slots, a hint, then a shuffle, then an undo at the last free slot; otherwise the "
         "pickable tile whose type has the most tiles in the bar and pickable; every other move waits until the bar has "
@@ -396,24 +404,27 @@ void RegisterGameplayCommands(CLI::App& app, ToolContext& context) {
 
     auto solve = std::make_shared<SolveOptionsCli>();
     CLI::App* solveCmd = app.add_subcommand(
-        "solve",
-        "Decide whether a dealt board can be cleared within the bar's 7 slots without help items. The solver knows the "
+        "solve", "Decide whether a dealt board can be cleared without help items, and print the winning picks");
+    solveCmd->footer(
+        "The board must be cleared within the bar's 7 slots (8 with --extra-cell). The solver knows the "
         "types of every tile, the covered and the question-mark ones too (a player does not). A winnable board prints "
         "its winning picks (replay them with `replay`); \"unwinnable\" is said only after an exhaustive search; at the "
         "limit the answer is \"unknown\". --seed S solves the board `deal --seed S` prints; --deals N solves seeds S .. "
-        "S + N - 1 and counts the answers.");
+        "S + N - 1 and counts the answers, with a progress line on standard error when it is a terminal.");
     AddCommon(solveCmd, solve->common);
-    solveCmd->add_option("--deals", solve->deals, "Solve this many deals and report the counts");
+    solveCmd->add_option("--deals", solve->deals,
+                         "Solve this many deals and report the counts (default 0: the one deal, with its picks)");
     solveCmd->add_option("--limit-ms", solve->limitMs, "Time limit per deal in milliseconds")->capture_default_str();
     solveCmd->add_option("--threads", solve->threads, "Threads for --deals (default 0: every core)");
     solveCmd->add_flag("--extra-cell", solve->extraCell, "Solve with the extra cell (8 slots)");
     solveCmd->callback([solve, &context] { context.exitCode = RunSolve(*solve); });
 
     auto replay = std::make_shared<ReplayOptions>();
-    CLI::App* replayCmd = app.add_subcommand(
-        "replay",
-        "Play picks through the rules model, each landing before the next, and say whether they win the board dealt with "
-        "--seed. PICKS is a file (or - for standard input) holding `solve --json` output or its list of picks.");
+    CLI::App* replayCmd = app.add_subcommand("replay", "Play a list of picks and say whether they win the board");
+    replayCmd->footer(
+        "Picks go through the rules model, each landing before the next, on the board dealt with --seed. PICKS is a file "
+        "(or - for standard input) holding `solve --json` output or its list of picks. Exit status 0 when they win, 1 "
+        "when they do not.");
     AddCommon(replayCmd, replay->common);
     replayCmd->add_option("picks", replay->picks, "File of picks (solve --json output), or - for standard input")->required();
     replayCmd->callback([replay, &context] { context.exitCode = RunReplay(*replay); });

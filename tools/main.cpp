@@ -20,9 +20,13 @@ int main(int argc, char** argv) {
     // The content code logs through the engine's log; a tool shows warnings and errors only.
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
 
-    CLI::App app{"Kestrune Tiles designers' tools: level images, metrics, picture import, content generation"};
+    CLI::App app{"Kestrune Tiles designers' tools: level images, deals, bot plays, the solver, design data and analytics"};
     app.name("kestrune-tools");
     app.require_subcommand(1);
+    // Command-line errors start like every other error of the tools.
+    app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
+        return "kestrune-tools: " + CLI::FailureMessage::simple(failed, e);
+    });
     ToolContext context;
     RegisterLevelCommands(app, context);
     RegisterContentCommands(app, context);

@@ -20,12 +20,15 @@ void LoseScreenController::Show() {
     SetPlayShown(false);
     ShowNode(btnRevive, true);
     ShowNode(txtRevive, true);
+    if (engine::Slider* slider = reviveCountDownSlider.get()) slider->node()->SetActive(true);
     ShowNode(notReviveBtns, false);
     ShowNode(txtTryAgain, false);
     const DataManager& data = DataManager::Instance();
     // The position inside the chapter, not the chapter-wide number the play screen shows.
     SetLabel(txtLevel, fmt::format("{} {}", Translate("Level"), data.levelPlaying + 1));
-    SetDecor(decorTheme, PlayingChapter());
+    const ChapterInfo* chapter = PlayingChapter();
+    SetLabel(txtChapter, chapter ? chapter->chapterName() : std::string());
+    SetDecor(decorTheme, chapter);
 
     countdown_.Kill();
     countdownValue_ = 0;
@@ -57,6 +60,8 @@ bool LoseScreenController::revivalOffered() const {
 void LoseScreenController::CountdownEnded() {
     ShowNode(btnRevive, false);
     ShowNode(txtRevive, false);
+    // A spent countdown bar means nothing once the offer is gone.
+    if (engine::Slider* slider = reviveCountDownSlider.get()) slider->node()->SetActive(false);
     ShowNode(notReviveBtns, true);
     ShowNode(txtTryAgain, true);
 }

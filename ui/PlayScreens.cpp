@@ -65,8 +65,11 @@ void ShowNode(const engine::Handle<engine::Node>& node, bool shown) {
 
 void SetDecor(const engine::Handle<engine::Image>& image, const ChapterInfo* chapter) {
     engine::Image* i = image.get();
-    if (!i || !chapter || chapter->sprDecorTheme.empty()) return;
-    i->sprite = engine::Sprite::Load(chapter->sprDecorTheme);
+    if (!i) return;
+    // Without a picture the band would show as a plain white strip across the panel.
+    const bool shown = chapter && !chapter->sprDecorTheme.empty();
+    i->node()->SetActive(shown);
+    if (shown) i->sprite = engine::Sprite::Load(chapter->sprDecorTheme);
 }
 
 }  // namespace kestrune::playscreens

@@ -50,8 +50,9 @@ void WinScreenController::Show(bool isWinNewLevel) {
         if (engine::Button* b = menuButton.get()) b->node()->SetActive(false);
         ShowNode(rewardPanel, false);
         if (engine::Button* b = nextButton.get()) b->node()->SetActive(true);
-        SetLabel(txtLevel, data.showedTutorial2 ? "Tutorial 2" : "Tutorial 1");
+        SetLabel(txtLevel, Translate("tutorial") + (data.showedTutorial2 ? " 2" : " 1"));
         SetLabel(txtChapter, Translate("tutorial"));
+        SetDecor(decorTheme, nullptr);  // the tutorial maps belong to no chapter
     } else {
         chapterLevel_ = true;
         const ChapterInfo* chapter = PlayingChapter();

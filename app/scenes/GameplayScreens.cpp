@@ -89,7 +89,7 @@ WinScreenController* AddWinScreen(engine::Node* parent) {
     win->txtLevel = AddLabel(panel, "Level", "", {0, 270}, {780, 90}, 60, kInk);
     win->txtChapter = AddLabel(panel, "Chapter", "", {0, 195}, {780, 70}, 44, kInk);
 
-    win->txtScore = AddLabel(panel, "Score", "", {0, 150}, {780, 60}, 48, engine::Color::Rgba8(200, 110, 30));
+    win->txtScore = AddLabel(panel, "Score", "", {0, 110}, {780, 60}, 48, engine::Color::Rgba8(200, 110, 30));
     // The reward bar: the bag at its end opens when the bar fills.
     engine::Node* reward = AddRect(panel, "RewardPanel", {0, -40}, {780, 220});
     AddTermLabel(reward, "Caption", "rewardBar", {0, 80}, {780, 56}, 38, kInk);

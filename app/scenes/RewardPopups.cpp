@@ -186,6 +186,7 @@ void AddRewardPopups(engine::Node* root, GameController* game, CatSlotController
     // Seven slots and the eighth's place are centred together from the start, so the earned
     // slot needs no move and a large board's bar stays on the screen.
     bar->node()->anchoredPosition.x -= pitch / 2;
+    bar->addCellRoom = pitch / 2;
     addCell->barShift = 0;
     if (engine::Node* button = bar->btnAddCell.get()) {
         button->anchoredPosition = {slotX, 0};

@@ -87,6 +87,22 @@ TEST_F(PlayScreens, AFullBarHandsOutARewardAndStartsTheTotalAgain) {
     EXPECT_EQ(d.undoCount + d.hintCount + d.shuffleCount, stocksBefore + 2 * quantity);
 }
 
+// The win panel's lines: the score stands clear between the chapter's name and the reward bar.
+TEST_F(PlayScreens, TheWinScoreLineOverlapsNeitherTheChapterNorTheRewardCaption) {
+    StartLevel(0);
+    Win()->Show(true);
+    h.Step();
+    engine::Node* panel = Win()->panelContent.get();
+    const engine::Rect score = panel->FindChild("Score")->WorldRect();
+    engine::Node* reward = panel->FindChild("RewardPanel");
+    ASSERT_NE(reward, nullptr);
+    for (engine::Node* other : {panel->FindChild("Chapter"), reward->FindChild("Caption")}) {
+        ASSERT_NE(other, nullptr);
+        const engine::Rect r = other->WorldRect();
+        EXPECT_TRUE(score.yMax() <= r.yMin() || score.yMin() >= r.yMax()) << other->name();
+    }
+}
+
 TEST_F(PlayScreens, AReplayedLevelAddsNothingToTheTotal) {
     StartLevel(0);
     DataManager& d = DataManager::Instance();
@@ -228,6 +244,23 @@ TEST_F(PlayScreens, WithNoVideoReadyReviveDoesNothingAndTheCountdownRunsOn) {
     h.Advance(2.2);
     EXPECT_TRUE(lose->notReviveBtns->activeSelf());
     EXPECT_FALSE(GameController::playing);
+}
+
+// The lose screen names the level's chapter as the pause and win screens do, and the revival
+// countdown bar goes with the offer once it has run out.
+TEST_F(PlayScreens, TheLoseScreenNamesTheChapterAndDropsTheSpentCountdown) {
+    StartLevel(2);
+    LoseScreenController* lose = Lose();
+    Game()->LoseGame();
+    h.Advance(0.5);
+    EXPECT_EQ(lose->txtChapter->text, GameInformation::Instance()->chapterInfos[0].chapterName());
+    EXPECT_TRUE(lose->decorTheme->node()->activeSelf()) << "the chapter's decoration band";
+    EXPECT_TRUE(lose->reviveCountDownSlider->node()->activeSelf());
+    h.Advance(LoseScreenController::kReviveSeconds + 0.5);
+    ASSERT_TRUE(lose->notReviveBtns->activeSelf());
+    EXPECT_FALSE(lose->reviveCountDownSlider->node()->activeSelf());
+    lose->Show();  // a second loss offers the revival again, with its countdown
+    EXPECT_TRUE(lose->reviveCountDownSlider->node()->activeSelf());
 }
 
 TEST_F(PlayScreens, TheBackKeyNeverResumesALostLevel) {

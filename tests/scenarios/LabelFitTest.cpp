@@ -4,6 +4,8 @@
 // scene and label path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -139,6 +141,45 @@ TEST_P(LabelFit, EveryLabelHoldsItsText) {
         EXPECT_GE(measured, 5) << where << ": the walk found the scene's labels";
         DataManager::Unload();
     }
+}
+
+// In Russian every label of both scenes, popups and all, reads in Cyrillic: a Latin word left
+// in a label is an English text the builders never made a term. Names stay as they are.
+TEST(LabelLanguage, NoEnglishWordIsLeftInRussian) {
+    engine::test::Harness h;
+    ASSERT_TRUE(h.localization().LoadFromFile((fs::path(KESTRUNE_SOURCE_DIR) / "Assets/Localization/Terms.csv").string()));
+    ASSERT_TRUE(h.localization().SetLanguage("ru"));
+    DataManager::Unload();
+    SceneLoader::OnSceneLoaded = {};
+    RegisterGameScenes(h.engine());
+    DataManager& data = DataManager::Instance();
+    data.currentLanguageCode = "ru";
+    data.showedTutorial1 = data.showedTutorial2 = data.finishTutorialMap2 = true;
+    const std::vector<std::string> names{"Kestrune", "Tiles", "Lumadels", "Instagram"};
+    auto english = [&](const std::string& text) {
+        std::string word;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            const char c = i < text.size() ? text[i] : ' ';
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                word += c;
+                continue;
+            }
+            if (word.size() >= 3 && std::find(names.begin(), names.end(), word) == names.end()) return true;
+            word.clear();
+        }
+        return false;
+    };
+    for (const char* scene : {"Menu", "Gameplay"}) {
+        ASSERT_NE(h.LoadScene(scene), nullptr) << scene;
+        h.Step(30);
+        for (engine::Node* root : {h.engine().activeScene()->root(), h.engine().persistentRoot()}) {
+            std::vector<engine::Text*> texts;
+            root->GetComponentsInChildren<engine::Text>(texts, true);
+            for (engine::Text* t : texts)
+                if (english(t->text)) ADD_FAILURE() << scene << ": " << PathOf(t->node()) << " \"" << t->text << "\"";
+        }
+    }
+    DataManager::Unload();
 }
 
 std::vector<std::string> Languages() {

@@ -67,6 +67,11 @@ TEST_F(ToolsGameplay, DealPrintsEveryTileOnceAndRepeatsWithTheSeed) {
     for (const auto& [type, n] : perType) EXPECT_EQ(n % 3, 0) << "type " << type;
     EXPECT_EQ(Tool(std::string("deal ") + kLevel + " --seed 7 --json").out, first.out);
     EXPECT_NE(Tool(std::string("deal ") + kLevel + " --seed 8 --json").out, first.out);
+    // A deal from the device's seed names it, so the board can be dealt again.
+    const ToolRun unseeded = Tool(std::string("deal ") + kLevel + " --json");
+    ASSERT_EQ(unseeded.status, 0) << unseeded.err;
+    const std::string seed = Json::parse(unseeded.out).at("seed").dump();
+    EXPECT_EQ(Tool(std::string("deal ") + kLevel + " --json --seed " + seed).out, unseeded.out);
 }
 
 TEST_F(ToolsGameplay, SimulateReportsEveryPlay) {
@@ -104,6 +109,7 @@ TEST_F(ToolsGameplay, BadInputIsReportedWithItsExitStatus) {
         {std::string("replay ") + kLevel + " nowhere.json", 2, "--seed"},
         {std::string("replay ") + kLevel + " --seed 1 nowhere.json", 1, "nowhere.json"},
         {std::string("replay ") + kLevel + " --seed 1 /dev/zero", 1, "/dev/zero: is a device"},
+        {std::string("replay ") + kLevel + " --seed 1 - </dev/zero", 1, "standard input: more than"},
         {std::string("replay ") + kLevel + " --seed 1 '" + dir.path().string() + "'", 1, "is a folder"},
         {std::string("replay ") + kLevel + " --seed 1 '" + huge + "'", 1, "99999999999 is not a layer or cell number"},
         {std::string("replay ") + kLevel + " --seed 1 '" + fraction + "'", 1, "is not a layer or cell number"},
@@ -160,6 +166,7 @@ TEST_F(ToolsGameplay, SolvePrintsPicksThatReplayToTheWin) {
     ASSERT_EQ(solved.status, 0) << solved.err;
     const Json j = Json::parse(solved.out);
     ASSERT_EQ(j.at("result"), "winnable");
+    EXPECT_EQ(j.at("seed"), 7);
     EXPECT_TRUE(j.at("ms").is_number());
     const Json deal = Json::parse(Tool(std::string("deal ") + kLevel + " --seed 7 --json").out);
     ASSERT_EQ(j.at("picks").size(), deal.at("tiles").size());

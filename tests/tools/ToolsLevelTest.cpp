@@ -186,7 +186,7 @@ TEST_F(Tools, BadArgumentsExitTwo) {
          }) {
         ToolRun r = Tool(args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
-        EXPECT_FALSE(r.err.empty()) << args;
+        EXPECT_EQ(r.err.rfind("kestrune-tools: ", 0), 0u) << args << ": " << r.err;  // as every error starts
         EXPECT_FALSE(fs::exists(dir / "out.png")) << args;
     }
 }

@@ -19,6 +19,7 @@
 #include "tutorial/ForceClickController.h"
 #include "tutorial/TutorialController.h"
 #include "ui/LocalizedText.h"
+#include "ui/WinScreenController.h"
 
 namespace kestrune {
 namespace {
@@ -145,7 +146,7 @@ TEST_F(TutorialFlow, ReplayingMap1FromThePauseScreenDealsMap1Again) {
 }
 
 // The lessons teach the bar as it is: the extra cell (a video for an eighth slot) is not offered
-// on either map, neither its button nor its "almost full" prompt.
+// on either map, neither its button nor its "almost full" prompt, and the bar stands centred.
 TEST_F(TutorialFlow, TheExtraCellIsNotOfferedOnTheTutorialMaps) {
     for (bool map2 : {false, true}) {
         DataManager::Instance().showedTutorial1 = map2;
@@ -154,6 +155,24 @@ TEST_F(TutorialFlow, TheExtraCellIsNotOfferedOnTheTutorialMaps) {
         ASSERT_NE(bar, nullptr);
         EXPECT_FALSE(bar->btnAddCell && bar->btnAddCell->activeInHierarchy()) << "map " << (map2 ? 2 : 1);
         EXPECT_FALSE(bar->addTilePrompt) << "map " << (map2 ? 2 : 1);
+        // With no eighth slot to make room for, the bar stands centred.
+        EXPECT_NEAR(bar->node()->WorldRect().Center().x, 0.f, 0.5f) << "map " << (map2 ? 2 : 1);
+    }
+}
+
+// The win screen of a tutorial map names it in the player's language, as the play scene does,
+// and shows no chapter decoration (the band stood as a blank strip).
+TEST_F(TutorialFlow, TheTutorialWinScreenNamesTheMapInThePlayersLanguage) {
+    for (bool map2 : {false, true}) {
+        DataManager::Instance().showedTutorial1 = DataManager::Instance().showedTutorial2 = map2;
+        StartPlay();
+        auto* win = dynamic_cast<WinScreenController*>(Game()->winScreen.get());
+        ASSERT_NE(win, nullptr);
+        win->Show(true);
+        EXPECT_EQ(win->txtLevel->text, Translate("tutorial") + (map2 ? " 2" : " 1"));
+        EXPECT_EQ(win->txtLevel->text, Game()->levelText->text);
+        EXPECT_EQ(win->txtChapter->text, Translate("tutorial"));
+        EXPECT_FALSE(win->decorTheme->node()->activeSelf()) << "no chapter, no decoration band (a blank strip)";
     }
 }
 

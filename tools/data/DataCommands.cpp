@@ -65,7 +65,7 @@ int Written(const fs::path& root, const char* file) {
 int RunStatsLevels(const StatsOptions& o) {
     if (o.botDeals < 0) return Fail(kExitBadArguments, "--bot must be a number of deals, 1 or more");
     if (o.solverDeals < 0) return Fail(kExitBadArguments, "--solver must be a number of deals, 1 or more");
-    if (o.seed < 0) return Fail(kExitBadArguments, "--seed must be 0 or more");
+    if (o.seed < 0 || o.seed > 4294967295LL) return Fail(kExitBadArguments, "--seed must be 0 to 4294967295, as for deal");
     if (o.threads < 0) return Fail(kExitBadArguments, "--threads must be 0 (every core) or more");
     if (!(o.solverLimitMs > 0)) return Fail(kExitBadArguments, "--solver-limit must be a number of milliseconds above 0");
     PlayPolicy policy;

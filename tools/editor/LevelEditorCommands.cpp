@@ -165,7 +165,11 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
     genCmd->add_option("--alternate", gen->alternate, "Size of the odd layers: Both, Horizontal or Vertical")
         ->capture_default_str();
     genCmd->add_option("--symmetry", gen->symmetry, "None, TwoHorizontal, TwoVertical or Four")->capture_default_str();
-    genCmd->add_option("--seed", gen->seed, "Seed of the random generator (the same seed gives the same level)");
+    // The seed the generator takes whole: a larger number would be cut to another seed's level.
+    genCmd->add_option("--seed", gen->seed,
+                       "Seed of the random generator, 0 to 4294967295 (default: from the device; the same seed gives the same "
+                       "level)")
+        ->check(CLI::Range(0LL, 4294967295LL));
     genCmd->add_option("--bottom-tiles", gen->bottomTiles, "Bottom layer's tile count MIN,MAX (MAX exclusive; default 20,64)")
         ->delimiter(',')
         ->expected(2);

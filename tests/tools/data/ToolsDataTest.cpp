@@ -124,6 +124,7 @@ TEST_F(ToolsData, BotAndPlayerColumnsFollowTheDocumentedOnes) {
 
     // The same seed gives the same figures, on any number of threads.
     EXPECT_EQ(Tool("stats levels --policy sloppy" + RootArg()).status, 2);
+    EXPECT_EQ(Tool("stats levels --bot 1 --seed 4294967296" + RootArg()).status, 2);
     ASSERT_EQ(Tool(args).status, 0);
     EXPECT_EQ(ReadFile(root / "Assets/levelImageValues.csv"), first);
     std::string oneThread = args;

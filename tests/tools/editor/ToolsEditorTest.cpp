@@ -56,6 +56,8 @@ TEST_F(EditorTools, GenerateWritesAPlayableLevelAndTheSameSeedRepeatsIt) {
 
     EXPECT_EQ(Tool("level generate --size 10x3 -o " + P("c.png")).status, 2);
     EXPECT_EQ(Tool("level generate --symmetry Diagonal -o " + P("c.png")).status, 2);
+    for (const char* seed : {"-1", "4294967296"})  // once taken as "no seed" and as another seed's level
+        EXPECT_EQ(Tool(std::string("level generate --seed ") + seed + " -o " + P("c.png")).status, 2) << seed;
     EXPECT_FALSE(fs::exists(dir / "c.png"));
 }
 
