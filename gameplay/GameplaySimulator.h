@@ -24,6 +24,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/AnalyticsLog.h"
 #include "gameplay/TileState.h"
+#include "gameplay/model/Simulation.h"
 
 namespace kestrune {
 
@@ -45,15 +46,9 @@ public:
         std::vector<DealtTile> tiles;  // tileControllers order, empty cells left out
         std::vector<std::string> problems;
     };
-    struct Run {
-        bool won = false;
-        bool lost = false;
-        bool stuck = false;  // neither within the frame limit
-        int picks = 0;       // tiles that left the board (the bot's and the hint's)
-        int undos = 0, hints = 0, shuffles = 0;
-        int score = 0;
-        int frames = 0;      // engine frames the play took
-    };
+    // One bot play of the scene: the same record as a play on the rules model, which it must
+    // agree with field by field (frames: the engine frames the play took).
+    using Run = PlayResult;
     struct Options {
         int chapter = 0;
         // -1: a chapter level; 0 or 1: play it as that tutorial map (its deal and flags).

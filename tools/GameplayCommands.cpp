@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -178,7 +179,7 @@ int RunDeal(const CommonOptions& o) {
         nlohmann::ordered_json out;
         out["seed"] = p.seed;  // without --seed the only way to deal this board again
         out["tiles"] = std::move(tiles);
-        std::cout << out.dump() << '\n';
+        std::cout << JsonLine(out);
     } else {
         std::cout << fmt::format("{}: {} tiles on {} layers (seed {})\n", o.asset, deal.size(), layout.layerCount, p.seed);
         for (size_t i = 0; i < deal.size(); ++i) {
@@ -236,7 +237,7 @@ int RunSimulate(const SimulateOptions& o) {
                                    {"averageShuffles", s.shuffles / n}, {"playsPerSecond", perSecond},
                                    {"threads", s.threads},         {"policy", policy.Name()},
                                    {"seed", p.seed}};
-        std::cout << out.dump() << '\n';
+        std::cout << JsonLine(out);
     } else {
         std::cout << fmt::format("{}: {} plays ({} player, seeds {}..{}), {} won, {} lost{}\n", o.common.asset, s.runs,
                                  policy.Name(), p.seed, p.seed + static_cast<std::uint64_t>(s.runs) - 1, s.wins, s.losses,
@@ -266,7 +267,7 @@ int RunSolve(const SolveOptionsCli& o) {
             for (int t : r.picks) picks.push_back(PickJson(*board.layout, t));
             nlohmann::ordered_json out{
                 {"result", SolveVerdictName(r.verdict)}, {"seed", p.seed}, {"picks", std::move(picks)}, {"ms", r.ms}};
-            std::cout << out.dump() << '\n';
+            std::cout << JsonLine(out);
         } else {
             std::cout << fmt::format("{} (seed {}): {} in {:.1f} ms ({} picks tried)\n", o.common.asset, p.seed,
                                      SolveVerdictName(r.verdict), r.ms, r.nodes);
@@ -289,7 +290,13 @@ int RunSolve(const SolveOptionsCli& o) {
         }
     };
     std::vector<std::thread> pool;
-    for (int k = 0; k < threads; ++k) pool.emplace_back(work, k);
+    int started = 0;
+    try {
+        for (; started < threads; ++started) pool.emplace_back(work, started);
+    } catch (const std::system_error&) {
+        // No more threads to be had: the stripes left are solved here rather than ending in terminate.
+    }
+    for (int k = started; k < threads; ++k) work(k);
     for (auto& t : pool) t.join();
     progress.Done();
     int counts[3] = {0, 0, 0};
@@ -303,7 +310,7 @@ int RunSolve(const SolveOptionsCli& o) {
     if (o.common.json) {
         nlohmann::ordered_json out{{"deals", o.deals},     {"seed", p.seed},        {"winnable", counts[0]},
                                    {"unwinnable", counts[1]}, {"unknown", counts[2]}, {"medianMs", median}};
-        std::cout << out.dump() << '\n';
+        std::cout << JsonLine(out);
     } else {
         std::cout << fmt::format("{}: {} deals (seeds {}..{}): {} winnable, {} unwinnable, {} unknown; median {:.2f} ms\n",
                                  o.common.asset, o.deals, p.seed, p.seed + static_cast<std::uint64_t>(o.deals) - 1,
@@ -366,7 +373,7 @@ int RunReplay(const ReplayOptions& o) {
     if (o.common.json) {
         nlohmann::ordered_json out{{"won", won}, {"picks", picks.size()}};
         if (!won) out["reason"] = why;
-        std::cout << out.dump() << '\n';
+        std::cout << JsonLine(out);
     } else {
         std::cout << fmt::format("{} (seed {}): {} picks, {}\n", o.common.asset, p.seed, picks.size(),
                                  won ? "won" : "not won: " + why);

@@ -97,7 +97,7 @@ int RunInfo(const InfoOptions& o) {
         j["unHiddenActions"] = unHidden;
         j["coveredBy"] = coveredBy;
         j["difficulty"] = difficulty;
-        std::cout << j.dump() << '\n';
+        std::cout << JsonLine(j);
         return kExitOk;
     }
 
@@ -159,7 +159,7 @@ int RunImport(const ImportOptions& o) {
         j["output"] = o.output;
         j["layerCount"] = o.layers;
         j["tileCount"] = tiles;
-        std::cout << j.dump() << '\n';
+        std::cout << JsonLine(j);
     } else {
         std::cout << fmt::format("{}: {} layers, {} tiles{}\n", o.output, o.layers, tiles,
                                  tiles % 3 == 0 ? "" : " (not a multiple of 3: adjust before playing)");
@@ -205,7 +205,7 @@ void RegisterLevelCommands(CLI::App& app, ToolContext& context) {
 
     auto count = std::make_shared<CountOptions>();
     CLI::App* countCmd = level->add_subcommand("count-png", "Count the .png files directly in a folder");
-    countCmd->add_option("folder", count->folder, "Folder")->required();
+    countCmd->add_option("folder", count->folder, "Folder whose .png files are counted (its subfolders are not)")->required();
     countCmd->add_flag("--json", count->json, "Print one JSON object");
     countCmd->callback([count, &context] { context.exitCode = RunCount(*count); });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iostream>
+#include <string>
 #include <string_view>
 
 namespace kestrune::tools {
@@ -21,6 +22,13 @@ struct ToolContext {
 inline int Fail(int code, std::string_view message) {
     std::cerr << "kestrune-tools: " << message << '\n';
     return code;
+}
+
+// One JSON object as a line for standard output. A file name that is not UTF-8 is printed with
+// U+FFFD for its odd bytes: the command's work is done by then and must not fail on it.
+template <class Json>
+std::string JsonLine(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
 }
 
 inline void Warn(std::string_view message) { std::cerr << "kestrune-tools: warning: " << message << '\n'; }

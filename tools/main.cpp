@@ -3,7 +3,10 @@
 // function and calling it below. Exit status: 0 done, 1 bad input file, 2 bad arguments.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -35,6 +38,21 @@ int main(int argc, char** argv) {
     RegisterDataCommands(app, context);
     RegisterAnalyticsCommands(app, context);
 
+    // A misspelt command would otherwise be told only that a command is required.
+    CLI::App* group = &app;
+    std::string groupName = "kestrune-tools";
+    for (int i = 1; i < argc && argv[i][0] != '-' && !group->get_subcommands({}).empty(); ++i) {
+        CLI::App* next = nullptr;
+        try {
+            next = group->get_subcommand(argv[i]);
+        } catch (const CLI::OptionNotFound&) {
+        }
+        if (!next)
+            return Fail(kExitBadArguments, std::string(argv[i]) + " is not a command; see " + groupName + " --help");
+        group = next;
+        groupName += " " + next->get_name();
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -51,6 +69,13 @@ int main(int argc, char** argv) {
         return kExitBadInput;
     } catch (...) {
         std::fprintf(stderr, "kestrune-tools: the command failed with an unknown error\n");
+        return kExitBadInput;
+    }
+    // Output lost on a full disk or a closed pipe is a failure: `solve --json > picks.json` must
+    // not say it worked when picks.json is empty.
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "kestrune-tools: standard output could not be written: %s\n", std::strerror(errno));
         return kExitBadInput;
     }
     return context.exitCode;

@@ -67,8 +67,22 @@ void LoseScreenController::CountdownEnded() {
 }
 
 void LoseScreenController::AdvertisementStep() {
-    // The countdown keeps running meanwhile.
-    if (InterstitialAllowed(true)) ScreenServices::Get().ShowInterstitial();
+    if (!InterstitialAllowed(true)) return;
+    ScreenServices& services = ScreenServices::Get();
+    services.ShowInterstitial();
+    // The game runs on behind the ad, which lasts longer than the three-second offer: without a
+    // wait the offer would run out unseen. It goes on once the ad has closed.
+    if (services.IsShowingFullScreenAd() && countdown_.IsActive()) {
+        countdown_.Pause();
+        heldForInterstitial_ = true;
+    }
+}
+
+void LoseScreenController::Update() {
+    if (heldForInterstitial_ && !ScreenServices::Get().IsShowingFullScreenAd()) {
+        heldForInterstitial_ = false;
+        countdown_.Play();
+    }
 }
 
 void LoseScreenController::ReviveOnClick() {

@@ -1,5 +1,6 @@
 // The lose screen: for three seconds it offers a revival paid by a rewarded video (the
-// countdown stands still while a video plays and goes on if the video is closed early); after
+// countdown stands still while a video or an interstitial plays and goes on if the video is
+// closed early or the interstitial has closed); after
 // that it offers replay and menu. A revival closes the screen and hands play back through
 // `onDoneAd` (the game controller's Revive).
 //
@@ -48,6 +49,7 @@ public:
     [[nodiscard]] const engine::Tween& countdown() const { return countdown_; }
 
     void Start() override;
+    void Update() override;
 
 private:
     void CountdownEnded();
@@ -59,6 +61,7 @@ private:
 
     engine::Tween countdown_;
     float countdownValue_ = 0;
+    bool heldForInterstitial_ = false;
 };
 
 }  // namespace kestrune

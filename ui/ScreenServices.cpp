@@ -23,6 +23,7 @@ public:
     void ShowInterstitial() override {
         if (ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance()) ads->ShowInterstitial("", {});
     }
+    bool IsShowingFullScreenAd() const override { return ZefMobileAdsManager::isShowingFullScreenAds; }
     bool IsRewardedVideoReady() const override {
         ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
         return ads && ads->IsRewardedVideoReady();

@@ -22,6 +22,8 @@ public:
     // ---- advertising ----
     [[nodiscard]] virtual bool IsInterstitialReady() const { return false; }
     virtual void ShowInterstitial() {}
+    // Whether a full-screen advertisement covers the game now.
+    [[nodiscard]] virtual bool IsShowingFullScreenAd() const { return false; }
     [[nodiscard]] virtual bool IsRewardedVideoReady() const { return false; }
     // `onReward` after a video watched to its end; `onClosedEarly` after one closed before that.
     // When no video is ready nothing shows and neither runs.

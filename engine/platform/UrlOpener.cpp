@@ -10,11 +10,7 @@ extern char** environ;
 namespace engine {
 
 bool DesktopUrlOpener::Open(const std::string& url) {
-    auto startsWith = [&](const char* p) { return url.rfind(p, 0) == 0; };
-    if (!(startsWith("https://") || startsWith("http://") || startsWith("mailto:"))) {
-        Log::Warning("Refusing to open a link that is not http, https or mailto: {}", url);
-        return false;
-    }
+    if (!Allowed(url)) return false;
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;

@@ -28,6 +28,11 @@ public:
 class DesktopUrlOpener : public UrlOpener {
 public:
     bool Open(const std::string& url) override;
+
+private:
+    // Whether `url` is a link we pass on (logs the refusal); one rule for the desktop and the
+    // browser build (UrlOpenerLinks.cpp).
+    [[nodiscard]] static bool Allowed(const std::string& url);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include "gameplay/TileDeal.h"
@@ -119,7 +120,15 @@ SimulationSummary Simulate(const LevelSetup& setup, const PlayPolicy& policy, st
     } else {
         std::vector<std::thread> pool;
         pool.reserve(static_cast<size_t>(threads));
-        for (int k = 0; k < threads; ++k) pool.emplace_back(work, k);
+        int started = 0;
+        try {
+            for (; started < threads; ++started) pool.emplace_back(work, started);
+        } catch (const std::system_error&) {
+            // The system starts no more threads (--threads 1000 in little memory): the stripes
+            // left are played here, so the figures stay the same instead of ending in terminate.
+            out.threads = started + 1;
+        }
+        for (int k = started; k < threads; ++k) work(k);
         for (auto& t : pool) t.join();
     }
     for (const SimulationSummary& p : parts) {

@@ -253,7 +253,16 @@ bool ReplayPicks(const DealtBoard& board, const RulesConfig& config, const std::
     for (size_t i = 0; i < picks.size(); ++i) {
         const RulesModel::Result r = game.Tap(picks[i]);
         if (r != RulesModel::Result::Done) {
-            if (why) *why = "pick " + std::to_string(i + 1) + " (tile " + std::to_string(picks[i]) + ") was refused";
+            // Named as the picks file names it, with why: the tile index means nothing to a designer.
+            if (why) {
+                const BoardLayout::Tile& t = board.layout->tiles[static_cast<size_t>(picks[i])];
+                const TileState state = game.tile(picks[i]).state;
+                *why = "pick " + std::to_string(i + 1) + " (layer " + std::to_string(t.layer) + " (" +
+                       std::to_string(t.pos.x) + ", " + std::to_string(t.pos.y) + ")) was refused: " +
+                       (state == TileState::Covered ? "the tile is covered"
+                        : state == TileState::Empty ? "the tile has already left the board"
+                                                     : "the board takes no pick now");
+            }
             return false;
         }
         settle();

@@ -17,6 +17,7 @@ public:
     bool rewardedReady = false;
     bool bannerReady = false;
     bool ratePromptOpen = false;
+    bool fullScreenAdShowing = false;
     int interstitials = 0;
     int banners = 0;
     int moreGames = 0;
@@ -28,6 +29,7 @@ public:
 
     bool IsInterstitialReady() const override { return interstitialReady; }
     void ShowInterstitial() override { ++interstitials; }
+    bool IsShowingFullScreenAd() const override { return fullScreenAdShowing; }
     bool IsRewardedVideoReady() const override { return rewardedReady; }
     void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onClosedEarly) override {
         if (!rewardedReady) return;

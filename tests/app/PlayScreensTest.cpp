@@ -234,6 +234,28 @@ TEST_F(PlayScreens, TheRevivalCountdownStandsStillWhileAVideoPlays) {
     EXPECT_EQ(services.videos, 2);
 }
 
+// The interstitial the lose screen may show outlasts the revival offer: the offer waits behind it
+// and runs its remaining seconds once the ad has closed.
+TEST_F(PlayScreens, TheRevivalOfferWaitsBehindTheInterstitial) {
+    StartLevel(2);
+    DataManager& d = DataManager::Instance();
+    d.playCount = 9;
+    services.interstitialReady = true;
+    services.fullScreenAdShowing = true;  // the ad stays up once shown
+    LoseScreenController* lose = Lose();
+    Game()->LoseGame();
+    h.Advance(0.5);
+    ASSERT_EQ(services.interstitials, 1);
+    h.Advance(LoseScreenController::kReviveSeconds + 3);
+    EXPECT_TRUE(lose->revivalOffered()) << "the ad covered the whole offer";
+    services.fullScreenAdShowing = false;
+    h.Advance(1.0);
+    EXPECT_TRUE(lose->revivalOffered());
+    h.Advance(LoseScreenController::kReviveSeconds);
+    EXPECT_FALSE(lose->revivalOffered());
+    EXPECT_TRUE(lose->notReviveBtns->activeSelf());
+}
+
 TEST_F(PlayScreens, WithNoVideoReadyReviveDoesNothingAndTheCountdownRunsOn) {
     StartLevel(2);
     LoseScreenController* lose = Lose();

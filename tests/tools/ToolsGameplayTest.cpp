@@ -186,6 +186,32 @@ TEST_F(ToolsGameplay, SolvePrintsPicksThatReplayToTheWin) {
     const ToolRun other = Tool(std::string("replay ") + kLevel + " --seed 8 --json '" + (dir / "picks.json").string() + "'");
     EXPECT_EQ(other.status, 1);
     EXPECT_EQ(Json::parse(other.out).at("won"), false);
+    // A refused pick is named by its place, with why (level 40 has covered tiles; level 4 none).
+    const std::string layered = "Assets/_Kestrune/Levels/Infos/LevelInfo40.asset";
+    const Json layeredDeal = Json::parse(Tool("deal " + layered + " --seed 7 --json").out);
+    Json covered;
+    for (const Json& t : layeredDeal.at("tiles"))
+        if (t.at("state") == "Covered") covered = {{"layer", t.at("layer")}, {"pos", t.at("pos")}};
+    ASSERT_FALSE(covered.is_null());
+    const Json first = j["picks"][0];
+    struct Refused {
+        std::string level;
+        Json picks;
+        std::string reason;
+    };
+    for (const Refused& c : {Refused{kLevel, Json{first, first},
+                                     "pick 2 (layer " + first.at("layer").dump() + " (" + first.at("pos")[0].dump() +
+                                         ", " + first.at("pos")[1].dump() +
+                                         ")) was refused: the tile has already left the board"},
+                             Refused{layered, Json{covered}, "pick 1 (layer " + covered.at("layer").dump() +
+                                                                 " (" + covered.at("pos")[0].dump() + ", " +
+                                                                 covered.at("pos")[1].dump() +
+                                                                 ")) was refused: the tile is covered"}}) {
+        std::ofstream(dir / "refused.json") << c.picks.dump();
+        const ToolRun r = Tool("replay " + c.level + " --seed 7 --json '" + (dir / "refused.json").string() + "'");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(Json::parse(r.out).at("reason").get<std::string>().find(c.reason), std::string::npos) << r.out;
+    }
 
     const ToolRun many = Tool(std::string("solve ") + kLevel + " --seed 1 --deals 6 --json");
     ASSERT_EQ(many.status, 0) << many.err;

@@ -183,11 +183,36 @@ TEST_F(Tools, BadArgumentsExitTwo) {
              std::string("level import ") + pic + " --size 9x9 --layers 1 --arrange Decreasing",
              std::string("level count-png"),
              std::string("content placeholder-art"),
+             std::string("levle info ") + pic,
+             std::string("level infos ") + pic,
          }) {
         ToolRun r = Tool(args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.err;
         EXPECT_EQ(r.err.rfind("kestrune-tools: ", 0), 0u) << args << ": " << r.err;  // as every error starts
         EXPECT_FALSE(fs::exists(dir / "out.png")) << args;
+    }
+}
+
+TEST_F(Tools, OutputThatCannotBeWrittenIsAFailure) {
+    const std::string file = Save("pyramid.png", Pyramid());
+    for (const std::string& args : {"level info " + file, "level info --json " + file, "level count-png " + Path("")}) {
+        const std::string command = std::string("'") + KESTRUNE_TOOLS_BINARY + "' " + args + " >/dev/full 2>" + Path("err.txt");
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << args;
+        EXPECT_NE(ReadFile(dir / "err.txt").find("standard output could not be written"), std::string::npos) << args;
+    }
+}
+
+// A file name with bytes that are not UTF-8 used to fail the command after the file was written.
+TEST_F(Tools, JsonNamesAFileWhoseNameIsNotUtf8) {
+    const std::string pic = Save("pic.png", engine::Picture(9, 9, kBlack));
+    for (const std::string& args : {"level import " + pic + " --size 9x9 --layers 1 --arrange Decreasing",
+                                    std::string("level generate --seed 3")}) {
+        ToolRun r = Tool(args + " --json -o " + Path("odd\xff.png"));
+        EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+        EXPECT_TRUE(fs::exists(dir / "odd\xff.png")) << args;
+        EXPECT_NE(Json::parse(r.out).at("output").get<std::string>().find("odd\xef\xbf\xbd.png"), std::string::npos);
+        fs::remove(dir / "odd\xff.png");
     }
 }
 

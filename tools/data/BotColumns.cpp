@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
@@ -83,7 +84,11 @@ BotColumns ComputeBotColumns(GameInformation& catalogue, const BotColumnOptions&
     };
     const size_t threads = std::min(static_cast<size_t>(ThreadCount(o.threads)), std::max<size_t>(count, 1));
     std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    try {
+        for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started and this one share the levels left.
+    }
     work();
     for (std::thread& t : pool) t.join();
     for (std::string& w : warnings)

@@ -139,7 +139,7 @@ int RunStatsCounts(const StatsOptions& o) {
         nlohmann::ordered_json out{{"folder", folder.string()}, {"levelImages", pngs}};
         for (const auto& [image, n] : counts) tiles[image] = n;
         if (!counts.empty()) out["tileCounts"] = std::move(tiles);
-        std::cout << out.dump() << '\n';
+        std::cout << JsonLine(out);
     } else {
         std::cout << fmt::format("{}: {} level image{}\n", folder.string(), pngs, pngs == 1 ? "" : "s");
         for (const auto& [image, n] : counts) std::cout << fmt::format("{}: {} tiles\n", image, n);

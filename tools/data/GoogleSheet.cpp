@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -67,7 +68,8 @@ GoogleSheetReader::Answer Fetch(const std::string& url, double timeoutSeconds) {
         return answer;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    const long timeoutMs = std::max(1L, static_cast<long>(timeoutSeconds * 1000));
+    // Clamped before the conversion: 1e300 or inf seconds wrapped round to a 1 ms timeout.
+    const long timeoutMs = static_cast<long>(std::clamp(timeoutSeconds * 1000, 1.0, 1e9));
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -97,11 +97,7 @@ void Popup2LevelOperationController::SubmitOnClick() {
 
 void ArrangeLevelSceneController::SetStatus(std::string text, bool problem) {
     status_ = std::move(text);
-    if (problem) engine::Log::Warning("Arrange levels: {}", status_);
-    if (txtStatus) {
-        txtStatus->text = status_;
-        txtStatus->color = problem ? engine::Color::Rgba8(255, 120, 100) : engine::Color::Rgba8(200, 230, 255);
-    }
+    ui::ShowStatus(txtStatus.get(), "Arrange levels", status_, problem);
 }
 
 void ArrangeLevelSceneController::Fill() {

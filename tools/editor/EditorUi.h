@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -38,6 +39,16 @@ inline engine::Button* Button(engine::Node* parent, const std::string& name, con
     auto* b = n->AddComponent<engine::Button>();
     Label(n, "Caption", caption, {0, 0}, size, 30, engine::Color::White(), engine::TextAnchor::MiddleCenter);
     return b;
+}
+
+// A tool scene's status line: a problem is logged (under the tool's name) and shown in red,
+// anything else in the usual pale blue. `label` may be null (a scene built without one).
+inline void ShowStatus(engine::Text* label, const char* tool, const std::string& status, bool problem) {
+    if (problem) engine::Log::Warning("{}: {}", tool, status);
+    if (label) {
+        label->text = status;
+        label->color = problem ? engine::Color::Rgba8(255, 120, 100) : engine::Color::Rgba8(200, 230, 255);
+    }
 }
 
 // A selection border under a button (shown when it is the chosen one).

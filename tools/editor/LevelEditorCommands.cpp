@@ -109,7 +109,7 @@ int RunGenerate(const GenerateOptions& o) {
         j["difficulty"] = difficulty;
         j["alternateType"] = std::string(AlternateTypeName(s.alternateType));
         j["draws"] = attempts;
-        std::cout << j.dump() << '\n';
+        std::cout << JsonLine(j);
     } else {
         std::cout << fmt::format("{}: {} layers, {} tiles, {} uncovered, difficulty {:.1f}{}\n", o.output, level.layerCount,
                                  level.tileCount, reveal, difficulty,
@@ -191,7 +191,10 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
 
     auto reorder = std::make_shared<ReorderOptions>();
     CLI::App* reorderCmd = level->add_subcommand("reorder", "Put the numbered levels of a levels folder in a new order");
-    reorderCmd->add_option("--order", reorder->order, "Old level numbers in their new order, e.g. 3,1,2")->required();
+    reorderCmd
+        ->add_option("--order", reorder->order,
+                     "Old level numbers in their new order, every level of the folder once (3,1,2 for a folder of three)")
+        ->required();
     reorderCmd->add_option("folder", reorder->folder, "Levels folder (holding Images/ and Infos/) or the content root")
         ->required();
     reorderCmd->add_flag("--json", reorder->json, "Print one JSON object");

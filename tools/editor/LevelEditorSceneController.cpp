@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Input.h"
+#include "tools/editor/EditorUi.h"
 #include "tools/editor/LevelFiles.h"
 
 namespace kestrune::editor {
@@ -333,11 +334,7 @@ void LevelEditorSceneController::RefreshTitle() {
 
 void LevelEditorSceneController::SetStatus(std::string text, bool problem) {
     status_ = std::move(text);
-    if (problem) engine::Log::Warning("Level editor: {}", status_);
-    if (txtStatus) {
-        txtStatus->text = status_;
-        txtStatus->color = problem ? engine::Color::Rgba8(255, 120, 100) : engine::Color::Rgba8(200, 230, 255);
-    }
+    ui::ShowStatus(txtStatus.get(), "Level editor", status_, problem);
 }
 
 // ---- layers ----

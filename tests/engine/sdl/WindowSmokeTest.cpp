@@ -162,21 +162,37 @@ std::string WaitForWindow(const std::string& display) {
     return window;
 }
 
+// One window test's private X server and fresh folder, `prefix` + our process id + `suffix`
+// (with the game's log file in it). No display (and no folder) when Xvfb cannot start: `why`
+// says why.
+struct WindowRun {
+    Child xvfb;
+    std::string why;
+    std::string display;
+    fs::path dir, log;
+
+    explicit WindowRun(const std::string& prefix, const std::string& suffix = "") {
+        int displayNumber = StartXvfb(xvfb, why);
+        if (displayNumber < 0) return;
+        display = ":" + std::to_string(displayNumber);
+        dir = fs::temp_directory_path() / (prefix + std::to_string(getpid()) + suffix);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        log = dir / "log.txt";
+    }
+};
+
 // A window that an X client takes away (destroys it, or kills the game's connection) ends the
 // game through the same path as closing it: the window placement, written only on that path,
 // is in the saved file, and the exit is clean.
 class WindowLost : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowLost, QuitsThroughTheSavingPath) {
-    Child xvfb;
-    std::string why;
-    int displayNumber = StartXvfb(xvfb, why);
-    if (displayNumber < 0) GTEST_SKIP() << "No X server for the window test: " << why;
-    std::string display = ":" + std::to_string(displayNumber);
-    fs::path dir = fs::temp_directory_path() / ("kestrune-lost-" + std::to_string(getpid()) + GetParam());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::path log = dir / "log.txt";
+    WindowRun run("kestrune-lost-", GetParam());
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    const std::string& display = run.display;
+    const fs::path& dir = run.dir;
+    const fs::path& log = run.log;
     Child game;
     StartGame(game, display, log, {"--scene", "Placeholder", "--data-dir", (dir / "data").string(), "--seed", "1"});
     std::string window = WaitForWindow(display);
@@ -196,15 +212,11 @@ INSTANTIATE_TEST_SUITE_P(ByAnotherClient, WindowLost, ::testing::Values("windowc
 
 // --window sets the size; the next run without it opens at the size and place of the last one.
 TEST(WindowPlacement, IsRememberedBetweenRuns) {
-    Child xvfb;
-    std::string why;
-    int displayNumber = StartXvfb(xvfb, why);
-    if (displayNumber < 0) GTEST_SKIP() << "No X server for the window test: " << why;
-    std::string display = ":" + std::to_string(displayNumber);
-    fs::path dir = fs::temp_directory_path() / ("kestrune-place-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::path log = dir / "log.txt";
+    WindowRun run("kestrune-place-");
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    const std::string& display = run.display;
+    const fs::path& dir = run.dir;
+    const fs::path& log = run.log;
     auto geometry = [&](std::vector<std::string> extra) {
         Child game;
         std::vector<std::string> args = {"--scene", "Placeholder", "--data-dir", (dir / "data").string(), "--frames", "30"};
@@ -225,15 +237,11 @@ TEST(WindowPlacement, IsRememberedBetweenRuns) {
 
 // F11 and Alt+Enter switch full screen; the windowed size is what is remembered, with the mode.
 TEST(WindowPlacement, FullScreenKeysAndTheModeIsRemembered) {
-    Child xvfb;
-    std::string why;
-    int displayNumber = StartXvfb(xvfb, why);
-    if (displayNumber < 0) GTEST_SKIP() << "No X server for the window test: " << why;
-    std::string display = ":" + std::to_string(displayNumber);
-    fs::path dir = fs::temp_directory_path() / ("kestrune-full-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::path log = dir / "log.txt";
+    WindowRun run("kestrune-full-");
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    const std::string& display = run.display;
+    const fs::path& dir = run.dir;
+    const fs::path& log = run.log;
     struct Case {
         const char* keys;
         const char* saved;
@@ -261,40 +269,20 @@ TEST(WindowPlacement, FullScreenKeysAndTheModeIsRemembered) {
 }
 
 TEST(WindowSmoke, ClickReachesTheButtonAndTheScreenshotShowsTheScene) {
-    Child xvfb;
-    std::string why;
-    int displayNumber = StartXvfb(xvfb, why);
-    if (displayNumber < 0) GTEST_SKIP() << "No X server for the window test: " << why;
-    std::string display = ":" + std::to_string(displayNumber);
-
-    fs::path dir = fs::temp_directory_path() / ("kestrune-smoke-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::path log = dir / "log.txt", shot = dir / "shot.png";
+    WindowRun run("kestrune-smoke-");
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    const std::string& display = run.display;
+    const fs::path& dir = run.dir;
+    const fs::path& log = run.log;
+    fs::path shot = dir / "shot.png";
 
     // The program, with its output in a file; a long enough run for the clicks to land.
     Child game;
-    std::string env = "DISPLAY=" + display;
-    std::vector<std::string> envs = {env};
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("DISPLAY=", 0) != 0) envs.emplace_back(*e);
-    auto envp = Argv(envs);
-    std::vector<std::string> args = {KESTRUNE_EXE, "--scene", "Placeholder", "--frames", "1800", "--screenshot", shot.string(), "--data-dir",
-                                     (dir / "data").string(), "--seed", "1"};
-    auto argv = Argv(args);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    ASSERT_EQ(posix_spawn(&game.pid, KESTRUNE_EXE, &fa, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&fa);
-
-    std::string window;
-    for (int i = 0; i < 150 && window.empty(); ++i) {
-        std::string ids = RunWith(display, "xdotool search --onlyvisible --name 'Kestrune Tiles'");
-        window = ids.substr(0, ids.find('\n'));
-        if (window.empty()) std::this_thread::sleep_for(100ms);
-    }
+    StartGame(game, display, log,
+              {"--scene", "Placeholder", "--frames", "1800", "--screenshot", shot.string(), "--data-dir",
+               (dir / "data").string(), "--seed", "1"});
+    if (HasFatalFailure()) return;
+    std::string window = WaitForWindow(display);
     ASSERT_FALSE(window.empty()) << "no window appeared; log:\n" << ReadFile(log);
 
     // The "Play" button's centre, in window pixels of the 540 x 960 window. A click sent while

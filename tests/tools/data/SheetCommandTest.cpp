@@ -61,6 +61,12 @@ TEST_F(SheetCommand, RangePrintsTheValues) {
     ASSERT_EQ(named.status, 0) << named.err;
     EXPECT_EQ(server.targets().back(), std::string("/v4/spreadsheets/") + kSheetId + "/values/Levels?key=" + kKey +
                                            "&majorDimension=COLUMNS&valueRenderOption=UNFORMATTED_VALUE");
+
+    // A timeout too long for the clock waits as long as it can, instead of wrapping round to 1 ms.
+    for (const char* timeout : {"1e300", "inf"}) {
+        server.Answer({200, R"({"values": [[1]]})", 0.1});
+        EXPECT_EQ(Tool(std::string("sheet named Levels --timeout ") + timeout).status, 0) << timeout;
+    }
 }
 
 TEST_F(SheetCommand, FailuresAreClearErrors) {
