@@ -2,6 +2,7 @@
 #include "services/HttpRemoteConfig.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -32,17 +33,53 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
 }
 
-// curl_global_init once per process, before any thread uses curl.
-void InitCurlOnce() {
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)ok;
+// libcurl and the two dozen libraries it brings (TLS, Kerberos, LDAP, SSH, ...) are loaded by
+// the first fetch, on the services' worker thread, rather than linked: linking them cost every
+// start a few milliseconds before the first frame for a fetch that comes later.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+    std::string error;  // why it is not there; empty when it is
+};
+
+template <typename F>
+bool Find(void* lib, const char* name, F& out) {
+    out = reinterpret_cast<F>(::dlsym(lib, name));
+    return out != nullptr;
+}
+
+// Loaded and initialised once per process (curl_global_init before any handle is made).
+const Curl& TheCurl() {
+    static const Curl curl = [] {
+        Curl c;
+        void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* e = ::dlerror();
+            c.error = std::string("the HTTP client library could not be loaded: ") + (e ? e : "unknown error");
+            return c;
+        }
+        if (!Find(lib, "curl_global_init", c.globalInit) || !Find(lib, "curl_easy_init", c.init) ||
+            !Find(lib, "curl_easy_setopt", c.setopt) || !Find(lib, "curl_easy_perform", c.perform) ||
+            !Find(lib, "curl_easy_getinfo", c.getinfo) || !Find(lib, "curl_easy_cleanup", c.cleanup) ||
+            !Find(lib, "curl_easy_strerror", c.strerror)) {
+            c.error = "the HTTP client library lacks a function it should have";
+            return c;
+        }
+        if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "the HTTP client could not start";
+        return c;
+    }();
+    return curl;
 }
 
 }  // namespace
 
 HttpRemoteConfig::HttpRemoteConfig(std::string url, std::filesystem::path cacheFile, double timeoutSeconds)
     : url_(std::move(url)), cacheFile_(std::move(cacheFile)), timeoutSeconds_(timeoutSeconds) {
-    InitCurlOnce();
 }
 
 std::string HttpRemoteConfig::HostOf(const std::string& url) {
@@ -96,33 +133,38 @@ void HttpRemoteConfig::WriteCache(const Cache& cache) const {
 }
 
 bool HttpRemoteConfig::Download(std::string& body, std::string& why) {
-    CURL* curl = curl_easy_init();
+    const Curl& api = TheCurl();
+    if (!api.error.empty()) {
+        why = api.error;
+        return false;
+    }
+    CURL* curl = api.init();
     if (!curl) {
         why = "the HTTP client could not start";
         return false;
     }
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds_ * 1000));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutSeconds_ * 1000));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancelled_);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    const CURLcode code = curl_easy_perform(curl);
+    api.setopt(curl, CURLOPT_URL, url_.c_str());
+    api.setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds_ * 1000));
+    api.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutSeconds_ * 1000));
+    api.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.setopt(curl, CURLOPT_MAXREDIRS, 3L);
+    api.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    api.setopt(curl, CURLOPT_WRITEDATA, &body);
+    api.setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    api.setopt(curl, CURLOPT_XFERINFODATA, &cancelled_);
+    api.setopt(curl, CURLOPT_ERRORBUFFER, error);
+    const CURLcode code = api.perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    api.getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api.cleanup(curl);
     if (code != CURLE_OK) {
         // The error text may repeat the address; the code's own description never does.
-        why = curl_easy_strerror(code);
+        why = api.strerror(code);
         return false;
     }
     if (status != 200) {
