@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Sprite.h"
+#include "ui/LocalizedText.h"
 
 namespace kestrune {
 
@@ -222,7 +223,7 @@ void DesktopAdNetwork::OpenPanel(bool rewarded) {
     Label(root, "Title", "Kestrune Tiles", {0, 760}, {1000, 120}, 84);
     Label(root, "Chapter", chapterName, {0, -440}, {1000, 90}, 60);
     engine::Text* message = Label(root, "Message",
-                                  rewarded ? "Watch to the end to earn your reward" : "New chapters are waiting for you!",
+                                  rewarded ? Translate("adWatchToTheEnd") : Translate("adNewChapters"),
                                   {0, -560}, {1000, 120}, 46, engine::Color::Rgba8(230, 230, 240));
 
     auto* panel = root->AddComponent<HouseAdController>();
@@ -238,7 +239,7 @@ void DesktopAdNetwork::OpenPanel(bool rewarded) {
     close->node()->SetActive(false);
     panel->closeButton = close->node();
     if (rewarded) {
-        engine::Button* skip = ButtonWithCaption(root, "SkipButton", "Skip (no reward)", {0, -760}, {620, 130},
+        engine::Button* skip = ButtonWithCaption(root, "SkipButton", Translate("adSkipNoReward"), {0, -760}, {620, 130},
                                                  engine::Color::Rgba8(200, 200, 210));
         skip->onClick.AddListener({panel, &HouseAdController::SkipOnClick});
         panel->skipButton = skip->node();
@@ -340,7 +341,7 @@ void HouseAdController::Update() {
     if (engine::Text* t = countdownText.get()) t->node()->SetActive(false);
     if (engine::Node* c = closeButton.get()) c->SetActive(true);
     if (engine::Node* s = skipButton.get()) s->SetActive(false);
-    if (engine::Text* m = messageText.get(); m && rewarded) m->SetText("Reward earned! Close the video to collect it.");
+    if (engine::Text* m = messageText.get(); m && rewarded) m->SetText(Translate("adRewardEarned"));
 }
 
 void HouseAdController::CloseOnClick() { Finish(countdownEnded()); }

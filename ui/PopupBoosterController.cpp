@@ -75,11 +75,12 @@ void PopupBoosterController::WatchVideoOnClick() {
 void PopupBoosterController::OnRewarded() {
     if (rewarded_ || closing_) return;
     rewarded_ = true;
-    // The popup shows what the stock actually gains.
-    if (boostCount == 2)
-        if (PopupRewardController* reward = PopupRewardController::Instance()) reward->Show(boostCount, type, {}, false, {});
+    // The popup shows what the stock actually gains, and its flying icons refresh the button's
+    // count when the last one lands; without the popup the count changes at once.
+    PopupRewardController* reward = boostCount == 2 ? PopupRewardController::Instance() : nullptr;
+    if (reward) reward->Show(boostCount, type, {}, false, {});
     AddToStock(type, boostCount);
-    if (GameController* game = GameController::Instance()) game->Refresh();
+    if (GameController* game = GameController::Instance(); game && !reward) game->Refresh();
     CloseThen(onDoneAd);
 }
 
@@ -132,6 +133,9 @@ void HelpItemOfferController::ShowFollowUp() {
 void HelpItemOfferController::OnFollowUpCancelled() {
     GameController* game = GameController::Instance();
     if (!game) return;
+    // "Just one, please": the one icon that flies is one item for the stock; saved now, its
+    // landing refreshes the count.
+    PopupBoosterController::AddToStock(type_, 1);
     const engine::Vec2 scale = type_ == HelpItemType::Undo ? engine::Vec2{0.3f, 0.3f} : engine::Vec2{0, 0};
     game->ShowEffectItemFlying(1, type_, {0, 0}, {}, scale, 0);
 }

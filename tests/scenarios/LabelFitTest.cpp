@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "app/SceneLoader.h"
 #include "app/scenes/GameScenes.h"
@@ -18,6 +19,7 @@
 #include "engine/backends/sdl/SdlFonts.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Text.h"
+#include "services/DesktopAdNetwork.h"
 #include "ui/LocalizedText.h"
 #include "ui/LoseScreenController.h"
 #include "ui/PauseController.h"
@@ -141,6 +143,65 @@ TEST_P(LabelFit, EveryLabelHoldsItsText) {
         EXPECT_GE(measured, 5) << where << ": the walk found the scene's labels";
         DataManager::Unload();
     }
+}
+
+// The desktop's house-ad panels speak the player's language like the game around them: each
+// text is the table's, and holds its label, for an interstitial and for a rewarded video before
+// and after its countdown.
+TEST_P(LabelFit, TheHouseAdPanelsSpeakTheLanguageAndHoldTheirTexts) {
+    const std::string code = GetParam();
+    engine::SdlFonts fonts(KESTRUNE_SOURCE_DIR);
+    ASSERT_TRUE(fonts.ok());
+    engine::test::Harness h;
+    h.ui().SetFonts(&fonts);
+    ASSERT_TRUE(h.localization().LoadFromFile((fs::path(KESTRUNE_SOURCE_DIR) / "Assets/Localization/Terms.csv").string()));
+    ASSERT_TRUE(h.localization().SetLanguage(code));
+    h.BuildScene("Ads", [](engine::Scene&) {});
+    AdNetworkSettings s;
+    s.fillRate = 1;
+    s.initSeconds = s.loadSeconds = s.retrySeconds = 0;
+    s.interstitialSeconds = s.rewardedSeconds = 0.5;
+    auto network = std::make_shared<DesktopAdNetwork>(h.engine(), s, 7);
+    network->Init("", {AdUnit::RewardedVideo});
+    network->LoadInterstitial();
+    for (int i = 0; i < 3000 && !(network->IsRewardedVideoAvailable() && network->IsInterstitialReady()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(network->IsRewardedVideoAvailable() && network->IsInterstitialReady());
+    const engine::Localization& words = h.localization();
+    auto text = [&](const char* name) {
+        engine::Node* n = network->panel()->node()->FindChild(name);
+        engine::Text* t = n ? n->GetComponentInChildren<engine::Text>(true) : nullptr;
+        return t ? t->text : std::string("(no label)");
+    };
+    auto fits = [&](const std::string& where) {
+        int measured = 0;
+        for (const std::string& o : Overflows(network->panel()->node(), fonts, measured))
+            ADD_FAILURE() << code << ", " << where << ": " << o;
+    };
+
+    network->ShowInterstitial();
+    ASSERT_NE(network->panel(), nullptr);
+    h.Step();
+    EXPECT_EQ(text("Message"), words.Translate("adNewChapters"));
+    fits("interstitial");
+    h.Advance(0.6);
+    network->panel()->CloseOnClick();
+    h.Step();
+
+    network->ShowRewardedVideo();
+    ASSERT_NE(network->panel(), nullptr);
+    h.Step();
+    EXPECT_EQ(text("Message"), words.Translate("adWatchToTheEnd"));
+    EXPECT_EQ(text("SkipButton"), words.Translate("adSkipNoReward"));
+    fits("rewarded video");
+    h.Advance(0.6);
+    EXPECT_EQ(text("Message"), words.Translate("adRewardEarned"));
+    fits("rewarded video, countdown over");
+    if (code != "en") {
+        EXPECT_NE(text("SkipButton"), "Skip (no reward)") << code;
+    }
+    network->panel()->CloseOnClick();
+    h.Step();
 }
 
 // In Russian every label of both scenes, popups and all, reads in Cyrillic: a Latin word left

@@ -102,24 +102,30 @@ TEST_F(RewardScenario, HintsRunOutTheOfferOpensAVideoIsWatchedTheItemsFlyAndAreS
     // The reward popup hands the items over: they fly to the Hint button.
     PopupRewardController* reward = PopupRewardController::Instance();
     ASSERT_TRUE(reward->node()->activeSelf());
+    EXPECT_EQ(game->txtHintCount->text, "0") << "the count waits for the icons to land";
     h.Tap(reward->btnOkay->node());
     h.Step(3);
     EXPECT_GT(FlyingIcons(), 0);
+    EXPECT_EQ(game->txtHintCount->text, "0") << "the count waits for the icons to land";
     ASSERT_TRUE(h.StepUntil([&] { return FlyingIcons() == 0 && !reward->node()->activeSelf(); }, 240));
     EXPECT_EQ(game->txtHintCount->text, std::to_string(first->boostCount));
 
-    // Then the follow-up offer; leaving it sends one more icon (a show only).
+    // Then the follow-up offer; "Just one, please" sends one more icon, and one more hint with
+    // it, counted when it lands.
     auto* followUp = Find("PopupBooster3")->GetComponent<PopupBoosterController>();
     ASSERT_TRUE(h.StepUntil([&] { return followUp->node()->activeSelf() && !followUp->isAnimating(); }, 60));
     h.Tap(followUp->node()->FindChild("Panel")->FindChild("CancelButton"));
     ASSERT_TRUE(h.StepUntil([&] { return FlyingIcons() == 1; }, 60));
+    EXPECT_EQ(data.hintCount, first->boostCount + 1);
+    EXPECT_EQ(game->txtHintCount->text, std::to_string(first->boostCount));
     ASSERT_TRUE(h.StepUntil([&] { return FlyingIcons() == 0; }, 120));
+    EXPECT_EQ(game->txtHintCount->text, std::to_string(first->boostCount + 1));
     EXPECT_FLOAT_EQ(game->bottomUIs->alpha, 1.f);
 
     // The hint is used: three tiles of a type leave the board.
     const size_t onBoard = game->unpickedTiles.size();
     h.Tap(game->hintButton->node());
-    EXPECT_EQ(data.hintCount, first->boostCount - 1);
+    EXPECT_EQ(data.hintCount, first->boostCount);
     h.Step();
     ASSERT_TRUE(h.StepUntil([&] { return !game->performingHelpItemAction; }, 120));
     EXPECT_EQ(game->unpickedTiles.size(), onBoard - 3);
