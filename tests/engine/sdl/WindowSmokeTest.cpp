@@ -33,10 +33,12 @@ using namespace std::chrono_literals;
 struct Child {
     pid_t pid = -1;
     ~Child() { Stop(); }
+    // SIGTERM quits through the saving path; a sanitizer build on a busy machine can take
+    // seconds for it, so it gets ample time before the kill.
     void Stop() {
         if (pid <= 0) return;
         kill(pid, SIGTERM);
-        for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(20ms);
+        for (int i = 0; i < 750 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(20ms);
         if (waitpid(pid, nullptr, WNOHANG) == 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
@@ -219,11 +221,14 @@ TEST(WindowPlacement, IsRememberedBetweenRuns) {
     const fs::path& log = run.log;
     auto geometry = [&](std::vector<std::string> extra) {
         Child game;
-        std::vector<std::string> args = {"--scene", "Placeholder", "--data-dir", (dir / "data").string(), "--frames", "30"};
+        // The game runs until it is told to quit, so a fast run cannot close the window before
+        // its geometry is read; SIGTERM then quits through the path that saves the placement.
+        std::vector<std::string> args = {"--scene", "Placeholder", "--data-dir", (dir / "data").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         StartGame(game, display, log, args);
         std::string window = WaitForWindow(display);
         std::string g = window.empty() ? "" : RunWith(display, "xdotool getwindowgeometry " + window);
+        kill(game.pid, SIGTERM);
         EXPECT_EQ(game.Wait(20s), 0) << ReadFile(log);
         return g;
     };
