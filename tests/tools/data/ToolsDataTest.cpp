@@ -150,7 +150,7 @@ TEST_F(ToolsData, MissingInputsAreClearErrorsAndWriteNothing) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }
     // A level record the catalogue names but that is not there.
-    WriteCatalogue("{\"from\": 1, \"to\": 4}");
+    WriteCatalogue("1, 2, 3, 4");
     const ToolRun r = Tool("stats levels" + RootArg());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("level 4: the level record Assets/_Kestrune/Levels/Infos/LevelInfo4.asset is missing"),
