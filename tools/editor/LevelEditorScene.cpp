@@ -101,6 +101,7 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     for (int i = 0; i < 3; ++i) {
         engine::Button* b = ui::Button(canvas, std::string("Alternate") + alternates[i].second, alternates[i].second,
                                        {-200 + 185.0f * static_cast<float>(i), -335}, {175, 64});
+        b->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = kCrowdedCaptionSize;  // as the row above
         auto* a = b->node()->AddComponent<AlternateButtonController>();
         a->type = alternates[i].first;
         a->border = ui::Border(b->node());
@@ -151,10 +152,12 @@ void BuildLevelEditorScene(engine::Scene& scene) {
         {"Hollow", [editor] { editor->HollowLayerOnClick(); }},
     };
     ui::Label(canvas, "LayerOpsLabel", "Layer", {-450, -505}, {140, 60}, 30, kDim);
-    for (int i = 0; i < 6; ++i)
-        ui::Button(canvas, std::string(layerOps[i].name) + "Button", layerOps[i].name,
-                   {-300 + 150.0f * static_cast<float>(i), -505}, {140, 64})
-            ->onClick.AddListener(layerOps[i].run);
+    for (int i = 0; i < 6; ++i) {
+        engine::Button* b = ui::Button(canvas, std::string(layerOps[i].name) + "Button", layerOps[i].name,
+                                       {-300 + 150.0f * static_cast<float>(i), -505}, {140, 64});
+        b->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = kCrowdedCaptionSize;  // as the row above
+        b->onClick.AddListener(layerOps[i].run);
+    }
 
     // ---- files ----
     editor->loadField = ui::Field(canvas, "LoadField", "level no.", {-400, -600}, {220, 70});
