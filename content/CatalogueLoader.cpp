@@ -96,6 +96,10 @@ public:
         pending_.clear();
     }
 
+    [[nodiscard]] bool Exists(const std::string& assetFile) const {
+        return levels_.count(assetFile) || fs::is_regular_file(Resolve(root_, assetFile));
+    }
+
 private:
     static constexpr size_t kMaxThreads = 3;
     struct Pending {
@@ -127,6 +131,14 @@ LevelList ReadLevelRefs(JsonFields& f, const Json& array, const std::string& whe
             if (to < from || to - from >= ranges::kMaxLevelsInRange) {
                 f.Fail(path, fmt::format("is a range from {} to {}; it must go upwards and hold at most {} levels",
                                          from, to, ranges::kMaxLevelsInRange));
+                break;
+            }
+            // A range past the last record would fill the chapter with unplayable levels.
+            if (!cache.Exists(LevelInfoPath(static_cast<std::int32_t>(to)))) {
+                std::int64_t last = to - 1;
+                while (last >= from && !cache.Exists(LevelInfoPath(static_cast<std::int32_t>(last)))) --last;
+                f.Fail(path, last >= from ? fmt::format("is a range from {} to {}, but the level records end at {}", from, to, last)
+                                          : fmt::format("is a range from {} to {}, but none of its level records exists", from, to));
                 break;
             }
             for (std::int64_t n = from; n <= to; ++n) out.push_back(cache.Get(LevelInfoPath(static_cast<std::int32_t>(n))));

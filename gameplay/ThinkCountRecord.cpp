@@ -21,6 +21,13 @@ void Join(std::string& out, const std::optional<std::vector<int>>& counts) {
     }
 }
 
+// Empty when `counts` is none or holds one count per bucket; otherwise what is wrong with it.
+std::string CountsProblem(const std::optional<std::vector<int>>& counts, size_t index, const char* key) {
+    if (!counts || counts->size() == ThinkCountRecord::kCounts) return {};
+    return "levelRecords[" + std::to_string(index) + "]." + key + " holds " + std::to_string(counts->size()) +
+           " counts, not " + std::to_string(ThinkCountRecord::kCounts);
+}
+
 nlohmann::json CountsJson(const std::optional<std::vector<int>>& counts) {
     return counts ? nlohmann::json(*counts) : nlohmann::json(nullptr);
 }
@@ -41,6 +48,10 @@ bool ReadCounts(const nlohmann::json& entry, const char* key, size_t index, std:
         }
         counts.push_back(c.get<int>());
     }
+    if (std::string problem = CountsProblem(counts, index, key); !problem.empty()) {
+        if (error) *error = std::move(problem);
+        return false;
+    }
     out = std::move(counts);
     return true;
 }
@@ -60,6 +71,16 @@ std::string ThinkCountRecord::ExportCsv() const {
 }
 
 bool ThinkCountRecord::Export(const fs::path& projectRoot, std::string* error) const {
+    if (levelRecords)
+        for (size_t i = 0; i < levelRecords->size(); ++i) {
+            const LevelThinkRecord& r = (*levelRecords)[i];
+            std::string problem = CountsProblem(r.pickTileThinkCounts, i, "pickTileThinkCounts");
+            if (problem.empty()) problem = CountsProblem(r.match3ThinkCounts, i, "match3ThinkCounts");
+            if (!problem.empty()) {
+                if (error) *error = std::string(kExportFile) + " not written: " + problem;
+                return false;
+            }
+        }
     return engine::WriteFileAtomically(projectRoot / kExportFile, ExportCsv(), error);
 }
 

@@ -244,6 +244,11 @@ TEST_F(FixtureCatalogue, StructuralErrorsNameTheFieldAndChangeNothing) {
          "field \"chapterInfos[1].levelInfos[0].from\" must be within 0 .. 1000000, not -2147483648"},
         {"range too long", [](Json& c) { c["chapterInfos"][1]["levelInfos"][0] = {{"from", 0}, {"to", 1000000}}; },
          "field \"chapterInfos[1].levelInfos[0]\" is a range from 0 to 1000000; it must go upwards and hold at most 100000 levels"},
+        // Records 1 to 3 exist: a range past them is a mistake, not a chapter of missing levels.
+        {"range past the last level", [](Json& c) { c["chapterInfos"][1]["levelInfos"][0] = {{"from", 2}, {"to", 400}}; },
+         "field \"chapterInfos[1].levelInfos[0]\" is a range from 2 to 400, but the level records end at 3"},
+        {"range beyond every level", [](Json& c) { c["levelInfos"] = {{{"from", 301}, {"to", 400}}}; },
+         "field \"levelInfos[0]\" is a range from 301 to 400, but none of its level records exists"},
         {"level number", [](Json& c) { c["tutorialMapInfos"][0] = -1; },
          "field \"tutorialMapInfos[0]\" must be within 0 .. 1000000, not -1"},
         {"tile pictures", [](Json& c) { c["chapterInfos"][0].erase("tileTypeInfos"); c["chapterInfos"][0]["imageEndName"] = 10000000; },

@@ -31,6 +31,8 @@ std::filesystem::path ContentRoot() {
 
 const Color kPanel = Color::Rgba8(34, 38, 52);
 const Color kDim = Color::Rgba8(160, 170, 190);
+// Button captions of the rows where the buttons stand close (the usual size is 30).
+constexpr float kCrowdedCaptionSize = 26;
 
 }  // namespace
 
@@ -85,6 +87,8 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     for (int i = 0; i < 4; ++i) {
         engine::Button* b = ui::Button(canvas, "Symmetry" + std::string(SymmetryTypeName(symmetries[i].first)), symmetries[i].second,
                                        {-200 + 185.0f * static_cast<float>(i), -255}, {175, 64});
+        // "Top-bottom" runs to the edges of a 175-wide button at the usual size.
+        b->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = kCrowdedCaptionSize;
         auto* s = b->node()->AddComponent<SymmetryButtonController>();
         s->type = symmetries[i].first;
         s->border = ui::Border(b->node());
@@ -97,6 +101,7 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     for (int i = 0; i < 3; ++i) {
         engine::Button* b = ui::Button(canvas, std::string("Alternate") + alternates[i].second, alternates[i].second,
                                        {-200 + 185.0f * static_cast<float>(i), -335}, {175, 64});
+        b->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = kCrowdedCaptionSize;  // as the row above
         auto* a = b->node()->AddComponent<AlternateButtonController>();
         a->type = alternates[i].first;
         a->border = ui::Border(b->node());
@@ -131,10 +136,13 @@ void BuildLevelEditorScene(engine::Scene& scene) {
         {"Undo", [editor] { editor->UndoOnClick(); }},
         {"Redo", [editor] { editor->RedoOnClick(); }},
     };
-    for (int i = 0; i < 7; ++i)
-        ui::Button(canvas, std::string(levelOps[i].name) + "Button", levelOps[i].name,
-                   {-450 + 150.0f * static_cast<float>(i), -425}, {140, 64}, Color::Rgba8(60, 110, 100))
-            ->onClick.AddListener(levelOps[i].run);
+    for (int i = 0; i < 7; ++i) {
+        engine::Button* b = ui::Button(canvas, std::string(levelOps[i].name) + "Button", levelOps[i].name,
+                                       {-450 + 150.0f * static_cast<float>(i), -425}, {140, 64}, Color::Rgba8(60, 110, 100));
+        // Seven buttons fill the width; "Generate" needs the smaller size to keep off the edges.
+        b->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = kCrowdedCaptionSize;
+        b->onClick.AddListener(levelOps[i].run);
+    }
     const Op layerOps[] = {
         {"Up", [editor] { editor->LayerMoveOnClick({0, 1}); }},
         {"Down", [editor] { editor->LayerMoveOnClick({0, -1}); }},
@@ -144,10 +152,12 @@ void BuildLevelEditorScene(engine::Scene& scene) {
         {"Hollow", [editor] { editor->HollowLayerOnClick(); }},
     };
     ui::Label(canvas, "LayerOpsLabel", "Layer", {-450, -505}, {140, 60}, 30, kDim);
-    for (int i = 0; i < 6; ++i)
-        ui::Button(canvas, std::string(layerOps[i].name) + "Button", layerOps[i].name,
-                   {-300 + 150.0f * static_cast<float>(i), -505}, {140, 64})
-            ->onClick.AddListener(layerOps[i].run);
+    for (int i = 0; i < 6; ++i) {
+        engine::Button* b = ui::Button(canvas, std::string(layerOps[i].name) + "Button", layerOps[i].name,
+                                       {-300 + 150.0f * static_cast<float>(i), -505}, {140, 64});
+        b->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = kCrowdedCaptionSize;  // as the row above
+        b->onClick.AddListener(layerOps[i].run);
+    }
 
     // ---- files ----
     editor->loadField = ui::Field(canvas, "LoadField", "level no.", {-400, -600}, {220, 70});
@@ -158,7 +168,7 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     save->onClick.AddListener([editor] { editor->SaveOnClick(); });
     editor->saveButton = save->node();
     engine::Button* replace =
-        ui::Button(canvas, "ReplaceButton", "Replace", {425, -600}, {130, 70}, Color::Rgba8(60, 130, 70));
+        ui::Button(canvas, "ReplaceButton", "Replace", {435, -600}, {150, 70}, Color::Rgba8(60, 130, 70));
     replace->onClick.AddListener([editor] { editor->ReplaceOnClick(); });
     editor->replaceButton = replace->node();
     ui::Button(canvas, "AddButton", "Add as new level", {-330, -690}, {360, 70}, Color::Rgba8(60, 130, 70))

@@ -35,8 +35,22 @@ TEST(ThinkCountRecordExport, UnplayedEntriesWriteZeroZero) {
     ASSERT_TRUE(ThinkCountRecord::FromJson(record.ToJson(), back, &error)) << error;
     EXPECT_EQ(back.ExportCsv(), record.ExportCsv());
     for (const char* bad : {"[]", "{\"levelRecords\": 3}", "{\"levelRecords\": [{\"pickTileThinkCounts\": [1, -2]}]}",
-                            "{\"levelRecords\": [{\"match3ThinkCounts\": \"x\"}]}", "{broken"})
+                            "{\"levelRecords\": [{\"match3ThinkCounts\": \"x\"}]}", "{broken",
+                            "{\"levelRecords\": [{\"pickTileThinkCounts\": [1], \"match3ThinkCounts\": [1, 2]}]}",
+                            "{\"levelRecords\": [{\"match3ThinkCounts\": [0,0,0,0,0,0,0,0,0,0,0,0]}]}"})
         EXPECT_FALSE(ThinkCountRecord::FromJson(bad, back, &error)) << bad;
+    EXPECT_EQ(error, "levelRecords[0].match3ThinkCounts holds 12 counts, not 11");
+
+    // Short lists made in memory are refused by the export too, which writes nothing, rather
+    // than a line of fewer columns ("1,1,2").
+    const TempDir dir;
+    ThinkCountRecord shortLists;
+    shortLists.levelRecords.emplace();
+    shortLists.levelRecords->emplace_back(std::vector<int>(11, 0), std::vector<int>(11, 0));
+    shortLists.levelRecords->emplace_back(std::vector<int>{1}, std::vector<int>{1, 2});
+    EXPECT_FALSE(shortLists.Export(dir.path(), &error));
+    EXPECT_EQ(error, "Assets/think.csv not written: levelRecords[1].pickTileThinkCounts holds 1 counts, not 11");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / ThinkCountRecord::kExportFile));
 }
 
 class ThinkCounterPlay : public GameplayTest {

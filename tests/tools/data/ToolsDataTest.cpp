@@ -150,7 +150,7 @@ TEST_F(ToolsData, MissingInputsAreClearErrorsAndWriteNothing) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }
     // A level record the catalogue names but that is not there.
-    WriteCatalogue("{\"from\": 1, \"to\": 4}");
+    WriteCatalogue("1, 2, 3, 4");
     const ToolRun r = Tool("stats levels" + RootArg());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("level 4: the level record Assets/_Kestrune/Levels/Infos/LevelInfo4.asset is missing"),
@@ -169,6 +169,17 @@ TEST_F(ToolsData, ThinkExportWritesTheRecordOfTheDataFolder) {
     const ToolRun r = Tool("think export --data-dir '" + (scratch / "data").string() + "'" + RootArg());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(root / "Assets/think.csv"), "0,0\n0,1,2,3,4,5,6,7,8,9,10,1,0,0,0,0,0,0,0,0,0,0\n");
+
+    // A record whose count lists are short is refused, named, and writes no row of other columns.
+    fs::remove(root / "Assets/think.csv");
+    WriteFile(scratch / "data" / ThinkCountRecord::kFileName,
+              R"({"levelRecords": [{"pickTileThinkCounts": [1], "match3ThinkCounts": [1, 2]}]})");
+    const ToolRun bad = Tool("think export --data-dir '" + (scratch / "data").string() + "'" + RootArg());
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("ThinkCountRecord.json: levelRecords[0].pickTileThinkCounts holds 1 counts, not 11"),
+              std::string::npos)
+        << bad.err;
+    EXPECT_FALSE(fs::exists(root / "Assets/think.csv"));
 }
 
 TEST_F(ToolsData, StatsCountsCountsPngsAndTiles) {

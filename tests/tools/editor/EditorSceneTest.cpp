@@ -10,8 +10,11 @@
 #include "app/scenes/GameScenes.h"
 #include "content/GameInformation.h"
 #include "data/DataManager.h"
+#include "engine/backends/sdl/SdlFonts.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/InputState.h"
+#include "engine/ui/Text.h"
 #include "gameplay/GameController.h"
 #include "tests/content/TestImages.h"
 #include "tools/editor/ArrangeLevelSceneController.h"
@@ -340,6 +343,31 @@ TEST_F(EditorScene, ShortcutsSelectMoveShrinkAndHollowLayers) {
 }
 
 // ---- the level order tool ----
+
+// Every button caption of the editor, laid out with the window's font, keeps clear of its
+// button's edges on both sides (captions that run to the edge read as cut off).
+TEST_F(EditorScene, ButtonCaptionsKeepClearOfTheirEdges) {
+    engine::SdlFonts fonts(KESTRUNE_SOURCE_DIR);
+    ASSERT_TRUE(fonts.ok());
+    h.ui().SetFonts(&fonts);
+    OpenEditor();
+    constexpr float kClearance = 8;  // design pixels on each side
+    std::vector<engine::Button*> buttons;
+    h.engine().activeScene()->root()->GetComponentsInChildren<engine::Button>(buttons, true);
+    int measured = 0;
+    for (engine::Button* b : buttons) {
+        const Node* caption = b->node()->FindChild("Caption");
+        const engine::Text* t = caption ? caption->GetComponent<engine::Text>() : nullptr;
+        if (!t || t->text.empty()) continue;
+        ++measured;
+        const engine::Text::Layout layout = t->BuildLayout(fonts, 0);
+        float widest = 0;
+        for (float w : layout.lineWidths) widest = std::max(widest, w);
+        EXPECT_LE(widest + 2 * kClearance, b->node()->RectSize().x)
+            << b->node()->name() << " \"" << t->text << "\": " << widest << " wide in " << b->node()->RectSize().x;
+    }
+    EXPECT_GE(measured, 20) << "the walk found the editor's buttons";
+}
 
 class ArrangeScene : public ::testing::Test {
 protected:
