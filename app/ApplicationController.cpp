@@ -99,8 +99,9 @@ void ApplicationController::LogEvent(const std::string& eventName, const EventPa
     if (cachedFirebaseEvents.size() >= kMaxCachedEvents) {
         cachedFirebaseEvents.pop_front();
         if (droppedEvents_++ == 0)
-            engine::Log::Warning("Analytics: the mobile service is not ready and {} events wait; the oldest are dropped",
-                                 kMaxCachedEvents);
+            engine::Log::Warning(
+                "Analytics: the mobile service is not ready and {} events wait; the oldest are dropped",
+                kMaxCachedEvents);
     }
     cachedFirebaseEvents.push_back(std::move(event));
 }

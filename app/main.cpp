@@ -9,8 +9,8 @@
 
 #include "app/AssetRoot.h"
 #include "app/ClearSaveCommand.h"
-#include "app/TerminationSignal.h"
 #include "app/SceneLoader.h"
+#include "app/TerminationSignal.h"
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/PlaceholderScene.h"
 #include "engine/backends/headless/HeadlessRunner.h"

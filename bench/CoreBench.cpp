@@ -11,7 +11,6 @@
 #include "engine/core/Engine.h"
 #include "engine/testing/Harness.h"
 
-
 namespace {
 
 using namespace engine;
@@ -38,8 +37,8 @@ void BM_UpdatingComponents(benchmark::State& state) {
     });
     h.Step(2);
     for (auto _ : state) h.engine().RunFrame(1.0 / 60);
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdatingComponents)->Arg(2000);
 
@@ -51,8 +50,8 @@ void BM_WaitingRoutines(benchmark::State& state) {
     });
     h.Step(2);
     for (auto _ : state) h.engine().RunFrame(1.0 / 60);
-    state.counters["ns_per_routine"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_routine"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WaitingRoutines)->Arg(1000);
 

@@ -71,7 +71,8 @@ void BM_BotColumnsOneLevel(benchmark::State& state) {
     options.threads = 1;
     if (state.range(0) == 0) options.botDeals = 100;
     else options.solverDeals = 20;
-    for (auto _ : state) benchmark::DoNotOptimize(kestrune::datatools::ComputeBotColumns(catalogue, options).rows.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kestrune::datatools::ComputeBotColumns(catalogue, options).rows.size());
     state.SetLabel(state.range(0) == 0 ? "bot, 100 plays" : "solver, 20 deals");
 }
 BENCHMARK(BM_BotColumnsOneLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

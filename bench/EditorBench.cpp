@@ -70,7 +70,8 @@ struct LevelFolder {
             info.index = k;
             info.usedTileTypeCount = 5;
             info.levelImagePath = fmt::format("Assets/_Kestrune/Levels/Images/Level{}Shape.png", k);
-            (void)kestrune::LevelInfo::SaveLevelImagePng(info.levelImage, root / fmt::format("Images/Level{}Shape.png", k));
+            (void)kestrune::LevelInfo::SaveLevelImagePng(info.levelImage,
+                                                         root / fmt::format("Images/Level{}Shape.png", k));
             (void)info.SaveAsset(root / fmt::format("Infos/LevelInfo{}.asset", k));
         }
     }
@@ -90,7 +91,8 @@ void BM_OrderToolOpens300Levels(benchmark::State& state) {
     size_t slots = 0;
     for (auto _ : state) {
         h.engine().LoadScene("ArrangeLevels");
-        auto* arrange = h.engine().activeScene()->root()->GetComponentInChildren<kestrune::editor::ArrangeLevelSceneController>();
+        auto* arrange =
+            h.engine().activeScene()->root()->GetComponentInChildren<kestrune::editor::ArrangeLevelSceneController>();
         arrange->levelsFolder = folder.root;
         h.Step(1);
         h.ui().RunLayout();

@@ -30,7 +30,8 @@ std::shared_ptr<LevelInfo> FilledLevel(int layers, int keep) {
     level->levelImage = engine::Picture(9 * layers, 9, {255, 255, 255, 255});
     int placed = 0;
     for (int l = layers - 1; l >= 0; --l) {
-        const engine::Vec2Int size = LevelInfo::GetLayerSizeBaseOnAlternateType(kestrune::AlternateType::Both, l % 2 == 0);
+        const engine::Vec2Int size =
+            LevelInfo::GetLayerSizeBaseOnAlternateType(kestrune::AlternateType::Both, l % 2 == 0);
         for (int y = 0; y < size.y; ++y)
             for (int x = 0; x < size.x; ++x)
                 if (placed < keep) {
@@ -160,7 +161,8 @@ void BM_SimulatePlays_150Tiles(benchmark::State& state) {
     engine::Random::Seed(1);
     int wins = 0;
     for (auto _ : state) wins += sim.Play(level, {}).won ? 1 : 0;
-    state.counters["plays/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["plays/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["won"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SimulatePlays_150Tiles)->Unit(benchmark::kMicrosecond);
@@ -196,7 +198,8 @@ void BM_ModelPlays_150Tiles(benchmark::State& state) {
         wins += r.won ? 1 : 0;
         frames += r.frames;
     }
-    state.counters["plays/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["plays/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["won"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
 }
@@ -230,7 +233,8 @@ void BM_ModelPlays_150Tiles_Casual(benchmark::State& state) {
     std::uint64_t seed = 1;
     int wins = 0;
     for (auto _ : state) wins += player.Play(setup, policy, seed++).won ? 1 : 0;
-    state.counters["plays/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["plays/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["won"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ModelPlays_150Tiles_Casual)->Unit(benchmark::kMicrosecond);

@@ -4,8 +4,8 @@
 // the calling thread; the writer drains in the background.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "app/ApplicationController.h"
 #include "engine/testing/Harness.h"
@@ -37,9 +37,13 @@ void BM_JsonLinesLogEventWithParameters(benchmark::State& state) {
     options.queueCapacity = 1u << 20;
     options.fileLimitBytes = 64u << 20;
     kestrune::JsonLinesAnalytics log(BenchDir() / "analytics-mobile.jsonl", options);
-    const kestrune::AnalyticsParameters params{{"ad_platform", "ironSource"}, {"ad_source", "house"},
-                                               {"ad_unit_name", "rewarded_video"}, {"ad_format", "Rewarded"},
-                                               {"currency", "USD"}, {"value", "0"}, {"country", ""}};
+    const kestrune::AnalyticsParameters params{{"ad_platform", "ironSource"},
+                                               {"ad_source", "house"},
+                                               {"ad_unit_name", "rewarded_video"},
+                                               {"ad_format", "Rewarded"},
+                                               {"currency", "USD"},
+                                               {"value", "0"},
+                                               {"country", ""}};
     for (auto _ : state) log.LogEvent("ad_impression", &params);
     log.Flush();
     fs::remove_all(BenchDir());

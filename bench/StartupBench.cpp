@@ -49,9 +49,10 @@ public:
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
         posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                        const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1024x1024x24"),
-                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+        char* argv[] = {
+            const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+            const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("1024x1024x24"),
+            const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
         bool spawned = posix_spawnp(&xvfb_, "Xvfb", &fa, nullptr, argv, environ) == 0;
         posix_spawn_file_actions_destroy(&fa);
         close(fds[1]);
@@ -88,7 +89,8 @@ Sample RunOnce(const std::string& exe, std::vector<std::string> args) {
     Sample s;
     int fds[2];
     if (pipe(fds) != 0) return s;
-    std::vector<std::string> envs = {"DISPLAY=" + TheDisplay().name(), "KESTRUNE_FIRST_FRAME_FD=" + std::to_string(fds[1])};
+    std::vector<std::string> envs = {"DISPLAY=" + TheDisplay().name(),
+                                     "KESTRUNE_FIRST_FRAME_FD=" + std::to_string(fds[1])};
     for (char** e = environ; *e; ++e) {
         std::string v(*e);
         if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("KESTRUNE_FIRST_FRAME_FD=", 0) != 0) envs.push_back(v);
@@ -148,7 +150,11 @@ void BM_Startup(benchmark::State& state) {
     }
     state.counters["peak_rss_mb"] = rss;
 }
-BENCHMARK(BM_Startup<Kestrune>)->Name("BM_Startup_Kestrune")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup<Kestrune>)
+    ->Name("BM_Startup_Kestrune")
+    ->UseManualTime()
+    ->Iterations(15)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup<Bare>)->Name("BM_Startup_BareSdl")->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 double Median(std::vector<double> v) {

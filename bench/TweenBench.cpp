@@ -17,7 +17,6 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 
-
 namespace {
 
 using namespace engine;
@@ -48,7 +47,9 @@ void BM_FloatTweens(benchmark::State& state) {
     RunFrames(state, [&](test::Harness&, Node* root, int n) {
         values.assign(static_cast<size_t>(n), 0.f);
         for (float& v : values)
-            Tween::To(root, [&v] { return v; }, [&v](float x) { v = x; }, 1.f, 1.f).SetLoops(-1, LoopType::Yoyo);
+            Tween::To(
+                root, [&v] { return v; }, [&v](float x) { v = x; }, 1.f, 1.f)
+                .SetLoops(-1, LoopType::Yoyo);
     });
 }
 BENCHMARK(BM_FloatTweens)->Arg(1000);

@@ -22,7 +22,6 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/SoftwareRenderDevice.h"
 
-
 namespace {
 
 constexpr int kW = 540, kH = 960;
@@ -39,7 +38,8 @@ struct Board {
         h.camera().SetScreenSize(kW, kH);
         h.BuildScene("Board", [this](engine::Scene& s) { tiles = bench::BuildBoard(s, tile); });
         h.Step(2);
-        bare = std::make_unique<engine::BareSdlSprites>(offscreen.renderer(), *tile, bench::ScreenRects(tiles, h.camera()));
+        bare = std::make_unique<engine::BareSdlSprites>(offscreen.renderer(), *tile,
+                                                        bench::ScreenRects(tiles, h.camera()));
     }
     void EngineSoftware() {
         h.Step();

@@ -23,6 +23,7 @@ inline constexpr int kBoardTiles = 700;
 // Builds the board under the scene's root; returns the tile nodes.
 std::vector<engine::Node*> BuildBoard(engine::Scene& scene, const std::shared_ptr<engine::Picture>& tile);
 // The tiles' rects in window pixels, y-down, as a bare SDL loop wants them.
-[[nodiscard]] std::vector<engine::Rect> ScreenRects(const std::vector<engine::Node*>& tiles, const engine::Camera& camera);
+[[nodiscard]] std::vector<engine::Rect> ScreenRects(const std::vector<engine::Node*>& tiles,
+                                                    const engine::Camera& camera);
 
 }  // namespace bench

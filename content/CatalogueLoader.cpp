@@ -71,7 +71,8 @@ public:
 #else
         // Small catalogues (tests, tools on one level) are not worth a thread.
         const size_t threads =
-            pending_.size() < 16 ? 0 : std::min<size_t>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()) - 1);
+            pending_.size() < 16 ? 0
+                                 : std::min<size_t>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()) - 1);
 #endif
         std::vector<std::thread> pool;
         try {
@@ -137,11 +138,14 @@ LevelList ReadLevelRefs(JsonFields& f, const Json& array, const std::string& whe
             if (!cache.Exists(LevelInfoPath(static_cast<std::int32_t>(to)))) {
                 std::int64_t last = to - 1;
                 while (last >= from && !cache.Exists(LevelInfoPath(static_cast<std::int32_t>(last)))) --last;
-                f.Fail(path, last >= from ? fmt::format("is a range from {} to {}, but the level records end at {}", from, to, last)
-                                          : fmt::format("is a range from {} to {}, but none of its level records exists", from, to));
+                f.Fail(path,
+                       last >= from
+                           ? fmt::format("is a range from {} to {}, but the level records end at {}", from, to, last)
+                           : fmt::format("is a range from {} to {}, but none of its level records exists", from, to));
                 break;
             }
-            for (std::int64_t n = from; n <= to; ++n) out.push_back(cache.Get(LevelInfoPath(static_cast<std::int32_t>(n))));
+            for (std::int64_t n = from; n <= to; ++n)
+                out.push_back(cache.Get(LevelInfoPath(static_cast<std::int32_t>(n))));
         } else {
             f.Fail(path, "must be a level record path, a level number or {\"from\":..,\"to\":..}, not " +
                              std::string(JsonFields::TypeName(ref)));
@@ -186,9 +190,9 @@ ChapterInfo ReadChapter(JsonFields& f, const Json& j, const std::string& where, 
                                   c.imageEndName, ranges::kMaxTileTypes));
     if (!f.ok()) return c;
     if (f.Has(j, "tileTypeInfos"))
-        c.tileTypeInfos = ReadTileTypes(f, f.Array(j, "tileTypeInfos", where), JsonFields::Join(where, "tileTypeInfos"));
-    else
-        c.CreateAndAssignTileInfos();
+        c.tileTypeInfos =
+            ReadTileTypes(f, f.Array(j, "tileTypeInfos", where), JsonFields::Join(where, "tileTypeInfos"));
+    else c.CreateAndAssignTileInfos();
     if (!f.ok()) return c;
     c.levelInfos = ReadLevelRefs(f, f.Array(j, "levelInfos", where), JsonFields::Join(where, "levelInfos"), cache);
     return c;
@@ -207,18 +211,18 @@ void CheckInvariants(const GameInformation& g, const std::string& file, std::vec
             if (!ids.insert(t.id).second) problems.push_back(fmt::format("{} has the tile type id {} twice", at, t.id));
     }
     if (g.tutorialMapInfos.size() < 2)
-        problems.push_back(fmt::format("{}: tutorialMapInfos holds {} maps; the tutorial needs two", file,
-                                       g.tutorialMapInfos.size()));
+        problems.push_back(
+            fmt::format("{}: tutorialMapInfos holds {} maps; the tutorial needs two", file, g.tutorialMapInfos.size()));
     if (g.tutorialMapInfos.size() >= 2) {
         const LevelInfo& map2 = *g.tutorialMapInfos[1];
         const std::vector<std::int32_t> counts = map2.GetLayersTileCount(3);
         if (map2.loadError.empty() && (counts[2] < 2 || counts[1] < 1))
-            problems.push_back(fmt::format("{}: the second tutorial map needs at least two tiles on layer 2 and one on "
-                                           "layer 1 (it has {} and {})",
-                                           map2.assetPath, counts[2], counts[1]));
+            problems.push_back(
+                fmt::format("{}: the second tutorial map needs at least two tiles on layer 2 and one on "
+                            "layer 1 (it has {} and {})",
+                            map2.assetPath, counts[2], counts[1]));
     }
-    if (g.comboInfo.comboScores.empty())
-        problems.push_back(file + ": comboInfo.comboScores is empty");
+    if (g.comboInfo.comboScores.empty()) problems.push_back(file + ": comboInfo.comboScores is empty");
     if (g.comboInfo.comboScores.size() != g.comboInfo.comboTimes.size())
         problems.push_back(fmt::format("{}: comboInfo has {} scores but {} times; they must pair up", file,
                                        g.comboInfo.comboScores.size(), g.comboInfo.comboTimes.size()));
@@ -291,7 +295,8 @@ CatalogueLoader::Result CatalogueLoader::LoadText(const std::string& text, const
     LevelCache cache(contentRoot, problems);
     std::vector<std::string> languages;
     const Json& codes = f.Array(j, "allLanguageCodes", "");
-    for (size_t i = 0; i < codes.size(); ++i) languages.push_back(f.StringValue(codes[i], JsonFields::Index("allLanguageCodes", i)));
+    for (size_t i = 0; i < codes.size(); ++i)
+        languages.push_back(f.StringValue(codes[i], JsonFields::Index("allLanguageCodes", i)));
 
     std::vector<HelpItemInfo> helpItems;
     const Json& helpArray = f.Array(j, "helpItemInfos", "");
@@ -299,10 +304,8 @@ CatalogueLoader::Result CatalogueLoader::LoadText(const std::string& text, const
         const std::string path = JsonFields::Index("helpItemInfos", i);
         HelpItemInfo h;
         const std::string type = f.String(helpArray[i], "type", path);
-        if (auto t = ParseHelpItemType(type))
-            h.type = *t;
-        else if (f.ok())
-            f.Fail(path + ".type", "must be Undo, Hint or Shuffle, not \"" + type + "\"");
+        if (auto t = ParseHelpItemType(type)) h.type = *t;
+        else if (f.ok()) f.Fail(path + ".type", "must be Undo, Hint or Shuffle, not \"" + type + "\"");
         h.sprite = f.String(helpArray[i], "sprite", path);
         helpItems.push_back(std::move(h));
     }
@@ -312,7 +315,8 @@ CatalogueLoader::Result CatalogueLoader::LoadText(const std::string& text, const
     for (size_t i = 0; i < chapterArray.size() && f.ok(); ++i)
         chapters.push_back(ReadChapter(f, chapterArray[i], JsonFields::Index("chapterInfos", i), cache));
 
-    LevelList tutorials = f.ok() ? ReadLevelRefs(f, f.Array(j, "tutorialMapInfos", ""), "tutorialMapInfos", cache) : LevelList{};
+    LevelList tutorials =
+        f.ok() ? ReadLevelRefs(f, f.Array(j, "tutorialMapInfos", ""), "tutorialMapInfos", cache) : LevelList{};
     LevelList all;
     if (f.Has(j, "levelInfos")) {
         all = ReadLevelRefs(f, f.Array(j, "levelInfos", ""), "levelInfos", cache);
@@ -328,10 +332,12 @@ CatalogueLoader::Result CatalogueLoader::LoadText(const std::string& text, const
     const Json& comboJson = f.Object(j, "comboInfo", "");
     const Json& scores = f.Array(comboJson, "comboScores", "comboInfo");
     for (size_t i = 0; i < scores.size(); ++i)
-        combo.comboScores.push_back(f.IntValue(scores[i], JsonFields::Index("comboInfo.comboScores", i), ranges::kComboScore));
+        combo.comboScores.push_back(
+            f.IntValue(scores[i], JsonFields::Index("comboInfo.comboScores", i), ranges::kComboScore));
     const Json& times = f.Array(comboJson, "comboTimes", "comboInfo");
     for (size_t i = 0; i < times.size(); ++i)
-        combo.comboTimes.push_back(f.FloatValue(times[i], JsonFields::Index("comboInfo.comboTimes", i), ranges::kComboSeconds));
+        combo.comboTimes.push_back(
+            f.FloatValue(times[i], JsonFields::Index("comboInfo.comboTimes", i), ranges::kComboSeconds));
 
     const std::int32_t rewardScore = f.Int(j, "rewardScore", "", 10000, ranges::kRewardScore);
     const std::string questionReveal = f.String(j, "questionReveal", "", "");

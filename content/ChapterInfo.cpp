@@ -49,7 +49,8 @@ void ChapterInfo::CreateAndAssignTileInfos() {
     const std::int64_t last = std::min<std::int64_t>(imageEndName, std::int64_t{imageStartName} + kMaxTileTypes - 1);
     for (std::int64_t n = imageStartName; n <= last; ++n) {
         const std::string name = std::to_string(n);
-        tileTypeInfos.push_back(TileTypeInfo{static_cast<std::int32_t>(n), folder + name + ".png", folder + name + "_Cover.png"});
+        tileTypeInfos.push_back(
+            TileTypeInfo{static_cast<std::int32_t>(n), folder + name + ".png", folder + name + "_Cover.png"});
     }
 }
 

@@ -36,7 +36,9 @@ std::function<std::string()>& GameInformation::IOSVersionSource() {
     return source;
 }
 
-void GameInformation::SetIOSVersionSource(std::function<std::string()> source) { IOSVersionSource() = std::move(source); }
+void GameInformation::SetIOSVersionSource(std::function<std::string()> source) {
+    IOSVersionSource() = std::move(source);
+}
 
 std::string GameInformation::iosRatingsURL() const {
     if (const auto& source = IOSVersionSource()) return iosRatingsURL(source());

@@ -33,8 +33,8 @@ public:
     // ---- catalogue ----
     std::vector<std::string> allLanguageCodes;
     std::vector<HelpItemInfo> helpItemInfos;
-    std::vector<ChapterInfo> chapterInfos;                   // position i holds chapterID i
-    std::vector<std::shared_ptr<LevelInfo>> levelInfos;      // every level, level n at n - 1
+    std::vector<ChapterInfo> chapterInfos;                     // position i holds chapterID i
+    std::vector<std::shared_ptr<LevelInfo>> levelInfos;        // every level, level n at n - 1
     std::vector<std::shared_ptr<LevelInfo>> tutorialMapInfos;  // [0] map 1, [1] map 2
     ComboInfo comboInfo;
     std::int32_t rewardScore = 10000;

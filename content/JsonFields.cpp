@@ -109,13 +109,14 @@ std::int32_t JsonFields::Int(const Json& object, std::string_view key, const std
     return m ? IntValue(*m, Join(where, key), range) : fallback.value_or(0);
 }
 
-float JsonFields::Float(const Json& object, std::string_view key, const std::string& where, std::optional<float> fallback,
-                        FloatRange range) {
+float JsonFields::Float(const Json& object, std::string_view key, const std::string& where,
+                        std::optional<float> fallback, FloatRange range) {
     const Json* m = Member(object, key, where, fallback.has_value());
     return m ? FloatValue(*m, Join(where, key), range) : fallback.value_or(0.f);
 }
 
-bool JsonFields::Bool(const Json& object, std::string_view key, const std::string& where, std::optional<bool> fallback) {
+bool JsonFields::Bool(const Json& object, std::string_view key, const std::string& where,
+                      std::optional<bool> fallback) {
     const Json* m = Member(object, key, where, fallback.has_value());
     if (!m) return fallback.value_or(false);
     if (!m->is_boolean()) {
@@ -131,7 +132,8 @@ std::string JsonFields::String(const Json& object, std::string_view key, const s
     return m ? StringValue(*m, Join(where, key)) : fallback.value_or(std::string());
 }
 
-const JsonFields::Json& JsonFields::Array(const Json& object, std::string_view key, const std::string& where, bool optional) {
+const JsonFields::Json& JsonFields::Array(const Json& object, std::string_view key, const std::string& where,
+                                          bool optional) {
     const Json* m = Member(object, key, where, optional);
     if (!m) return EmptyArray();
     if (!m->is_array()) {

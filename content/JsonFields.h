@@ -4,8 +4,8 @@
 // check `ok()` once at the end.
 #pragma once
 
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>

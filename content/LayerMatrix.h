@@ -13,7 +13,8 @@ namespace kestrune {
 class LayerMatrix {
 public:
     LayerMatrix() = default;
-    LayerMatrix(int rows, int columns) : rows_(rows), columns_(columns), cells_(static_cast<size_t>(rows * columns), 0) {}
+    LayerMatrix(int rows, int columns)
+        : rows_(rows), columns_(columns), cells_(static_cast<size_t>(rows * columns), 0) {}
 
     [[nodiscard]] int rows() const { return rows_; }
     [[nodiscard]] int columns() const { return columns_; }

@@ -64,7 +64,9 @@ Vec2Int LevelInfo::GetLayerSizeBaseOnAlternateType(AlternateType alternateType, 
     return {8, 8};
 }
 
-Vec2Int LevelInfo::getLayerSize(int layer) const { return GetLayerSizeBaseOnAlternateType(alternateType, layer % 2 == 0); }
+Vec2Int LevelInfo::getLayerSize(int layer) const {
+    return GetLayerSizeBaseOnAlternateType(alternateType, layer % 2 == 0);
+}
 
 std::vector<std::int32_t> LevelInfo::GetLayersTileCount(int maxLayer) const {
     std::vector<std::int32_t> counts;

@@ -31,9 +31,9 @@ public:
     std::int32_t index = 0;
     static constexpr std::int32_t LAYER_MAX_SIZE = 9;
     engine::Picture levelImage;
-    std::int32_t layerCount = 0;                 // built by MakeMatrixs
-    std::vector<LayerMatrix> layerMatrixList;    // built by MakeMatrixs; position = layer number
-    std::int32_t tileCount = 0;                  // built by MakeMatrixs
+    std::int32_t layerCount = 0;               // built by MakeMatrixs
+    std::vector<LayerMatrix> layerMatrixList;  // built by MakeMatrixs; position = layer number
+    std::int32_t tileCount = 0;                // built by MakeMatrixs
     bool displayIn3D = false;
     AlternateType alternateType = AlternateType::Both;
     std::int32_t unknownTileCount = 0;
@@ -69,7 +69,7 @@ public:
 
     // ---- cover relation (reads the current grids) ----
     [[nodiscard]] std::vector<engine::Vec2Int> getOverlapTileFromAnotherLayer(engine::Vec2Int tilePos, int srcLayer,
-                                                                             int otherLayer) const;
+                                                                              int otherLayer) const;
     [[nodiscard]] bool isTileCovered(engine::Vec2Int tilePos, int layer) const;
     [[nodiscard]] std::int32_t coverTileCount(engine::Vec2Int tilePos, int layer) const;
     // False for layer 0 (nothing lies below it).
@@ -91,7 +91,8 @@ public:
     // Reads the record `assetFile` (absolute, or relative to `contentRoot`) and the image it
     // names (relative to `contentRoot`), then builds the grids. On failure `level` is null and
     // `error` names the file and what is wrong.
-    [[nodiscard]] static LoadResult LoadFromAsset(const std::filesystem::path& contentRoot, const std::string& assetFile);
+    [[nodiscard]] static LoadResult LoadFromAsset(const std::filesystem::path& contentRoot,
+                                                  const std::string& assetFile);
     // The same from the record's text (for tests and tools that hold it already).
     [[nodiscard]] static LoadResult ParseAsset(std::string_view jsonText, const std::string& fileName,
                                                const std::filesystem::path& contentRoot);
@@ -103,7 +104,8 @@ public:
     static bool SaveLevelImagePng(const engine::Picture& image, const std::filesystem::path& file,
                                   std::string* error = nullptr);
     // A level standing in for one that could not be loaded (see loadError).
-    [[nodiscard]] static std::shared_ptr<LevelInfo> MakeUnreadable(const std::string& assetFile, const std::string& error);
+    [[nodiscard]] static std::shared_ptr<LevelInfo> MakeUnreadable(const std::string& assetFile,
+                                                                   const std::string& error);
 };
 
 struct LevelInfo::LoadResult {

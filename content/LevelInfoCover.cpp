@@ -99,16 +99,19 @@ float LevelInfo::CalDifficulty() {
 std::vector<std::string> LevelInfo::DealLimitProblems() const {
     std::vector<std::string> problems;
     if (tileCount % 3 != 0) problems.push_back(fmt::format("tile count {} is not divisible by 3", tileCount));
-    if (usedTileTypeCount < 1) problems.push_back(fmt::format("usedTileTypeCount {} deals no tile type", usedTileTypeCount));
+    if (usedTileTypeCount < 1)
+        problems.push_back(fmt::format("usedTileTypeCount {} deals no tile type", usedTileTypeCount));
     const int triples = tileCount / 3;
     // In 64 bits: a level made in code (not read from a file) may hold any two values.
     const std::int64_t attempts = std::int64_t{minNumberOfTileComboStayOn2Layer} + minNumberOfTileComboStayOn3Layer;
     if (minNumberOfTileComboStayOn2Layer < 0 || minNumberOfTileComboStayOn3Layer < 0)
         problems.push_back("planting attempts must not be negative");
     else if (attempts > triples)
-        problems.push_back(fmt::format("{} planting attempts (2-layer + 3-layer) for only {} triples", attempts, triples));
+        problems.push_back(
+            fmt::format("{} planting attempts (2-layer + 3-layer) for only {} triples", attempts, triples));
     if (unknownTileCount < 0 || unknownTileCount > tileCount)
-        problems.push_back(fmt::format("unknownTileCount {} is outside 0..{} (the tile count)", unknownTileCount, tileCount));
+        problems.push_back(
+            fmt::format("unknownTileCount {} is outside 0..{} (the tile count)", unknownTileCount, tileCount));
     return problems;
 }
 

@@ -2,8 +2,8 @@
 // path of the level image (docs/ASSETS.md). Loading reads both files and builds the grids.
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
 #include <stb/stb_image_write.h>
+#include <nlohmann/json.hpp>
 
 #include "content/ContentFiles.h"
 #include "content/ContentRanges.h"
@@ -42,10 +42,8 @@ LevelInfo::LoadResult LevelInfo::ParseAsset(std::string_view jsonText, const std
     level->displayIn3D = f.Bool(j, "displayIn3D", "");
     if (f.Has(j, "alternateType") && j["alternateType"].is_string()) {
         const std::string name = j["alternateType"].get<std::string>();
-        if (auto t = ParseAlternateType(name))
-            level->alternateType = *t;
-        else
-            f.Fail("alternateType", "must be Both, Horizontal or Vertical, not \"" + name + "\"");
+        if (auto t = ParseAlternateType(name)) level->alternateType = *t;
+        else f.Fail("alternateType", "must be Both, Horizontal or Vertical, not \"" + name + "\"");
     } else {
         const int v = f.Int(j, "alternateType", "");
         if (f.ok() && (v < 0 || v > 2)) f.Fail("alternateType", fmt::format("must be 0, 1 or 2, not {}", v));
@@ -74,14 +72,14 @@ LevelInfo::LoadResult LevelInfo::ParseAsset(std::string_view jsonText, const std
 
     const int w = level->levelImage.width(), h = level->levelImage.height();
     if (w < LAYER_MAX_SIZE)
-        r.warnings.push_back(fmt::format("{}: the image is {} pixels wide, less than one layer: the level has no layers",
-                                         level->levelImagePath, w));
+        r.warnings.push_back(fmt::format(
+            "{}: the image is {} pixels wide, less than one layer: the level has no layers", level->levelImagePath, w));
     else if (w % LAYER_MAX_SIZE != 0)
         r.warnings.push_back(fmt::format("{}: the image is {} pixels wide; the last {} columns are ignored",
                                          level->levelImagePath, w, w % LAYER_MAX_SIZE));
     if (h < LAYER_MAX_SIZE)
-        r.warnings.push_back(fmt::format("{}: the image is only {} pixels high; the rows above are empty",
-                                         level->levelImagePath, h));
+        r.warnings.push_back(
+            fmt::format("{}: the image is only {} pixels high; the rows above are empty", level->levelImagePath, h));
     for (const std::string& p : level->DealLimitProblems()) r.warnings.push_back(fileName + ": " + p);
     r.level = std::move(level);
     return r;
@@ -103,10 +101,8 @@ std::string LevelInfo::ToAssetJson() const {
     j["levelImage"] = levelImagePath;
     j["displayIn3D"] = displayIn3D;
     const std::string_view name = AlternateTypeName(alternateType);
-    if (name == "?")
-        j["alternateType"] = static_cast<int>(alternateType);
-    else
-        j["alternateType"] = std::string(name);
+    if (name == "?") j["alternateType"] = static_cast<int>(alternateType);
+    else j["alternateType"] = std::string(name);
     j["unknownTileCount"] = unknownTileCount;
     j["usedTileTypeCount"] = usedTileTypeCount;
     j["minNumberOfTileComboStayOn2Layer"] = minNumberOfTileComboStayOn2Layer;
@@ -150,7 +146,8 @@ bool LevelInfo::SaveLevelImagePng(const engine::Picture& image, const fs::path& 
         }
     std::string png;
     EncodeTarget target{&png};
-    if (!stbi_write_png_to_func(AppendBytes, &target, image.width(), image.height(), 3, rgb.data(), image.width() * 3) ||
+    if (!stbi_write_png_to_func(AppendBytes, &target, image.width(), image.height(), 3, rgb.data(),
+                                image.width() * 3) ||
         target.failed) {
         if (error) *error = file.string() + ": PNG encoding failed";
         return false;

@@ -75,8 +75,8 @@ public:
 
     // Fields in stored order.
     bool firstTime = true;
-    std::optional<std::string> currentLanguageCode;          // null until the first start
-    std::optional<std::vector<ChapterData>> chapterDatas;    // null until the first start
+    std::optional<std::string> currentLanguageCode;        // null until the first start
+    std::optional<std::vector<ChapterData>> chapterDatas;  // null until the first start
     std::int32_t chapterPlaying = 0;
     std::int32_t levelPlaying = 0;
     std::int32_t playCount = 0;

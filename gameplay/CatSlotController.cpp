@@ -40,7 +40,8 @@ void CatSlotController::Start() {
     pickedTilesHistory.clear();
     const GameInformation* catalogue = GameInformation::Instance();
     const DataManager& data = DataManager::Instance();
-    if (catalogue && data.chapterPlaying >= 0 && data.chapterPlaying < static_cast<int>(catalogue->chapterInfos.size())) {
+    if (catalogue && data.chapterPlaying >= 0 &&
+        data.chapterPlaying < static_cast<int>(catalogue->chapterInfos.size())) {
         const ChapterInfo& chapter = catalogue->chapterInfos[static_cast<size_t>(data.chapterPlaying)];
         if (engine::Image* i = imgCatSlotIdle.get()) i->sprite = GameSprite::Load(chapter.sprCatSlotIdle);
         if (engine::Image* i = imgCatSlotPicked.get()) i->sprite = GameSprite::Load(chapter.sprCatSlotPickedTile);
@@ -53,14 +54,15 @@ void CatSlotController::Start() {
 }
 
 int CatSlotController::CountOfType(std::int32_t typeId) const {
-    return static_cast<int>(std::count_if(pickedTiles.begin(), pickedTiles.end(),
-                                          [&](const auto& e) { return TypeOf(e) == typeId; }));
+    return static_cast<int>(
+        std::count_if(pickedTiles.begin(), pickedTiles.end(), [&](const auto& e) { return TypeOf(e) == typeId; }));
 }
 
 bool CatSlotController::AnyTileMoving() const {
     for (const auto& e : pickedTiles)
         if (const PickedTileController* p = e.get())
-            if (const AnimatedPickedTileController* a = p->animatedTile.get(); a && a->state == AnimatedTileState::Moving)
+            if (const AnimatedPickedTileController* a = p->animatedTile.get();
+                a && a->state == AnimatedTileState::Moving)
                 return true;
     return false;
 }
@@ -77,7 +79,8 @@ void CatSlotController::NewPickedTile(TileController* tile) {
     engine::Engine& eng = engine();
     engine::Node* placeNode = eng.Instantiate(pickedTileTemplate, container.get());
     auto* place = placeNode->GetComponent<PickedTileController>();
-    engine::Node* picNode = eng.Instantiate(animatedTileTemplate, animatedTileContainer ? animatedTileContainer.get() : node());
+    engine::Node* picNode =
+        eng.Instantiate(animatedTileTemplate, animatedTileContainer ? animatedTileContainer.get() : node());
     auto* picture = picNode->GetComponent<AnimatedPickedTileController>();
     if (!place || !picture) {
         engine::Log::Error("CatSlotController: the bar's templates lack their components");
@@ -120,7 +123,8 @@ void CatSlotController::UpdatePickedTilesLocation() {
 
 void CatSlotController::ShowLanding(int id, bool completedTriple) {
     if (PickedTileController* place = Entry(id).get())
-        if (AnimatedPickedTileController* picture = place->animatedTile.get()) picture->state = AnimatedTileState::Following;
+        if (AnimatedPickedTileController* picture = place->animatedTile.get())
+            picture->state = AnimatedTileState::Following;
     if (!completedTriple) UpdatePickedTilesLocation();
     if (maxTile == kDefaultMaxTile && addTilePrompt) {
         DataManager& data = DataManager::Instance();
@@ -226,8 +230,9 @@ void CatSlotController::ShowCellAdded() {
         if (auto* image = button->GetComponent<engine::Image>())
             engine::Tween::To(
                 image, [image] { return image->alpha(); }, [image](float a) { image->SetAlpha(a); }, 0.f, 1.f);
-        engine::NodeTween::Scale(button, button->localScale.x * 1.5f, 1.f)
-            .OnComplete([button] { engine::Engine::Current().Destroy(button); });
+        engine::NodeTween::Scale(button, button->localScale.x * 1.5f, 1.f).OnComplete([button] {
+            engine::Engine::Current().Destroy(button);
+        });
     }
     ++maxTile;
     if (engine::Image* prompt = addTilePrompt.get()) engine().Destroy(prompt->node());

@@ -43,8 +43,8 @@ public:
     engine::Handle<engine::Animator> imgCatSlotAnimator;
     engine::Handle<engine::Image> imgCatSlotIdle;
     engine::Handle<engine::Image> imgCatSlotPicked;
-    engine::NodeTemplate pickedTileTemplate;    // builds a PickedTileController
-    engine::NodeTemplate animatedTileTemplate;  // builds an AnimatedPickedTileController
+    engine::NodeTemplate pickedTileTemplate;                               // builds a PickedTileController
+    engine::NodeTemplate animatedTileTemplate;                             // builds an AnimatedPickedTileController
     std::vector<engine::Handle<PickedTileController>> pickedTiles;         // bar order
     std::vector<engine::Handle<PickedTileController>> pickedTilesHistory;  // pick order, oldest first
     std::vector<engine::Handle<PickedTileController>> animatingTiles;      // triples still clearing

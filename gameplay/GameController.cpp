@@ -80,9 +80,7 @@ bool GameController::ChooseLevel() {
     }
     const auto count = static_cast<std::int32_t>(list.size());
     // The level the saved data names (the designers' tools play their own instead).
-    auto pick = [&](std::int32_t index) {
-        return levelOverride ? levelOverride : list[static_cast<size_t>(index)];
-    };
+    auto pick = [&](std::int32_t index) { return levelOverride ? levelOverride : list[static_cast<size_t>(index)]; };
     if (count > 0 && (tutorialMap_ || !chapter_->isInfinite)) {
         if (data.levelPlaying < 0 || data.levelPlaying >= count) {
             const std::int32_t fixed = std::clamp(data.levelPlaying, 0, count - 1);
@@ -125,7 +123,8 @@ void GameController::StartLevel() {
         auto it = backgroundTemplates.find(chapter_->gameplayBackgroundTemplate);
         if (it != backgroundTemplates.end()) engine().Instantiate(it->second, bg);
         else if (!chapter_->gameplayBackgroundTemplate.empty())
-            engine::Log::Warning("GameController: no play background named \"{}\"", chapter_->gameplayBackgroundTemplate);
+            engine::Log::Warning("GameController: no play background named \"{}\"",
+                                 chapter_->gameplayBackgroundTemplate);
     }
 
     MapSpawner* spawner = mapSpawner.get();
@@ -241,8 +240,8 @@ void GameController::StartModel() {
                 boardTiles_.emplace_back(t);
             }
     if (layout.tiles.size() != boardTiles_.size()) {
-        engine::Log::Error("GameController: the board and the level disagree ({} tiles, {} in the level)", boardTiles_.size(),
-                           layout.tiles.size());
+        engine::Log::Error("GameController: the board and the level disagree ({} tiles, {} in the level)",
+                           boardTiles_.size(), layout.tiles.size());
         layout = BoardLayout{};
         board.types.clear();
         board.unknown.clear();
@@ -346,7 +345,9 @@ void GameController::ApplyEvents() {
     // Events may add events (a view's pick runs no rules); take them in order until none is left.
     for (size_t k = 0; k < model_->events().size(); ++k) {
         const RulesEvent e = model_->events()[k];
-        TileController* tile = e.tile >= 0 && e.tile < static_cast<int>(boardTiles_.size()) ? boardTiles_[static_cast<size_t>(e.tile)].get() : nullptr;
+        TileController* tile = e.tile >= 0 && e.tile < static_cast<int>(boardTiles_.size())
+                                   ? boardTiles_[static_cast<size_t>(e.tile)].get()
+                                   : nullptr;
         switch (e.kind) {
             case RulesEventKind::TilePicked:
                 if (tile) {
@@ -436,7 +437,8 @@ void GameController::WinGame() {
         const std::int32_t previous = record != records.end() ? record->clearLevel : -1;
         if (record != records.end()) record->clearLevel = std::max(previous, data.levelPlaying);
         auto latest = std::find_if(records.rbegin(), records.rend(), [](const ChapterData& r) { return r.unlocked; });
-        if (latest != records.rend() && data.chapterPlaying == latest->id && data.levelPlaying == latest->unlockedLevel) {
+        if (latest != records.rend() && data.chapterPlaying == latest->id &&
+            data.levelPlaying == latest->unlockedLevel) {
             latest->unlockedLevel = data.levelPlaying + 1;
             const GameInformation* catalogue = GameInformation::Instance();
             const auto chapterCount = catalogue ? static_cast<std::int32_t>(catalogue->chapterInfos.size()) : 0;

@@ -92,7 +92,8 @@ void GameController::ShowShuffle() {
     for (size_t k = 0; k < unpickedTiles.size() && k < sources.size(); ++k) {
         TileController* target = unpickedTiles[k].get();
         const int s = sources[k];
-        TileController* source = s >= 0 && s < static_cast<int>(boardTiles_.size()) ? boardTiles_[static_cast<size_t>(s)].get() : nullptr;
+        TileController* source =
+            s >= 0 && s < static_cast<int>(boardTiles_.size()) ? boardTiles_[static_cast<size_t>(s)].get() : nullptr;
         if (!target || !source) continue;
         source->SetVisible(false);
         target->SetVisible(false);

@@ -49,7 +49,7 @@ private:
         int inBar = 0;
         int revealed = 0;
         TileController* firstThree[3] = {nullptr, nullptr, nullptr};  // revealed, board order
-        TileController* firstOther = nullptr;  // not the tile just taken back
+        TileController* firstOther = nullptr;                         // not the tile just taken back
     };
     // Counts the bar and the revealed tiles by type; returns the plan of rule 1 (null: none).
     const TypeCount* Survey(GameController& game);

@@ -77,7 +77,8 @@ engine::Routine GameController::EffectItemFlying(int quantity, HelpItemType help
         iconNode->SetPosition(engine::Camera::WorldToDesign(p0));
         const float start = static_cast<float>(i) * ItemFlyEffectController::kStagger;
         engine::Sequence seq = engine::Sequence::Create(iconNode);
-        seq.Insert(start, engine::NodeTween::Scale(iconNode, scale, ItemFlyEffectController::kGrowSeconds).From(Vec2{0, 0}));
+        seq.Insert(start,
+                   engine::NodeTween::Scale(iconNode, scale, ItemFlyEffectController::kGrowSeconds).From(Vec2{0, 0}));
         seq.Insert(start, engine::NodeTween::Path(iconNode,
                                                   {engine::Camera::WorldToDesign(p1), engine::Camera::WorldToDesign(p2),
                                                    engine::Camera::WorldToDesign(p3)},

@@ -14,10 +14,10 @@ namespace kestrune {
 
 class ItemFlyEffectController : public engine::Component {
 public:
-    static constexpr int kCloudFrom = 11;       // this many items and more fly as a cloud
+    static constexpr int kCloudFrom = 11;  // this many items and more fly as a cloud
     static constexpr int kCloudMin = 40;
     static constexpr int kCloudMax = 60;
-    static constexpr float kStagger = 0.02f;     // seconds between icons' starts, on top of a frame
+    static constexpr float kStagger = 0.02f;  // seconds between icons' starts, on top of a frame
     static constexpr float kGrowSeconds = 0.2f;
     static constexpr float kFlightSeconds = 1.f;
     static constexpr float kButtonPopScale = 1.3f;

@@ -44,7 +44,8 @@ void MapSpawner::SpawnTile() {
     }
     engine::Engine& eng = engine();
     engine::Node* parent = allLayersContainer ? allLayersContainer.get() : node();
-    const float offset3D = level.displayIn3D && GameInformation::Instance() ? GameInformation::Instance()->_3DTranslateOffset : 0.f;
+    const float offset3D =
+        level.displayIn3D && GameInformation::Instance() ? GameInformation::Instance()->_3DTranslateOffset : 0.f;
     tileControllers.reserve(static_cast<size_t>(level.layerCount) * 81);
     for (int i = level.layerCount - 1; i >= 0; --i) {
         engine::Node* container = eng.Instantiate(layerContainerTemplate, parent);

@@ -24,9 +24,9 @@ class TileController;
 class MapSpawner : public engine::Component {
 public:
     // ---- fields, in the order the scene knows them ----
-    std::shared_ptr<LevelInfo> levelInfo;      // set by the game controller before SpawnTile
-    engine::NodeTemplate tileTemplate;         // builds a node with a TileController
-    std::vector<engine::Handle<engine::Node>> layers;  // top layer first
+    std::shared_ptr<LevelInfo> levelInfo;                         // set by the game controller before SpawnTile
+    engine::NodeTemplate tileTemplate;                            // builds a node with a TileController
+    std::vector<engine::Handle<engine::Node>> layers;             // top layer first
     std::vector<engine::Handle<TileController>> tileControllers;  // every cell, empty ones too
     // Per layer, top layer first, the tiles whose cell holds a tile; the deal removes the tiles
     // of planted triples.

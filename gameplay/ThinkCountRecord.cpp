@@ -37,13 +37,15 @@ bool ReadCounts(const nlohmann::json& entry, const char* key, size_t index, std:
     const auto it = entry.find(key);
     if (it == entry.end() || it->is_null()) return true;
     if (!it->is_array()) {
-        if (error) *error = "levelRecords[" + std::to_string(index) + "]." + key + " must be an array of counts or null";
+        if (error)
+            *error = "levelRecords[" + std::to_string(index) + "]." + key + " must be an array of counts or null";
         return false;
     }
     std::vector<int> counts;
     for (const auto& c : *it) {
         if (!c.is_number_integer() || c.get<long long>() < 0 || c.get<long long>() > INT32_MAX) {
-            if (error) *error = "levelRecords[" + std::to_string(index) + "]." + key + " holds " + c.dump() + ", not a count";
+            if (error)
+                *error = "levelRecords[" + std::to_string(index) + "]." + key + " holds " + c.dump() + ", not a count";
             return false;
         }
         counts.push_back(c.get<int>());

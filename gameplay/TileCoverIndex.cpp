@@ -64,8 +64,7 @@ void TileCoverIndex::RemoveTile(const LevelInfo& level, const TileController& ti
     for (int i = 0; i < c.count; ++i) {
         const engine::Vec2Int p = c.cells[static_cast<size_t>(i)];
         if (!LevelInfo::posInside(belowSize, p)) continue;
-        if (TileController* under = cells_[static_cast<size_t>(Cell(below, p))])
-            Apply(*under, Covered(below, p));
+        if (TileController* under = cells_[static_cast<size_t>(Cell(below, p))]) Apply(*under, Covered(below, p));
     }
 }
 

@@ -79,7 +79,8 @@ void TileDeal::Deal() {
     }
     // Whole triples per type, the first chosen types taking the odd ones.
     quota.assign(static_cast<size_t>(typeCount), 0);
-    for (std::int32_t t = 0, k = 0; t < tileCount / 3; ++t, k = (k + 1) % count) quota[static_cast<size_t>(chosen[static_cast<size_t>(k)])] += 3;
+    for (std::int32_t t = 0, k = 0; t < tileCount / 3; ++t, k = (k + 1) % count)
+        quota[static_cast<size_t>(chosen[static_cast<size_t>(k)])] += 3;
     left_ = quota;
     leftTotal_ = 0;
     for (std::int32_t q : left_) leftTotal_ += q;

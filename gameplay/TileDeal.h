@@ -28,27 +28,27 @@ public:
     };
 
     // ---- input ----
-    std::string levelName;                    // names the level in error messages
-    std::vector<Candidate> candidates;        // the non-empty tiles, in board order
+    std::string levelName;              // names the level in error messages
+    std::vector<Candidate> candidates;  // the non-empty tiles, in board order
     // Per layer, top layer first: candidate indices of the tiles the planting may use. The deal
     // removes the planted ones (the board's tileControllerRevealedInLayers). -1: not a candidate.
     std::vector<std::vector<int>> byLayer;
-    std::int32_t tileCount = 0;               // the level's tile count (a multiple of 3)
-    std::int32_t typeCount = 0;               // the chapter's tile types
+    std::int32_t tileCount = 0;  // the level's tile count (a multiple of 3)
+    std::int32_t typeCount = 0;  // the chapter's tile types
     std::int32_t usedTileTypeCount = 0;
-    std::int32_t multiplier = 1;              // remote "usedTileTypeCountMultiplier"
-    std::int32_t addition = 0;                // remote "usedTileTypeCountAddition"
+    std::int32_t multiplier = 1;  // remote "usedTileTypeCountMultiplier"
+    std::int32_t addition = 0;    // remote "usedTileTypeCountAddition"
     std::int32_t minNumberOfTileComboStayOn3Layer = 0;
     std::int32_t minNumberOfTileComboStayOn2Layer = 0;
     bool secondTutorialMap = false;
-    engine::Rng* rng = nullptr;               // null: the shared generator
-    bool logProblems = true;                  // false: only collected in `problems` (worker threads)
+    engine::Rng* rng = nullptr;  // null: the shared generator
+    bool logProblems = true;     // false: only collected in `problems` (worker threads)
 
     // ---- output ----
-    std::vector<std::int32_t> chosen;   // the N distinct type indices in random order
-    std::vector<std::int32_t> quota;    // tiles per type index before the deal
-    std::vector<std::int32_t> types;    // per candidate: its type index (-1 when none could be dealt)
-    std::vector<bool> planted;          // per candidate: part of a planted triple
+    std::vector<std::int32_t> chosen;  // the N distinct type indices in random order
+    std::vector<std::int32_t> quota;   // tiles per type index before the deal
+    std::vector<std::int32_t> types;   // per candidate: its type index (-1 when none could be dealt)
+    std::vector<bool> planted;         // per candidate: part of a planted triple
     int plantedOn3Layers = 0;
     int plantedOn2Layers = 0;
     std::vector<std::string> problems;  // the deal-limit errors that were logged

@@ -56,10 +56,10 @@ struct ImpressionData {
 };
 
 struct AdEventInfo {
-    std::string error;                          // load and show failures
-    bool available = false;                     // rewarded video availability
-    std::string placement;                      // rewarded: the placement rewarded
-    std::optional<ImpressionData> impression;   // Impression (may be absent)
+    std::string error;                         // load and show failures
+    bool available = false;                    // rewarded video availability
+    std::string placement;                     // rewarded: the placement rewarded
+    std::optional<ImpressionData> impression;  // Impression (may be absent)
 };
 
 class AdMediationSdk {

@@ -76,7 +76,8 @@ std::string AnalyticsSummary::Table() const {
     if (!levels.empty()) {
         out += fmt::format("\n{:>7}  {:>5}  {:>6}  {:>5}  {:>6}\n", "chapter", "level", "starts", "wins", "losses");
         for (const auto& [key, l] : levels)
-            out += fmt::format("{:>7}  {:>5}  {:>6}  {:>5}  {:>6}\n", key.first, key.second, l.starts, l.wins, l.losses());
+            out +=
+                fmt::format("{:>7}  {:>5}  {:>6}  {:>5}  {:>6}\n", key.first, key.second, l.starts, l.wins, l.losses());
     }
     return out;
 }
@@ -87,7 +88,10 @@ std::string AnalyticsSummary::Json() const {
     for (const auto& [name, count] : events) j["events"][name] = count;
     j["levels"] = nlohmann::ordered_json::array();
     for (const auto& [key, l] : levels)
-        j["levels"].push_back({{"chapter", key.first}, {"level", key.second}, {"starts", l.starts}, {"wins", l.wins},
+        j["levels"].push_back({{"chapter", key.first},
+                               {"level", key.second},
+                               {"starts", l.starts},
+                               {"wins", l.wins},
                                {"losses", l.losses()}});
     j["lines"] = lines;
     j["skipped"] = skipped;

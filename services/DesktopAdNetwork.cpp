@@ -23,8 +23,8 @@ TimedWorker::TimedWorker() : thread_([this] { Run(); }) {}
 TimedWorker::~TimedWorker() { Stop(); }
 
 void TimedWorker::Post(double delaySeconds, std::function<void()> work) {
-    const auto at = std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(delaySeconds));
+    const auto at = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                           std::chrono::duration<double>(delaySeconds));
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
@@ -222,8 +222,7 @@ void DesktopAdNetwork::OpenPanel(bool rewarded) {
     Label(root, "Tag", "Ad", {-470, 880}, {120, 70}, 44, engine::Color::Rgba8(255, 210, 90));
     Label(root, "Title", "Kestrune Tiles", {0, 760}, {1000, 120}, 84);
     Label(root, "Chapter", chapterName, {0, -440}, {1000, 90}, 60);
-    engine::Text* message = Label(root, "Message",
-                                  rewarded ? Translate("adWatchToTheEnd") : Translate("adNewChapters"),
+    engine::Text* message = Label(root, "Message", rewarded ? Translate("adWatchToTheEnd") : Translate("adNewChapters"),
                                   {0, -560}, {1000, 120}, 46, engine::Color::Rgba8(230, 230, 240));
 
     auto* panel = root->AddComponent<HouseAdController>();
@@ -233,8 +232,8 @@ void DesktopAdNetwork::OpenPanel(bool rewarded) {
     panel->messageText = message;
     panel->countdownText = Label(root, "Countdown", "", {440, 880}, {160, 100}, 64);
 
-    engine::Button* close = ButtonWithCaption(root, "CloseButton", "X", {440, 880}, {130, 110},
-                                              engine::Color::Rgba8(255, 178, 62));
+    engine::Button* close =
+        ButtonWithCaption(root, "CloseButton", "X", {440, 880}, {130, 110}, engine::Color::Rgba8(255, 178, 62));
     close->onClick.AddListener({panel, &HouseAdController::CloseOnClick});
     close->node()->SetActive(false);
     panel->closeButton = close->node();
@@ -336,7 +335,8 @@ void HouseAdController::Update() {
     if (finished_ || secondsLeft <= 0) return;
     // Real time: the ad runs its course while the game clock is stopped.
     secondsLeft -= engine().time().unscaledDeltaTime;
-    if (engine::Text* t = countdownText.get()) t->SetText(fmt::format("{}", static_cast<int>(std::ceil(std::max(0.f, secondsLeft)))));
+    if (engine::Text* t = countdownText.get())
+        t->SetText(fmt::format("{}", static_cast<int>(std::ceil(std::max(0.f, secondsLeft)))));
     if (secondsLeft > 0) return;
     if (engine::Text* t = countdownText.get()) t->node()->SetActive(false);
     if (engine::Node* c = closeButton.get()) c->SetActive(true);

@@ -37,8 +37,16 @@ struct FireBaseRemoteConfigKey {
     static constexpr const char* kMinGamePlayToShowAds = "minGamePlayToShowAds";
 };
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing,
-                              UnavailablePermission, UnavailableUpdaterequired, UnavailableUpdating, UnavailableOther };
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailablePermission,
+    UnavailableUpdaterequired,
+    UnavailableUpdating,
+    UnavailableOther
+};
 [[nodiscard]] const char* DependencyStatusName(DependencyStatus status);
 
 class FirebaseInit : public engine::Component {

@@ -7,8 +7,8 @@
 
 #include <chrono>
 
-#include "engine/core/Log.h"
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 
 namespace kestrune {
 
@@ -17,7 +17,8 @@ namespace {
 using Json = nlohmann::json;
 
 std::int64_t NowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 size_t Collect(char* data, size_t size, size_t count, void* user) {
@@ -79,8 +80,7 @@ const Curl& TheCurl() {
 }  // namespace
 
 HttpRemoteConfig::HttpRemoteConfig(std::string url, std::filesystem::path cacheFile, double timeoutSeconds)
-    : url_(std::move(url)), cacheFile_(std::move(cacheFile)), timeoutSeconds_(timeoutSeconds) {
-}
+    : url_(std::move(url)), cacheFile_(std::move(cacheFile)), timeoutSeconds_(timeoutSeconds) {}
 
 std::string HttpRemoteConfig::HostOf(const std::string& url) {
     size_t start = url.find("://");
@@ -201,7 +201,8 @@ RemoteConfigService::FetchStatus HttpRemoteConfig::Fetch(std::chrono::seconds ca
     }
     const std::string host = HostOf(url_);
     if (cache) {
-        engine::Log::Warning("Remote Config: could not fetch from {} ({}); the values cached before stay in use", host, why);
+        engine::Log::Warning("Remote Config: could not fetch from {} ({}); the values cached before stay in use", host,
+                             why);
         keep(std::move(cache->values));
         return FetchStatus::Success;
     }

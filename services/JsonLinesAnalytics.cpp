@@ -13,8 +13,7 @@ namespace kestrune {
 
 namespace fs = std::filesystem;
 
-JsonLinesAnalytics::JsonLinesAnalytics(fs::path file, Options options)
-    : file_(std::move(file)), options_(options) {
+JsonLinesAnalytics::JsonLinesAnalytics(fs::path file, Options options) : file_(std::move(file)), options_(options) {
     queue_.reserve(64);
     writer_ = std::thread([this] { Run(); });
 }
@@ -65,9 +64,8 @@ void JsonLinesAnalytics::Run() {
     std::vector<Pending> batch;
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait_for(lock, options_.writeInterval, [&] {
-            return stopping_ || flushWanted_ || queue_.size() >= options_.queueCapacity / 2;
-        });
+        wake_.wait_for(lock, options_.writeInterval,
+                       [&] { return stopping_ || flushWanted_ || queue_.size() >= options_.queueCapacity / 2; });
         batch.swap(queue_);
         flushWanted_ = false;
         const bool last = stopping_;

@@ -222,8 +222,7 @@ void PopupMoreGameController::OnInstallClicked() {
     std::string url = "market://details?id=" + id;
     if (!engine::Platform::Device().isMobile() && !desktopStorePageFormat.empty())
         url = fmt::format(fmt::runtime(desktopStorePageFormat), id);
-    if (!engine::Platform::Urls().Open(url))
-        engine::Log::Warning("More games: the store page could not be opened");
+    if (!engine::Platform::Urls().Open(url)) engine::Log::Warning("More games: the store page could not be opened");
 }
 
 void PopupMoreGameController::OnCloseClicked() { Hide(); }

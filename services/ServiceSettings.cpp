@@ -3,7 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
@@ -20,7 +19,8 @@ void Read(const Json& object, const char* key, T& into, const std::string& where
     bool ok = false;
     if constexpr (std::is_same_v<T, std::string>) ok = v.is_string();
     else if constexpr (std::is_same_v<T, double>) ok = v.is_number();
-    else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::size_t>) ok = v.is_number_integer() && v.get<long long>() >= 0;
+    else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::size_t>)
+        ok = v.is_number_integer() && v.get<long long>() >= 0;
     else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
         ok = v.is_array();
         for (const Json& e : v) ok = ok && e.is_string();

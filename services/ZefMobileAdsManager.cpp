@@ -49,7 +49,8 @@ bool ZefMobileAdsManager::IsTheInstance() const { return Singleton::Peek() == th
 bool ZefMobileAdsManager::IsBlockedDevice(const std::string& model, const std::string& name) {
     const std::string device = Lower(model) + " " + Lower(name);
     return std::any_of(kBlockedDevices.begin(), kBlockedDevices.end(), [&](const auto& row) {
-        return std::all_of(row.begin(), row.end(), [&](std::string_view word) { return device.find(word) != std::string::npos; });
+        return std::all_of(row.begin(), row.end(),
+                           [&](std::string_view word) { return device.find(word) != std::string::npos; });
     });
 }
 
@@ -141,12 +142,10 @@ void ZefMobileAdsManager::Subscribe() {
     s.Subscribe(AdEvent::InterstitialClosed, [this](const AdEventInfo&) {
         Post([](ZefMobileAdsManager& m) { m.InterstitialClosedOnMainThread(); });
     });
-    s.Subscribe(AdEvent::RewardedVideoRewarded, [this](const AdEventInfo&) {
-        Post([](ZefMobileAdsManager& m) { m.RewardedOnMainThread(); });
-    });
-    s.Subscribe(AdEvent::RewardedVideoClosed, [this](const AdEventInfo&) {
-        Post([](ZefMobileAdsManager& m) { m.RewardedClosedOnMainThread(); });
-    });
+    s.Subscribe(AdEvent::RewardedVideoRewarded,
+                [this](const AdEventInfo&) { Post([](ZefMobileAdsManager& m) { m.RewardedOnMainThread(); }); });
+    s.Subscribe(AdEvent::RewardedVideoClosed,
+                [this](const AdEventInfo&) { Post([](ZefMobileAdsManager& m) { m.RewardedClosedOnMainThread(); }); });
     s.Subscribe(AdEvent::RewardedVideoShowFailed, [this](const AdEventInfo& info) {
         isShowingFullScreenAds = false;
         Post([error = info.error](ZefMobileAdsManager& m) {
@@ -206,12 +205,9 @@ void ZefMobileAdsManager::RewardedClosedOnMainThread() {
 void ZefMobileAdsManager::LogImpression(const ImpressionData& data) {
     if (!FirebaseInit::isFirebaseInitialized) return;  // not logged and not queued
     AnalyticsParameters params{
-        {"ad_platform", kAdPlatform},
-        {"ad_source", data.adNetwork},
-        {"ad_unit_name", data.adUnit},
-        {"ad_format", data.instanceName},
-        {"currency", "USD"},
-        {"value", AnalyticsNumber(data.revenue.value_or(0.0))},
+        {"ad_platform", kAdPlatform},  {"ad_source", data.adNetwork},
+        {"ad_unit_name", data.adUnit}, {"ad_format", data.instanceName},
+        {"currency", "USD"},           {"value", AnalyticsNumber(data.revenue.value_or(0.0))},
         {"country", data.country},
     };
     FirebaseInit::LogMobileAnalyticsEvent("ad_impression", &params);
@@ -275,8 +271,8 @@ bool ZefMobileAdsManager::IsRewardedVideoReady() {
     return editorPlatform || (sdk && sdk->IsRewardedVideoAvailable());
 }
 
-void ZefMobileAdsManager::ShowRewardedVideo(engine::Action rewarded, engine::Action closed, const std::string& placementName,
-                                            const std::string& theme_name) {
+void ZefMobileAdsManager::ShowRewardedVideo(engine::Action rewarded, engine::Action closed,
+                                            const std::string& placementName, const std::string& theme_name) {
     placement = placementName;
     themeName = theme_name;
     if (editorPlatform) {

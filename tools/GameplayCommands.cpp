@@ -7,10 +7,10 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
-#include <stdexcept>
-#include <system_error>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
@@ -121,7 +121,8 @@ bool Prepare(const CommonOptions& o, Prepared& p, int& exitCode) {
     }
     const int chapters = static_cast<int>(p.catalogue->chapterInfos.size());
     if (o.chapter < 0 || o.chapter >= chapters) {
-        exitCode = Fail(kExitBadArguments, fmt::format("--chapter {} is not a chapter (the catalogue has {})", o.chapter, chapters));
+        exitCode = Fail(kExitBadArguments,
+                        fmt::format("--chapter {} is not a chapter (the catalogue has {})", o.chapter, chapters));
         return false;
     }
     LevelInfo::LoadResult level = LevelInfo::LoadFromAsset(o.root, o.asset);
@@ -135,15 +136,16 @@ bool Prepare(const CommonOptions& o, Prepared& p, int& exitCode) {
     const auto& maps = p.catalogue->tutorialMapInfos;
     for (size_t i = 0; i < maps.size() && i < 2; ++i)
         if (maps[i] && SamePath(o.root, maps[i]->assetPath, o.asset)) tutorialMap = static_cast<int>(i);
-    p.setup = LevelSetup::Make(*p.level, p.catalogue->chapterInfos[static_cast<size_t>(o.chapter)], p.catalogue->comboInfo,
-                               tutorialMap);
+    p.setup = LevelSetup::Make(*p.level, p.catalogue->chapterInfos[static_cast<size_t>(o.chapter)],
+                               p.catalogue->comboInfo, tutorialMap);
     if (p.level->tileCount % 3 != 0) {
-        exitCode = Fail(kExitBadInput, fmt::format("{}: {} tiles, not a multiple of 3: the level cannot be played", o.asset,
-                                                   p.level->tileCount));
+        exitCode = Fail(kExitBadInput, fmt::format("{}: {} tiles, not a multiple of 3: the level cannot be played",
+                                                   o.asset, p.level->tileCount));
         return false;
     }
     if (!p.setup.playable()) {
-        exitCode = Fail(kExitBadInput, fmt::format("{}: the level cannot be played: {}", o.asset, p.setup.problems.front()));
+        exitCode =
+            Fail(kExitBadInput, fmt::format("{}: the level cannot be played: {}", o.asset, p.setup.problems.front()));
         return false;
     }
     return true;
@@ -164,24 +166,27 @@ int RunDeal(const CommonOptions& o) {
     if (!Prepare(o, p, exitCode)) return exitCode;
     const DealtBoard deal = DealLevel(p.setup, p.seed);
     if (!deal.problems.empty())
-        return Fail(kExitBadInput, fmt::format("{}: the level breaks a deal limit: {}", o.asset, deal.problems.front()));
+        return Fail(kExitBadInput,
+                    fmt::format("{}: the level breaks a deal limit: {}", o.asset, deal.problems.front()));
     const BoardLayout& layout = *deal.layout;
     if (o.json) {
         nlohmann::ordered_json tiles = nlohmann::ordered_json::array();
         for (size_t i = 0; i < deal.size(); ++i) {
             const BoardLayout::Tile& t = layout.tiles[i];
-            tiles.push_back({{"layer", t.layer},
-                             {"pos", {t.pos.x, t.pos.y}},
-                             {"type", deal.types[i]},
-                             {"unknown", static_cast<bool>(deal.unknown[i])},
-                             {"state", std::string(TileStateName(deal.covered(i) ? TileState::Covered : TileState::Revealed))}});
+            tiles.push_back(
+                {{"layer", t.layer},
+                 {"pos", {t.pos.x, t.pos.y}},
+                 {"type", deal.types[i]},
+                 {"unknown", static_cast<bool>(deal.unknown[i])},
+                 {"state", std::string(TileStateName(deal.covered(i) ? TileState::Covered : TileState::Revealed))}});
         }
         nlohmann::ordered_json out;
         out["seed"] = p.seed;  // without --seed the only way to deal this board again
         out["tiles"] = std::move(tiles);
         std::cout << JsonLine(out);
     } else {
-        std::cout << fmt::format("{}: {} tiles on {} layers (seed {})\n", o.asset, deal.size(), layout.layerCount, p.seed);
+        std::cout << fmt::format("{}: {} tiles on {} layers (seed {})\n", o.asset, deal.size(), layout.layerCount,
+                                 p.seed);
         for (size_t i = 0; i < deal.size(); ++i) {
             const BoardLayout::Tile& t = layout.tiles[i];
             std::cout << fmt::format("layer {} ({}, {}) type {}{} {}\n", t.layer, t.pos.x, t.pos.y, deal.types[i],
@@ -197,7 +202,8 @@ int RunSimulate(const SimulateOptions& o) {
     if (o.threads < 0) return Fail(kExitBadArguments, "--threads must be 0 (every core) or more");
     PlayPolicy policy;
     if (!PlayPolicy::Parse(o.policy, policy))
-        return Fail(kExitBadArguments, fmt::format("--policy {} is not a policy (careful, casual or casual:RATE)", o.policy));
+        return Fail(kExitBadArguments,
+                    fmt::format("--policy {} is not a policy (careful, casual or casual:RATE)", o.policy));
     policy.useHelpItems = o.helpItems;
     Prepared p;
     int exitCode = kExitOk;
@@ -230,18 +236,24 @@ int RunSimulate(const SimulateOptions& o) {
     const double n = s.runs;
     const double perSecond = s.seconds > 0 ? n / s.seconds : 0;
     if (o.common.json) {
-        nlohmann::ordered_json out{{"level", o.common.asset},      {"runs", s.runs},
-                                   {"wins", s.wins},               {"losses", s.losses},
-                                   {"stuck", s.stuck},             {"averagePicks", s.picks / n},
-                                   {"averageUndos", s.undos / n},  {"averageHints", s.hints / n},
-                                   {"averageShuffles", s.shuffles / n}, {"playsPerSecond", perSecond},
-                                   {"threads", s.threads},         {"policy", policy.Name()},
+        nlohmann::ordered_json out{{"level", o.common.asset},
+                                   {"runs", s.runs},
+                                   {"wins", s.wins},
+                                   {"losses", s.losses},
+                                   {"stuck", s.stuck},
+                                   {"averagePicks", s.picks / n},
+                                   {"averageUndos", s.undos / n},
+                                   {"averageHints", s.hints / n},
+                                   {"averageShuffles", s.shuffles / n},
+                                   {"playsPerSecond", perSecond},
+                                   {"threads", s.threads},
+                                   {"policy", policy.Name()},
                                    {"seed", p.seed}};
         std::cout << JsonLine(out);
     } else {
         std::cout << fmt::format("{}: {} plays ({} player, seeds {}..{}), {} won, {} lost{}\n", o.common.asset, s.runs,
-                                 policy.Name(), p.seed, p.seed + static_cast<std::uint64_t>(s.runs) - 1, s.wins, s.losses,
-                                 s.stuck ? fmt::format(", {} stuck", s.stuck) : "");
+                                 policy.Name(), p.seed, p.seed + static_cast<std::uint64_t>(s.runs) - 1, s.wins,
+                                 s.losses, s.stuck ? fmt::format(", {} stuck", s.stuck) : "");
         std::cout << fmt::format("average picks {:.1f}, undos {:.2f}, hints {:.2f}, shuffles {:.2f}\n", s.picks / n,
                                  s.undos / n, s.hints / n, s.shuffles / n);
         std::cout << fmt::format("{:.0f} plays per second on {} threads\n", perSecond, s.threads);
@@ -285,7 +297,8 @@ int RunSolve(const SolveOptionsCli& o) {
     ::tools::Progress progress("solve", o.deals);
     auto work = [&](int k) {
         for (int i = k; i < o.deals; i += threads) {
-            results[static_cast<size_t>(i)] = Solve(DealLevel(p.setup, p.seed + static_cast<std::uint64_t>(i)), options);
+            results[static_cast<size_t>(i)] =
+                Solve(DealLevel(p.setup, p.seed + static_cast<std::uint64_t>(i)), options);
             progress.Step();
         }
     };
@@ -308,13 +321,13 @@ int RunSolve(const SolveOptionsCli& o) {
     std::sort(ms.begin(), ms.end());
     const double median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
     if (o.common.json) {
-        nlohmann::ordered_json out{{"deals", o.deals},     {"seed", p.seed},        {"winnable", counts[0]},
+        nlohmann::ordered_json out{{"deals", o.deals},        {"seed", p.seed},       {"winnable", counts[0]},
                                    {"unwinnable", counts[1]}, {"unknown", counts[2]}, {"medianMs", median}};
         std::cout << JsonLine(out);
     } else {
-        std::cout << fmt::format("{}: {} deals (seeds {}..{}): {} winnable, {} unwinnable, {} unknown; median {:.2f} ms\n",
-                                 o.common.asset, o.deals, p.seed, p.seed + static_cast<std::uint64_t>(o.deals) - 1,
-                                 counts[0], counts[1], counts[2], median);
+        std::cout << fmt::format(
+            "{}: {} deals (seeds {}..{}): {} winnable, {} unwinnable, {} unknown; median {:.2f} ms\n", o.common.asset,
+            o.deals, p.seed, p.seed + static_cast<std::uint64_t>(o.deals) - 1, counts[0], counts[1], counts[2], median);
     }
     return kExitOk;
 }
@@ -349,18 +362,19 @@ int RunReplay(const ReplayOptions& o) {
             // Whole numbers only: 1e30 or 99999999999 must not wrap round into some tile's place.
             auto number = [&picks](const nlohmann::json& v) {
                 if (!v.is_number_integer() || v.get<std::int64_t>() < -1'000'000 || v.get<std::int64_t>() > 1'000'000)
-                    throw std::invalid_argument(fmt::format("pick {}: {} is not a layer or cell number", picks.size() + 1,
-                                                            v.dump()));
+                    throw std::invalid_argument(
+                        fmt::format("pick {}: {} is not a layer or cell number", picks.size() + 1, v.dump()));
                 return static_cast<int>(v.get<std::int64_t>());
             };
             const int layer = number(pick.at("layer"));
             const int x = number(pick.at("pos").at(0)), y = number(pick.at("pos").at(1));
             int found = -1;
             for (size_t i = 0; i < layout.tiles.size(); ++i)
-                if (layout.tiles[i].layer == layer && layout.tiles[i].pos == engine::Vec2Int{x, y}) found = static_cast<int>(i);
+                if (layout.tiles[i].layer == layer && layout.tiles[i].pos == engine::Vec2Int{x, y})
+                    found = static_cast<int>(i);
             if (found < 0)
-                return Fail(kExitBadInput, fmt::format("{}: pick {} (layer {} ({}, {})) is no tile of this level", o.picks,
-                                                       picks.size() + 1, layer, x, y));
+                return Fail(kExitBadInput, fmt::format("{}: pick {} (layer {} ({}, {})) is no tile of this level",
+                                                       o.picks, picks.size() + 1, layer, x, y));
             picks.push_back(found);
         }
     } catch (const nlohmann::json::exception& e) {
@@ -398,15 +412,19 @@ void RegisterGameplayCommands(CLI::App& app, ToolContext& context) {
         "Plays run on the rules model. Play i uses seed S + i (the board `deal --seed S+i` prints). A progress line is "
         "shown on standard error when it is a terminal.\nPolicies: careful (default) taps the "
         "tiles that complete a triple whenever they are all pickable and fit the bar (all at once); otherwise, with "
-        "--help-items and at most 3 free slots, a hint, then a shuffle, then an undo at the last free slot; otherwise the "
+        "--help-items and at most 3 free slots, a hint, then a shuffle, then an undo at the last free slot; otherwise "
+        "the "
         "pickable tile whose type has the most tiles in the bar and pickable; every other move waits until the bar has "
-        "settled. casual[:RATE] taps one tile a frame: with the mistake rate (default 0.15) any pickable tile, otherwise "
+        "settled. casual[:RATE] taps one tile a frame: with the mistake rate (default 0.15) any pickable tile, "
+        "otherwise "
         "a safe pickable tile of a kind already in the bar, else any safe one. Frames are 0.4 s long (one flight).");
     AddCommon(simCmd, sim->common);
     simCmd->add_option("--runs", sim->runs, "Number of plays")->required();
-    simCmd->add_option("--threads", sim->threads, "Threads to play on (default 0: every core); the figures do not depend on it");
+    simCmd->add_option("--threads", sim->threads,
+                       "Threads to play on (default 0: every core); the figures do not depend on it");
     simCmd->add_option("--policy", sim->policy, "The bot: careful, casual or casual:RATE")->capture_default_str();
-    simCmd->add_flag("--help-items", sim->helpItems, "Start every play with 4 undo, hint and shuffle items and use them");
+    simCmd->add_flag("--help-items", sim->helpItems,
+                     "Start every play with 4 undo, hint and shuffle items and use them");
     simCmd->callback([sim, &context] { context.exitCode = RunSimulate(*sim); });
 
     auto solve = std::make_shared<SolveOptionsCli>();
@@ -416,7 +434,8 @@ void RegisterGameplayCommands(CLI::App& app, ToolContext& context) {
         "The board must be cleared within the bar's 7 slots (8 with --extra-cell). The solver knows the "
         "types of every tile, the covered and the question-mark ones too (a player does not). A winnable board prints "
         "its winning picks (replay them with `replay`); \"unwinnable\" is said only after an exhaustive search; at the "
-        "limit the answer is \"unknown\". --seed S solves the board `deal --seed S` prints; --deals N solves seeds S .. "
+        "limit the answer is \"unknown\". --seed S solves the board `deal --seed S` prints; --deals N solves seeds S "
+        ".. "
         "S + N - 1 and counts the answers, with a progress line on standard error when it is a terminal.");
     AddCommon(solveCmd, solve->common);
     solveCmd->add_option("--deals", solve->deals,
@@ -429,11 +448,13 @@ void RegisterGameplayCommands(CLI::App& app, ToolContext& context) {
     auto replay = std::make_shared<ReplayOptions>();
     CLI::App* replayCmd = app.add_subcommand("replay", "Play a list of picks and say whether they win the board");
     replayCmd->footer(
-        "Picks go through the rules model, each landing before the next, on the board dealt with --seed. PICKS is a file "
+        "Picks go through the rules model, each landing before the next, on the board dealt with --seed. PICKS is a "
+        "file "
         "(or - for standard input) holding `solve --json` output or its list of picks. Exit status 0 when they win, 1 "
         "when they do not.");
     AddCommon(replayCmd, replay->common);
-    replayCmd->add_option("picks", replay->picks, "File of picks (solve --json output), or - for standard input")->required();
+    replayCmd->add_option("picks", replay->picks, "File of picks (solve --json output), or - for standard input")
+        ->required();
     replayCmd->callback([replay, &context] { context.exitCode = RunReplay(*replay); });
 }
 

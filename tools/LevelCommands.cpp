@@ -58,7 +58,8 @@ void DrawLayer(std::ostream& out, const LevelInfo& level, int layer) {
 
 int RunInfo(const InfoOptions& o) {
     const std::optional<AlternateType> alternate = ParseAlternateType(o.alternate);
-    if (!alternate) return Fail(kExitBadArguments, "--alternate must be Both, Horizontal or Vertical, not " + o.alternate);
+    if (!alternate)
+        return Fail(kExitBadArguments, "--alternate must be Both, Horizontal or Vertical, not " + o.alternate);
     engine::Picture::LoadResult img = engine::Picture::LoadPng(o.file);
     if (!img.ok()) return Fail(kExitBadInput, img.error);
 
@@ -69,7 +70,8 @@ int RunInfo(const InfoOptions& o) {
     if (w < LevelInfo::LAYER_MAX_SIZE)
         Warn(fmt::format("{}: {} pixels wide, less than one layer: the level has no layers", o.file, w));
     else if (w % LevelInfo::LAYER_MAX_SIZE != 0)
-        Warn(fmt::format("{}: {} pixels wide; the last {} columns are ignored", o.file, w, w % LevelInfo::LAYER_MAX_SIZE));
+        Warn(fmt::format("{}: {} pixels wide; the last {} columns are ignored", o.file, w,
+                         w % LevelInfo::LAYER_MAX_SIZE));
     if (h < LevelInfo::LAYER_MAX_SIZE)
         Warn(fmt::format("{}: only {} pixels high; the rows above are empty", o.file, h));
 
@@ -133,15 +135,17 @@ int RunImport(const ImportOptions& o) {
     info.layerArrangeType = *arrange;
     if (info.size.x < 1 || info.size.y < 1 || info.size.x > GameInformation::kMaxImportFootprint ||
         info.size.y > GameInformation::kMaxImportFootprint)
-        return Fail(kExitBadArguments, fmt::format("--size must lie between 1x1 and {}x{}",
-                                                   GameInformation::kMaxImportFootprint,
-                                                   GameInformation::kMaxImportFootprint));
+        return Fail(kExitBadArguments,
+                    fmt::format("--size must lie between 1x1 and {}x{}", GameInformation::kMaxImportFootprint,
+                                GameInformation::kMaxImportFootprint));
     if (o.layers < 1 || o.layers > GameInformation::kMaxImportLayers)
-        return Fail(kExitBadArguments, fmt::format("--layers must lie between 1 and {}", GameInformation::kMaxImportLayers));
+        return Fail(kExitBadArguments,
+                    fmt::format("--layers must lie between 1 and {}", GameInformation::kMaxImportLayers));
     if (*arrange == LayerArrangeType::Decreasing && o.layers > std::min(info.size.x, info.size.y))
-        return Fail(kExitBadArguments, fmt::format("{} Decreasing layers need a footprint of at least {}x{} (one cell less "
-                                                   "per layer), not {}",
-                                                   o.layers, o.layers, o.layers, o.size));
+        return Fail(kExitBadArguments,
+                    fmt::format("{} Decreasing layers need a footprint of at least {}x{} (one cell less "
+                                "per layer), not {}",
+                                o.layers, o.layers, o.layers, o.size));
     if (!(o.threshold >= 0.f && o.threshold <= 1.f))
         return Fail(kExitBadArguments, "--threshold must lie between 0 and 1");
 
@@ -171,10 +175,8 @@ int RunCount(const CountOptions& o) {
     std::string error;
     const int n = GameInformation::PNGCount(o.folder, &error);
     if (!error.empty()) return Fail(kExitBadInput, error);
-    if (o.json)
-        std::cout << nlohmann::ordered_json{{"pngCount", n}}.dump() << '\n';
-    else
-        std::cout << n << '\n';
+    if (o.json) std::cout << nlohmann::ordered_json{{"pngCount", n}}.dump() << '\n';
+    else std::cout << n << '\n';
     return kExitOk;
 }
 
@@ -205,7 +207,8 @@ void RegisterLevelCommands(CLI::App& app, ToolContext& context) {
 
     auto count = std::make_shared<CountOptions>();
     CLI::App* countCmd = level->add_subcommand("count-png", "Count the .png files directly in a folder");
-    countCmd->add_option("folder", count->folder, "Folder whose .png files are counted (its subfolders are not)")->required();
+    countCmd->add_option("folder", count->folder, "Folder whose .png files are counted (its subfolders are not)")
+        ->required();
     countCmd->add_flag("--json", count->json, "Print one JSON object");
     countCmd->callback([count, &context] { context.exitCode = RunCount(*count); });
 }

@@ -102,8 +102,8 @@ Picture PlaceholderArt::TileFace(int type, bool covered) {
 Picture PlaceholderArt::QuestionTile(bool covered) {
     ShapeCanvas c(kTileSize, kTileSize);
     PaintTileBase(c);
-    const Shape mark = ShapeCanvas::Glyph({".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."}, 0.3f, 0.2f,
-                                          0.7f, 0.8f);
+    const Shape mark =
+        ShapeCanvas::Glyph({".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."}, 0.3f, 0.2f, 0.7f, 0.8f);
     c.Paint(mark, Rgb(50, 60, 120));
     Picture p = c.Resolve();
     return covered ? Darken(std::move(p)) : p;
@@ -132,7 +132,8 @@ Picture PlaceholderArt::HelpItemIcon(int item) {
     return c.Resolve();
 }
 
-bool PlaceholderArt::WriteAll(const std::filesystem::path& root, std::vector<std::string>& written, std::string& error) {
+bool PlaceholderArt::WriteAll(const std::filesystem::path& root, std::vector<std::string>& written,
+                              std::string& error) {
     auto save = [&](const Picture& p, const std::string& file) {
         if (!p.SavePng(root / file, &error)) return false;
         written.push_back(file);

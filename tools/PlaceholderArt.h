@@ -25,7 +25,8 @@ struct PlaceholderArt {
 
     // Writes every picture under `contentRoot` (paths as the catalogue names them). Returns false
     // with `error` set when a file cannot be written; `written` lists the files done.
-    static bool WriteAll(const std::filesystem::path& contentRoot, std::vector<std::string>& written, std::string& error);
+    static bool WriteAll(const std::filesystem::path& contentRoot, std::vector<std::string>& written,
+                         std::string& error);
 };
 
 }  // namespace kestrune::tools

@@ -10,8 +10,11 @@ using engine::Color;
 using engine::Vec2;
 
 ShapeCanvas::ShapeCanvas(int width, int height, int supersample)
-    : width_(width), height_(height), supersample_(supersample),
-      samples_(static_cast<size_t>(width * supersample) * static_cast<size_t>(height * supersample), Color{0, 0, 0, 0}) {}
+    : width_(width),
+      height_(height),
+      supersample_(supersample),
+      samples_(static_cast<size_t>(width * supersample) * static_cast<size_t>(height * supersample),
+               Color{0, 0, 0, 0}) {}
 
 void ShapeCanvas::Paint(const Shape& shape, Color c) {
     const int sw = width_ * supersample_, sh = height_ * supersample_;

@@ -59,10 +59,24 @@ std::vector<Spec> Specs() {
         {"Level5", 5, A::Vertical, false, 5, 3, 2, 3, {Rect(1, 1, 7, 7), Rect(2, 2, 6, 5), Rect(3, 3, 5, 5)}},
         {"Level6", 6, A::Both, false, 6, 3, 3, 0, {Rect(1, 1, 7, 7), Diamond(3), Diamond(3), Rect(3, 3, 4, 4)}},
         {"Level7", 7, A::Both, true, 6, 5, 0, 6, {Rect(0, 0, 8, 8), Rect(1, 1, 6, 6)}},
-        {"Level8", 8, A::Horizontal, false, 7, 4, 4, 0,
+        {"Level8",
+         8,
+         A::Horizontal,
+         false,
+         7,
+         4,
+         4,
+         0,
          {Rect(1, 1, 7, 7), Rect(1, 1, 6, 7), Rect(2, 2, 6, 6), Rect(3, 2, 4, 6)}},
         {"Level9", 9, A::Vertical, true, 7, 4, 4, 5, {Diamond(4), Rect(1, 1, 7, 6), Diamond(3)}},
-        {"Level10", 10, A::Both, false, 8, 6, 6, 9,
+        {"Level10",
+         10,
+         A::Both,
+         false,
+         8,
+         6,
+         6,
+         9,
          {Rect(0, 0, 8, 8), Rect(0, 0, 7, 7), Rect(1, 1, 7, 7), Rect(1, 1, 6, 6), Rect(2, 2, 6, 6)}},
         {"TutorialMap1", 0, A::Both, false, 3, 0, 0, 0, {Rect(3, 3, 5, 5)}},
         {"TutorialMap2", 0, A::Both, false, 3, 0, 0, 0, {Rect(3, 3, 5, 5), Rect(3, 3, 4, 4), Only({{3, 4}, {5, 4}})}},
@@ -127,7 +141,8 @@ bool StarterLevels::WriteAll(const std::filesystem::path& root, std::vector<std:
             error = e.imageFile + ": the written image does not read back as the same grids";
             return false;
         }
-        written.push_back(fmt::format("{} ({} layers, {} tiles)", e.imageFile, back.level->layerCount, back.level->tileCount));
+        written.push_back(
+            fmt::format("{} ({} layers, {} tiles)", e.imageFile, back.level->layerCount, back.level->tileCount));
         written.push_back(e.assetFile);
     }
     return true;

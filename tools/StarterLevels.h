@@ -23,8 +23,8 @@ struct StarterLevels {
     [[nodiscard]] static std::vector<Entry> Build();
     // Writes the tutorial maps' images and records under `contentRoot` (with `numbered` the ten
     // numbered starter levels too, over levels 1-10), then reads them back and checks them.
-    static bool WriteAll(const std::filesystem::path& contentRoot, std::vector<std::string>& written, std::string& error,
-                         bool numbered = false);
+    static bool WriteAll(const std::filesystem::path& contentRoot, std::vector<std::string>& written,
+                         std::string& error, bool numbered = false);
 };
 
 }  // namespace kestrune::tools

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <exception>
+#include <iostream>
 
 #include "engine/core/Log.h"
 #include "tools/AnalyticsCommands.h"
@@ -15,15 +15,16 @@
 #include "tools/GameplayCommands.h"
 #include "tools/LevelCommands.h"
 #include "tools/ToolContext.h"
-#include "tools/editor/LevelEditorCommands.h"
 #include "tools/data/DataCommands.h"
+#include "tools/editor/LevelEditorCommands.h"
 
 int main(int argc, char** argv) {
     using namespace kestrune::tools;
     // The content code logs through the engine's log; a tool shows warnings and errors only.
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
 
-    CLI::App app{"Kestrune Tiles designers' tools: level images, deals, bot plays, the solver, design data and analytics"};
+    CLI::App app{
+        "Kestrune Tiles designers' tools: level images, deals, bot plays, the solver, design data and analytics"};
     app.name("kestrune-tools");
     app.require_subcommand(1);
     // Command-line errors start like every other error of the tools.
@@ -45,8 +46,7 @@ int main(int argc, char** argv) {
         CLI::App* next = nullptr;
         try {
             next = group->get_subcommand(argv[i]);
-        } catch (const CLI::OptionNotFound&) {
-        }
+        } catch (const CLI::OptionNotFound&) {}
         if (!next)
             return Fail(kExitBadArguments, std::string(argv[i]) + " is not a command; see " + groupName + " --help");
         group = next;

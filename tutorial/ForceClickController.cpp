@@ -46,7 +46,8 @@ engine::Routine ForceClickController::ShowFocusOnRectTransform(engine::Node* rec
                                                                bool isOverlayCanvas) {
     Activate(hide);
     FitTo(rect);
-    if (engine::Node* focus = focusedRect.get(); focus && rect) focus->anchoredPosition = MapToOverlay(*rect, isOverlayCanvas);
+    if (engine::Node* focus = focusedRect.get(); focus && rect)
+        focus->anchoredPosition = MapToOverlay(*rect, isOverlayCanvas);
     LayOutDimming();
     StartRoutine(Follow(engine::Handle<engine::Node>(rect), true, isOverlayCanvas));
     return FadeInAndWait(animated);
@@ -93,10 +94,10 @@ void ForceClickController::LayOutDimming() {
     const float l = std::clamp(c.x - s.x, -half.x, half.x), r = std::clamp(c.x + s.x, -half.x, half.x);
     const float b = std::clamp(c.y - s.y, -half.y, half.y), t = std::clamp(c.y + s.y, -half.y, half.y);
     const engine::Rect pieces[4] = {
-        {-half.x, t, 2 * half.x, half.y - t},   // above
+        {-half.x, t, 2 * half.x, half.y - t},        // above
         {-half.x, -half.y, 2 * half.x, b + half.y},  // below
-        {-half.x, b, l + half.x, t - b},        // left
-        {r, b, half.x - r, t - b},              // right
+        {-half.x, b, l + half.x, t - b},             // left
+        {r, b, half.x - r, t - b},                   // right
     };
     for (size_t i = 0; i < dimPieces.size(); ++i) {
         engine::Node* n = dimPieces[i].get();
@@ -132,7 +133,8 @@ engine::Routine ForceClickController::Follow(engine::Handle<engine::Node> target
     for (;;) {
         if (engine::Node* t = target.get()) {
             if (mapped) {
-                if (engine::Node* focus = focusedRect.get()) focus->anchoredPosition = MapToOverlay(*t, isOverlayCanvas);
+                if (engine::Node* focus = focusedRect.get())
+                    focus->anchoredPosition = MapToOverlay(*t, isOverlayCanvas);
                 LayOutDimming();
             } else {
                 UpdateFocusPosition(t->WorldRect().Center());

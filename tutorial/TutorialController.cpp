@@ -103,8 +103,8 @@ engine::Routine TutorialController::Map1Steps() {
             if (t && t->typeId() == type) out.push_back(t);
         return out;
     };
-    const auto& first =
-        game->unpickedTiles[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(game->unpickedTiles.size())))];
+    const auto& first = game->unpickedTiles[static_cast<size_t>(
+        engine::Random::Range(0, static_cast<int>(game->unpickedTiles.size())))];
     for (const auto& t : tilesOfType(first->typeId())) {
         co_await ForcePick(t.get());
         co_await engine::WaitSeconds(0.2);

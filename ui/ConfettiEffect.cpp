@@ -31,7 +31,8 @@ void ConfettiEffect::Start() {
         image->raycastTarget = false;
         const float angle = engine::Random::Range(0.35f, 2.8f);
         const float speed = engine::Random::Range(900.f, 1700.f);
-        pieces_.push_back({n, {std::cos(angle) * speed, std::sin(angle) * speed}, engine::Random::Range(-540.f, 540.f)});
+        pieces_.push_back(
+            {n, {std::cos(angle) * speed, std::sin(angle) * speed}, engine::Random::Range(-540.f, 540.f)});
     }
 }
 

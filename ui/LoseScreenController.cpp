@@ -43,10 +43,10 @@ void LoseScreenController::Show() {
                          1.f, kReviveSeconds)
                          .OnComplete({this, &LoseScreenController::CountdownEnded});
     } else {
-        countdown_ = engine::Tween::To(
-                         this, [this] { return countdownValue_; }, [this](float v) { countdownValue_ = v; }, 1.f,
-                         kReviveSeconds)
-                         .OnComplete({this, &LoseScreenController::CountdownEnded});
+        countdown_ =
+            engine::Tween::To(
+                this, [this] { return countdownValue_; }, [this](float v) { countdownValue_ = v; }, 1.f, kReviveSeconds)
+                .OnComplete({this, &LoseScreenController::CountdownEnded});
     }
     ShowNode(crossPromotion, false);
     PopupBaseController::Show({this, &LoseScreenController::AdvertisementStep});

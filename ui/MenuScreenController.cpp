@@ -12,9 +12,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/tween/NodeTween.h"
 #include "engine/tween/TweenManager.h"
+#include "services/RateUsManager.h"
 #include "ui/LocalizedText.h"
 #include "ui/PressBackKeyController.h"
-#include "services/RateUsManager.h"
 #include "ui/ScreenServices.h"
 #include "ui/SettingScreenController.h"
 
@@ -89,7 +89,8 @@ void MenuScreenController::Start() {
             const ChapterInfo* info = record.info();
             engine::Node* container = chapterBackgroundContainer.get();
             auto it = info ? menuBackgroundTemplates.find(info->menuBackgroundTemplate) : menuBackgroundTemplates.end();
-            const engine::NodeTemplate& tmpl = it != menuBackgroundTemplates.end() ? it->second : defaultMenuBackgroundTemplate;
+            const engine::NodeTemplate& tmpl =
+                it != menuBackgroundTemplates.end() ? it->second : defaultMenuBackgroundTemplate;
             ChapterMenuBackGroundController* bg = nullptr;
             if (container && !tmpl.empty()) {
                 engine::Node* n = engine().Instantiate(tmpl, container);

@@ -41,10 +41,10 @@ public:
 
     // ---- scene data ----
     engine::Handle<PopupMoreGameController> popupMoreGameController;  // may be absent
-    engine::Handle<engine::Node> theCanvas;  // its width is the page width
+    engine::Handle<engine::Node> theCanvas;                           // its width is the page width
     engine::Handle<SwipeDetection> swipeDetection;
     engine::Handle<engine::Node> chaptersContainer;  // the strip; pivot at its left edge
-    engine::NodeTemplate chapterPageTemplate;         // root carries a ChapterPageController
+    engine::NodeTemplate chapterPageTemplate;        // root carries a ChapterPageController
     engine::Handle<engine::Node> chapterBackgroundContainer;
     // The chapters' menu backgrounds by template name; each root carries a
     // ChapterMenuBackGroundController.

@@ -27,8 +27,7 @@ void PopupBaseController::Show(engine::Action onFinished) {
             earlier();
             later();
         };
-    else
-        onShowFinished_ = std::move(onFinished);
+    else onShowFinished_ = std::move(onFinished);
     node()->SetActive(true);
     animation_ = StartRoutine(Entrance());
     if (backButtonHandle)

@@ -3,10 +3,10 @@
 
 #include "content/GameInformation.h"
 #include "data/DataManager.h"
+#include "engine/core/Log.h"
 #include "engine/tween/NodeTween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/core/Log.h"
 #include "gameplay/GameController.h"
 #include "services/ZefMobileAdsManager.h"
 #include "ui/PopupRewardController.h"

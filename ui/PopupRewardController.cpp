@@ -27,8 +27,8 @@ void PopupRewardController::OnDestroy() {
     if (Singleton::Peek() == this) Singleton::Forget();
 }
 
-void PopupRewardController::Show(std::int32_t quantity, HelpItemType itemType, engine::Action okay, bool showDoubleReward,
-                                 engine::Action x3) {
+void PopupRewardController::Show(std::int32_t quantity, HelpItemType itemType, engine::Action okay,
+                                 bool showDoubleReward, engine::Action x3) {
     if (engine::Button* b = btnOkay.get()) b->SetInteractable(true);
     quantity_ = quantity;
     helpItem_ = itemType;
@@ -37,8 +37,8 @@ void PopupRewardController::Show(std::int32_t quantity, HelpItemType itemType, e
     const GameInformation* info = GameInformation::Instance();
     const engine::Sprite icon = engine::Sprite::Load(info ? info->GetHelpItemSprite(itemType) : std::string());
     const engine::Localization& words = engine::Platform::Localize();
-    Show(quantity, icon, std::string(HelpItemTypeName(itemType)), words.Translate("You've got"), words.Translate("OKAY"),
-         showDoubleReward, true);
+    Show(quantity, icon, std::string(HelpItemTypeName(itemType)), words.Translate("You've got"),
+         words.Translate("OKAY"), showDoubleReward, true);
 }
 
 void PopupRewardController::Show(std::int32_t quantity, const engine::Sprite& icon, const std::string& /*name*/,
@@ -56,7 +56,8 @@ void PopupRewardController::Show(std::int32_t quantity, const engine::Sprite& ic
     if (engine::Text* t = txtOkay.get()) t->SetText(btnOkayText);
     if (engine::Text* t = txtTitle.get()) t->SetText(title);
     hideOnClickOkay_ = hideOnClickOkay;
-    if (engine::Text* t = txtDescription.get()) t->SetText(quantity > 0 ? "+ " + std::to_string(quantity) : std::string());
+    if (engine::Text* t = txtDescription.get())
+        t->SetText(quantity > 0 ? "+ " + std::to_string(quantity) : std::string());
     if (engine::Image* image = imgIcon.get()) image->sprite = icon;
     ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
     const bool doubleOffer = showDoubleReward && ads && ads->IsRewardedVideoReady();
@@ -72,9 +73,7 @@ void PopupRewardController::OnOkayClicked() {
     engine::Action finished = [this] {
         onOkayClicked();
         if (hideOnClickOkay_) {
-            Hide([this] {
-                onPopupRewardClosed();
-            });
+            Hide([this] { onPopupRewardClosed(); });
         } else {
             handingOver_ = false;
         }

@@ -8,8 +8,8 @@
 
 #include "engine/core/Engine.h"
 #include "services/RateUsManager.h"
-#include "ui/PopupRewardController.h"
 #include "services/ZefMobileAdsManager.h"
+#include "ui/PopupRewardController.h"
 
 namespace kestrune {
 namespace {
@@ -66,8 +66,15 @@ public:
         }
         // The reward popup hands the items over with the flying-item effect; the double offer
         // is its rewarded video.
-        popup->Show(quantity, item, [onOkay] { if (onOkay) onOkay(); }, true,
-                    [onDouble] { if (onDouble) onDouble(); });
+        popup->Show(
+            quantity, item,
+            [onOkay] {
+                if (onOkay) onOkay();
+            },
+            true,
+            [onDouble] {
+                if (onDouble) onDouble();
+            });
     }
     void ShowRatingFeedback() override {
         RateUsManager* rate = RateUsManager::Instance();

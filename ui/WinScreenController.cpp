@@ -56,8 +56,8 @@ void WinScreenController::Show(bool isWinNewLevel) {
     } else {
         chapterLevel_ = true;
         const ChapterInfo* chapter = PlayingChapter();
-        SetLabel(txtLevel, fmt::format("{} {}", Translate("Level"),
-                                       data.levelPlaying + (chapter ? chapter->startLevel : 1)));
+        SetLabel(txtLevel,
+                 fmt::format("{} {}", Translate("Level"), data.levelPlaying + (chapter ? chapter->startLevel : 1)));
         SetLabel(txtChapter, chapter ? chapter->chapterName() : std::string());
         SetDecor(decorTheme, chapter);
         if (engine::Button* b = menuButton.get()) b->node()->SetActive(true);
@@ -129,12 +129,13 @@ engine::Routine WinScreenController::GenerateFullScoreRewardAndShowAnimation() {
     co_await engine::WaitSeconds(rewardBoxOpenEffectSeconds);
     ShowNode(rewardBoxOpenEffect, false);
     const engine::Action hideBag{this, &WinScreenController::HideBag};
-    ScreenServices::Get().ShowReward(quantity, item, [hideBag] { hideBag(); },
-                                     [item, quantity] {
-                                         DataManager& d = DataManager::Instance();
-                                         Stock(d, item) += quantity;
-                                         d.CheckPowerUpItemLimit999();
-                                     });
+    ScreenServices::Get().ShowReward(
+        quantity, item, [hideBag] { hideBag(); },
+        [item, quantity] {
+            DataManager& d = DataManager::Instance();
+            Stock(d, item) += quantity;
+            d.CheckPowerUpItemLimit999();
+        });
     // The part above the threshold is dropped.
     data.currentTotalScore = 0;
     DataManager::MarkDirty();

@@ -24,10 +24,10 @@
 #include "gameplay/GameController.h"
 #include "gameplay/MapSpawner.h"
 #include "gameplay/ThinkCounter.h"
-#include "ui/PressBackKeyController.h"
 #include "tutorial/ForceClickController.h"
 #include "tutorial/TutorialController.h"
 #include "ui/ConfettiEffect.h"
+#include "ui/PressBackKeyController.h"
 
 namespace kestrune {
 
@@ -119,7 +119,8 @@ void AddTopControls(engine::Node* canvas, GameController* game) {
     AddImage(AddRect(top, "ScoreCard", {410, 865}, {200, 124}), engine::Color::Rgba8(255, 246, 228, 225), false);
     AddTermLabel(top, "ScoreCaption", "score", {410, 895}, {220, 50}, 34, kInk);
     game->scoreText = AddLabel(top, "ScoreText", "0", {410, 845}, {220, 70}, 56, kInk);
-    game->txtCombo = AddLabel(top, "ComboText", Translate("Combo") + " +0", {0, 735}, {400, 60}, 44, engine::Color::Rgba8(200, 100, 30));
+    game->txtCombo = AddLabel(top, "ComboText", Translate("Combo") + " +0", {0, 735}, {400, 60}, 44,
+                              engine::Color::Rgba8(200, 100, 30));
 
     engine::Node* barNode = AddRect(top, "ComboBar", {0, 690}, {520, 22});
     AddImage(AddFullScreen(barNode, "Track"), engine::Color::Rgba8(200, 170, 130), false);
@@ -136,10 +137,12 @@ void AddTopControls(engine::Node* canvas, GameController* game) {
 void AddBottomControls(engine::Node* canvas, GameController* game) {
     engine::Node* bottom = AddFullScreen(canvas, "BottomUIs");
     game->bottomUIs = bottom->AddComponent<engine::CanvasGroup>();
-    game->undoButton = AddHelpButton(bottom, "UndoButton", "Assets/_Kestrune/Sprites/HelpItems/Undo.png", -300, game->txtUndoCount);
-    game->hintButton = AddHelpButton(bottom, "HintButton", "Assets/_Kestrune/Sprites/HelpItems/Hint.png", 0, game->txtHintCount);
-    game->shuffleButton =
-        AddHelpButton(bottom, "ShuffleButton", "Assets/_Kestrune/Sprites/HelpItems/Shuffle.png", 300, game->txtShuffleCount);
+    game->undoButton =
+        AddHelpButton(bottom, "UndoButton", "Assets/_Kestrune/Sprites/HelpItems/Undo.png", -300, game->txtUndoCount);
+    game->hintButton =
+        AddHelpButton(bottom, "HintButton", "Assets/_Kestrune/Sprites/HelpItems/Hint.png", 0, game->txtHintCount);
+    game->shuffleButton = AddHelpButton(bottom, "ShuffleButton", "Assets/_Kestrune/Sprites/HelpItems/Shuffle.png", 300,
+                                        game->txtShuffleCount);
     game->undoButton->onClick.AddListener({game, &GameController::UndoOnClick});
     game->hintButton->onClick.AddListener({game, &GameController::HintOnClick});
     game->shuffleButton->onClick.AddListener({game, &GameController::ShuffleOnClick});
@@ -191,13 +194,13 @@ void AddTutorial(engine::Node* root, GameController* game) {
     text->node()->AddComponent<LocalizedText>();
     tutorial->tutorialText = text;
     tutorial->tutorialTextPanel = textBack;
-    tutorial->confettiEffect = {"Confetti", [](engine::Node& n) {
-                                    n.sizeDelta = {10, 10};
-                                    auto* confetti = n.AddComponent<ConfettiEffect>();
-                                    for (int i = 1; i <= 6; ++i)
-                                        confetti->pictures.push_back("Assets/_Kestrune/Sprites/Confetti/Confetti" +
-                                                                     std::to_string(i) + ".png");
-                                }};
+    tutorial->confettiEffect = {
+        "Confetti", [](engine::Node& n) {
+            n.sizeDelta = {10, 10};
+            auto* confetti = n.AddComponent<ConfettiEffect>();
+            for (int i = 1; i <= 6; ++i)
+                confetti->pictures.push_back("Assets/_Kestrune/Sprites/Confetti/Confetti" + std::to_string(i) + ".png");
+        }};
     tutorial->confettiParent = tutorialNode;
     tutorial->hintButton = game->hintButton;
     tutorial->undoButton = game->undoButton;

@@ -68,13 +68,14 @@ template <typename Screen>
 engine::Node* AddCrossPromotion(engine::Node* panel, Screen* screen) {
     engine::Node* cross = AddRect(panel, "CrossPromotion", {0, -440}, {780, 150});
     AddImage(cross, engine::Color::Rgba8(120, 180, 220));
-    AddRect(cross, "Picture", {-270, 0}, {200, 130})->AddComponent<engine::Button>()->onClick.AddListener(
-        {screen, &Screen::CrossPromotionPictureOnClick});
+    AddRect(cross, "Picture", {-270, 0}, {200, 130})
+        ->AddComponent<engine::Button>()
+        ->onClick.AddListener({screen, &Screen::CrossPromotionPictureOnClick});
     engine::Button* playNow = AddTermButton(cross, "PlayNowButton", "playNow", {90, 0}, {300, 110});
     playNow->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 38;
     playNow->onClick.AddListener({screen, &Screen::PlayNowOnClick});
-    AddButton(cross, "CloseButton", "x", {330, 0}, {90, 90})->onClick.AddListener(
-        {screen, &Screen::CrossPromotionCloseOnClick});
+    AddButton(cross, "CloseButton", "x", {330, 0}, {90, 90})
+        ->onClick.AddListener({screen, &Screen::CrossPromotionCloseOnClick});
     cross->SetActive(false);
     return cross;
 }
@@ -111,13 +112,13 @@ WinScreenController* AddWinScreen(engine::Node* parent) {
     win->menuButton = AddTermButton(panel, "MenuButton", "menu", {0, -380}, {460, 140}, kGreen);
     win->menuButton->onClick.AddListener({win, &WinScreenController::MenuButtonOnClick});
     win->crossPromotion = AddCrossPromotion(panel, win);
-    win->confettiTemplate = {"Confetti", [](engine::Node& n) {
-                                 n.sizeDelta = {10, 10};
-                                 auto* confetti = n.AddComponent<ConfettiEffect>();
-                                 for (int i = 1; i <= 6; ++i)
-                                     confetti->pictures.push_back("Assets/_Kestrune/Sprites/Confetti/Confetti" +
-                                                                  std::to_string(i) + ".png");
-                             }};
+    win->confettiTemplate = {
+        "Confetti", [](engine::Node& n) {
+            n.sizeDelta = {10, 10};
+            auto* confetti = n.AddComponent<ConfettiEffect>();
+            for (int i = 1; i <= 6; ++i)
+                confetti->pictures.push_back("Assets/_Kestrune/Sprites/Confetti/Confetti" + std::to_string(i) + ".png");
+        }};
     win->confettiParent = win->node();
     return win;
 }
@@ -131,7 +132,8 @@ LoseScreenController* AddLoseScreen(engine::Node* parent) {
     lose->txtLevel = AddLabel(panel, "Level", "", {0, 270}, {780, 90}, 60, kInk);
     lose->txtChapter = AddLabel(panel, "Chapter", "", {0, 195}, {780, 70}, 44, kInk);
     AddTermLabel(panel, "Hint", "barFull", {0, 110}, {780, 70}, 44, kInk);
-    lose->reviveCountDownSlider = AddBar(panel, "ReviveCountDown", {0, 20}, {600, 36}, engine::Color::Rgba8(220, 90, 70));
+    lose->reviveCountDownSlider =
+        AddBar(panel, "ReviveCountDown", {0, 20}, {600, 36}, engine::Color::Rgba8(220, 90, 70));
 
     engine::Button* revive = AddTermButton(panel, "ReviveButton", "revive", {0, -130}, {680, 150});
     revive->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 46;

@@ -14,15 +14,15 @@
 #include "app/SceneLoader.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/ServiceBuilders.h"
-#include "services/RateUsManager.h"
 #include "app/scenes/ServiceTemplates.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
-#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Sprite.h"
+#include "services/RateUsManager.h"
 #include "ui/ChapterDotController.h"
 #include "ui/ChapterMenuBackGroundController.h"
 #include "ui/ChapterPageController.h"
@@ -74,7 +74,8 @@ engine::NodeTemplate MenuBackgroundTemplate(const std::string& folder) {
                 n.StretchToParent();
                 AddImage(&n, engine::Color::White(), false)->sprite = engine::Sprite::Load(folder + "Background.png");
                 engine::Node* topDecor = AddRect(&n, "TopDecor", {0, 810}, {1080, 300});
-                AddImage(topDecor, engine::Color::White(), false)->sprite = engine::Sprite::Load(folder + "DecorTop.png");
+                AddImage(topDecor, engine::Color::White(), false)->sprite =
+                    engine::Sprite::Load(folder + "DecorTop.png");
                 engine::Node* bottomDecor = AddRect(&n, "BottomDecor", {0, -810}, {1080, 300});
                 AddImage(bottomDecor, engine::Color::White(), false)->sprite =
                     engine::Sprite::Load(folder + "DecorBottom.png");
@@ -97,10 +98,12 @@ engine::NodeTemplate ChapterPageTemplate() {
 engine::NodeTemplate ChapterDotTemplate() {
     return {"ChapterDot", [](engine::Node& n) {
                 n.sizeDelta = {56, 56};
-                AddImage(&n, engine::Color::White())->sprite = engine::Sprite::Load(kCommon + std::string("DotOff.png"));
+                AddImage(&n, engine::Color::White())->sprite =
+                    engine::Sprite::Load(kCommon + std::string("DotOff.png"));
                 auto* dot = n.AddComponent<ChapterDotController>();
                 engine::Node* on = AddFullScreen(&n, "On");
-                AddImage(on, engine::Color::White(), false)->sprite = engine::Sprite::Load(kCommon + std::string("DotOn.png"));
+                AddImage(on, engine::Color::White(), false)->sprite =
+                    engine::Sprite::Load(kCommon + std::string("DotOn.png"));
                 on->SetActive(false);
                 dot->imgOn = on;
                 n.AddComponent<engine::Button>()->onClick.AddListener({dot, &ChapterDotController::OnClicked});
@@ -112,7 +115,8 @@ engine::NodeTemplate LevelButtonTemplate() {
                 n.sizeDelta = {150, 150};
                 auto* level = n.AddComponent<LevelButtonController>();
                 engine::Node* open = AddFullScreen(&n, "UnlockBG");
-                AddImage(open, engine::Color::White())->sprite = engine::Sprite::Load(kCommon + std::string("LevelButton.png"));
+                AddImage(open, engine::Color::White())->sprite =
+                    engine::Sprite::Load(kCommon + std::string("LevelButton.png"));
                 engine::Node* shut = AddFullScreen(&n, "LockBG");
                 AddImage(shut, engine::Color::White())->sprite =
                     engine::Sprite::Load(kCommon + std::string("LevelButtonLocked.png"));
@@ -120,10 +124,12 @@ engine::NodeTemplate LevelButtonTemplate() {
                 level->lockBG = shut;
                 level->mapIndexText = AddLabel(&n, "Number", "", {0, 8}, {150, 90}, 56, kPanelInk);
                 engine::Node* lock = AddRect(&n, "Lock", {0, -40}, {56, 56});
-                AddImage(lock, engine::Color::White(), false)->sprite = engine::Sprite::Load(kCommon + std::string("Lock.png"));
+                AddImage(lock, engine::Color::White(), false)->sprite =
+                    engine::Sprite::Load(kCommon + std::string("Lock.png"));
                 level->lockImage = lock;
                 engine::Node* clear = AddRect(&n, "Clear", {50, 50}, {56, 56});
-                AddImage(clear, engine::Color::White(), false)->sprite = engine::Sprite::Load(kCommon + std::string("Clear.png"));
+                AddImage(clear, engine::Color::White(), false)->sprite =
+                    engine::Sprite::Load(kCommon + std::string("Clear.png"));
                 level->clearImage = clear;
                 auto* button = n.AddComponent<engine::Button>();
                 button->onClick.AddListener({level, &LevelButtonController::OnClick});
@@ -234,10 +240,10 @@ void BuildMenuScene(engine::Scene& scene) {
     engine::Node* backgrounds = AddFullScreen(canvas, "ChapterBackgrounds");
     menu->chapterBackgroundContainer = backgrounds;
     static const char* const kThemes[] = {"CountryHome", "BloomGarden", "Seaside", "SweetShop",
-                                          "AutumnWoods", "StarVoyage", "Carnival"};
+                                          "AutumnWoods", "StarVoyage",  "Carnival"};
     for (int i = 0; i < 7; ++i)
-        menu->menuBackgroundTemplates[std::string("MenuBackground") + kThemes[i]] = MenuBackgroundTemplate(
-            "Assets/_Kestrune/Sprites/Backgrounds/Chapter" + std::to_string(i + 1));
+        menu->menuBackgroundTemplates[std::string("MenuBackground") + kThemes[i]] =
+            MenuBackgroundTemplate("Assets/_Kestrune/Sprites/Backgrounds/Chapter" + std::to_string(i + 1));
     // Chapters whose own background is not (yet) among the templates get the first one.
     menu->defaultMenuBackgroundTemplate = MenuBackgroundTemplate("Assets/_Kestrune/Sprites/Backgrounds/Chapter1");
 

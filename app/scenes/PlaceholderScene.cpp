@@ -67,8 +67,9 @@ void BuildPlaceholderScene(engine::Scene& scene) {
     // window pixels (270, 380), (270, 470) and (270, 560).
     MakeButton(root, "Play", {0, 200}, Color::Rgba8(76, 175, 80));
     MakeButton(root, "Options", {0, 20}, Color::Rgba8(33, 150, 243));
-    MakeButton(root, "Quit", {0, -160}, Color::Rgba8(229, 57, 53))
-        ->onClick.AddListener([] { engine::Engine::Current().RequestQuit(); });
+    MakeButton(root, "Quit", {0, -160}, Color::Rgba8(229, 57, 53))->onClick.AddListener([] {
+        engine::Engine::Current().RequestQuit();
+    });
 
     // Slider: track, fill area with its fill, handle.
     auto* track = Panel(root, "Volume", {0, -340}, {600, 40}, Color::Rgba8(20, 20, 30));
@@ -121,7 +122,7 @@ void BuildPlaceholderScene(engine::Scene& scene) {
     layout->cellSize = {90, 90};
     layout->spacing = {12, 12};
     layout->childAlignment = engine::TextAnchor::MiddleCenter;
-    const Color colors[] = {Color::Rgba8(244, 67, 54), Color::Rgba8(255, 152, 0), Color::Rgba8(255, 235, 59),
+    const Color colors[] = {Color::Rgba8(244, 67, 54), Color::Rgba8(255, 152, 0),  Color::Rgba8(255, 235, 59),
                             Color::Rgba8(76, 175, 80), Color::Rgba8(33, 150, 243), Color::Rgba8(156, 39, 176)};
     for (int i = 0; i < 6; ++i) Panel(grid, "Tile" + std::to_string(i), {0, 0}, {10, 10}, colors[i]);
 }

@@ -75,12 +75,14 @@ void BuildRewardPopup(engine::Node& n) {
     engine::Node* icon = AddRect(panel, "Icon", {0, 110}, {240, 240});
     popup->imgIcon = AddImage(icon, engine::Color::White(), false);
     popup->imgIcon->preserveAspect = true;
-    popup->txtDescription = AddLabel(panel, "Description", "", {0, -70}, {720, 110}, 80, engine::Color::Rgba8(200, 110, 30));
+    popup->txtDescription =
+        AddLabel(panel, "Description", "", {0, -70}, {720, 110}, 80, engine::Color::Rgba8(200, 110, 30));
     engine::Button* okay = AddButton(panel, "ButtonOkay", Translate("OKAY"), {0, -260}, {460, 140});
     okay->onClick.AddListener({popup, &PopupRewardController::OnOkayClicked});
     popup->btnOkay = okay;
     popup->txtOkay = okay->node()->FindChild("Caption")->GetComponent<engine::Text>();
-    engine::Button* twice = AddTermButton(panel, "ButtonDoubleReward", "watchVideoDouble", {0, -230}, {560, 140}, kGreen);
+    engine::Button* twice =
+        AddTermButton(panel, "ButtonDoubleReward", "watchVideoDouble", {0, -230}, {560, 140}, kGreen);
     twice->onClick.AddListener({popup, &PopupRewardController::OnDoubleRewardClicked});
     popup->btnDoubleReward = twice;
     engine::Button* close = AddTermButton(panel, "ButtonClose", "noThanks", {0, -370}, {520, 100}, kGrey);
@@ -115,7 +117,8 @@ PopupBoosterController* AddBooster(engine::Node* root, const std::string& name, 
         engine::Node* icon = AddRect(page, "Icon", {0, 150}, {220, 220});
         auto* image = AddImage(icon, engine::Color::White(), false);
         image->preserveAspect = true;  // the catalogue's icon, set when the page is shown
-        AddLabel(page, "Count", "+ " + std::to_string(boostCount), {0, -20}, {400, 100}, 76, engine::Color::Rgba8(200, 110, 30));
+        AddLabel(page, "Count", "+ " + std::to_string(boostCount), {0, -20}, {400, 100}, 76,
+                 engine::Color::Rgba8(200, 110, 30));
         AddTermLabel(page, "Line", p.line, {0, -110}, {780, 70}, 44, kInk);
         page->SetActive(false);
         popup->*(p.field) = page;
@@ -198,8 +201,7 @@ void AddRewardPopups(engine::Node* root, GameController* game, CatSlotController
     engine::Node* prompt = AddRect(bar->node(), "AddTilePrompt", {0, barSize.y / 2 + 60}, {barSize.x, 90});
     engine::Image* promptImage = AddImage(prompt, engine::Color::Rgba8(60, 40, 30, 220), false);
     promptImage->SetAlpha(0);
-    engine::Text* promptText =
-        AddTermLabel(prompt, "Text", "almostFull", {0, 0}, {barSize.x - 20, 80}, 34);
+    engine::Text* promptText = AddTermLabel(prompt, "Text", "almostFull", {0, 0}, {barSize.x - 20, 80}, 34);
     promptText->SetAlpha(0);
     bar->addTilePrompt = promptImage;
     bar->addTilePromptText = promptText;

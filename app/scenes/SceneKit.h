@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "app/PlaySoundOnTouchDown.h"
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
-#include "app/PlaySoundOnTouchDown.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -35,9 +35,8 @@ inline engine::Image* AddImage(engine::Node* node, engine::Color color, bool ray
     return img;
 }
 
-inline engine::Text* AddLabel(engine::Node* parent, const std::string& name, const std::string& text,
-                              engine::Vec2 pos, engine::Vec2 size, float fontSize,
-                              engine::Color color = engine::Color::White()) {
+inline engine::Text* AddLabel(engine::Node* parent, const std::string& name, const std::string& text, engine::Vec2 pos,
+                              engine::Vec2 size, float fontSize, engine::Color color = engine::Color::White()) {
     auto* t = AddRect(parent, name, pos, size)->AddComponent<engine::Text>();
     t->text = text;
     t->fontSize = fontSize;

@@ -7,9 +7,9 @@
 #include "app/scenes/PopupFrame.h"
 #include "app/scenes/SceneKit.h"
 #include "content/GameInformation.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/platform/Platform.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/UiSystem.h"
 #include "services/DesktopAdNetwork.h"
@@ -84,7 +84,8 @@ void BuildAdsManager(engine::Node& n) {
     ads->testSuiteAppId = s.ads.testSuiteAppId;
     // The house-ad network runs on real time on its own thread; a run without a data directory
     // (the tests' in-memory store) stays deterministic without ads unless a test gives a network.
-    if (!ServicesDataDirectory().empty()) ads->sdk = std::make_shared<DesktopAdNetwork>(engine::Engine::Current(), s.ads);
+    if (!ServicesDataDirectory().empty())
+        ads->sdk = std::make_shared<DesktopAdNetwork>(engine::Engine::Current(), s.ads);
 }
 
 namespace {
@@ -92,8 +93,8 @@ namespace {
 // A popup of the service layer on the usual frame: a full-screen root with the popup component
 // (hidden until shown), the dimming backdrop, and the panel with its title.
 template <typename Popup>
-Popup* AddServicePopup(engine::Node* parent, const std::string& name, const std::string& titleTerm, engine::Node*& panel,
-                       engine::Vec2 size = {860, 900}) {
+Popup* AddServicePopup(engine::Node* parent, const std::string& name, const std::string& titleTerm,
+                       engine::Node*& panel, engine::Vec2 size = {860, 900}) {
     engine::Node* root = AddFullScreen(parent, name);
     auto* popup = root->AddComponent<Popup>();
     engine::Node* backdrop = AddFullScreen(root, "Backdrop");
@@ -124,7 +125,8 @@ PopupAskForRateController* AddRatingPopup(engine::Node* parent) {
     auto* popup = AddServicePopup<PopupAskForRateController>(parent, "PopupAskForRate", "enjoyingTheGame", panel);
     AddTermLabel(panel, "Message", "tapAStar", {0, 200}, {760, 120}, 48, kInk);  // two lines
     for (int i = 1; i <= 5; ++i) {
-        engine::Node* starNode = AddRect(panel, "Star" + std::to_string(i), {static_cast<float>(i - 3) * 150, 40}, {130, 130});
+        engine::Node* starNode =
+            AddRect(panel, "Star" + std::to_string(i), {static_cast<float>(i - 3) * 150, 40}, {130, 130});
         AddImage(starNode, engine::Color::Rgba8(235, 220, 190));
         auto* button = starNode->AddComponent<engine::Button>();
         auto* star = starNode->AddComponent<RateAppStarController>();
@@ -161,7 +163,8 @@ void BuildRateUsManager(engine::Node& n) {
 
 PopupMoreGameController* AddPopupMoreGame(engine::Node* parent) {
     engine::Node* panel = nullptr;
-    auto* popup = AddServicePopup<PopupMoreGameController>(parent, "PopupMoreGame", "moreGamesTitle", panel, {860, 1000});
+    auto* popup =
+        AddServicePopup<PopupMoreGameController>(parent, "PopupMoreGame", "moreGamesTitle", panel, {860, 1000});
     const ServiceSettings& s = Settings();
     popup->gameIds = s.moreGameIds;
     popup->desktopStorePageFormat = s.storePageFormat;

@@ -9,7 +9,9 @@ std::vector<std::pair<std::string, engine::SceneBuilder>>& List() {
 }
 }  // namespace
 
-void AddToolScene(std::string name, engine::SceneBuilder builder) { List().emplace_back(std::move(name), std::move(builder)); }
+void AddToolScene(std::string name, engine::SceneBuilder builder) {
+    List().emplace_back(std::move(name), std::move(builder));
+}
 
 const std::vector<std::pair<std::string, engine::SceneBuilder>>& ToolScenes() { return List(); }
 

@@ -34,13 +34,12 @@ public:
 
     // A lambda or function: equal only to its own copies.
     template <typename F>
-        requires(std::is_invocable_r_v<R, F, Args...> && !std::is_same_v<std::decay_t<F>, Callback>)
-    Callback(F&& f) : fn_(std::forward<F>(f)), id_(detail::NextCallbackId()) {}  // NOLINT
+    requires(std::is_invocable_r_v<R, F, Args...> && !std::is_same_v<std::decay_t<F>, Callback>) Callback(F&& f)
+        : fn_(std::forward<F>(f)), id_(detail::NextCallbackId()) {}  // NOLINT
 
     // Bound to (object, member operation). Objects derived from engine::Object are watched.
     template <typename T, typename M>
-        requires std::is_member_function_pointer_v<M>
-    Callback(T* object, M method) : object_(object) {
+    requires std::is_member_function_pointer_v<M> Callback(T* object, M method) : object_(object) {
         static_assert(sizeof(M) <= sizeof(method_));
         std::memcpy(method_.data(), &method, sizeof(M));
         if constexpr (std::is_base_of_v<Object, T>) {

@@ -25,10 +25,10 @@ using std::experimental::suspend_never;
 }  // namespace std
 #endif
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstdio>
 
 #if !defined(__cpp_lib_to_chars)
 #include <cstdlib>
@@ -54,7 +54,8 @@ inline std::from_chars_result FromChars(const char* begin, const char* end, Real
     std::memcpy(buffer, begin, n);
     buffer[n] = '\0';
     char* stop = nullptr;
-    Real v = std::is_same_v<Real, float> ? static_cast<Real>(std::strtof(buffer, &stop)) : static_cast<Real>(std::strtod(buffer, &stop));
+    Real v = std::is_same_v<Real, float> ? static_cast<Real>(std::strtof(buffer, &stop))
+                                         : static_cast<Real>(std::strtod(buffer, &stop));
     if (stop == buffer) return {begin, std::errc::invalid_argument};
     value = v;
     return {begin + (stop - buffer), std::errc()};

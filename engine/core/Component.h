@@ -30,7 +30,9 @@ public:
     [[nodiscard]] bool isActiveAndEnabled() const;
 
     template <typename T>
-    [[nodiscard]] T* GetComponent() const { return node_->GetComponent<T>(); }
+    [[nodiscard]] T* GetComponent() const {
+        return node_->GetComponent<T>();
+    }
 
     // Starts a routine owned by this component. Like any owned wait it stops with the owner.
     // The routine runs up to its first wait at once.
@@ -56,7 +58,7 @@ public:
         bool awoken = false;
         bool started = false;
         bool startQueued = false;
-        int startSlot = -1;  // index in the engine's waiting start queue
+        int startSlot = -1;          // index in the engine's waiting start queue
         bool enabledCalled = false;  // OnEnable ran and OnDisable has not
         bool destroyPending = false;
         int updateSlot = -1;

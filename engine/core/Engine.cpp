@@ -411,8 +411,8 @@ void Engine::RunUpdates() {
 RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
     if (!routine.Valid()) return 0;
     if (!owner || !owner->isActiveAndEnabled()) {
-        Log::Warning("A routine was started on an inactive component{}{}; it does not run",
-                     owner ? " of " : "", owner ? owner->node()->name() : "");
+        Log::Warning("A routine was started on an inactive component{}{}; it does not run", owner ? " of " : "",
+                     owner ? owner->node()->name() : "");
         return 0;
     }
     RoutineId id = nextRoutineId_++;

@@ -100,7 +100,8 @@ FileReadResult ReadRegularFile(const fs::path& file, std::string& out, std::size
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    if (done > maxBytes) return fail(FileReadStatus::TooLarge, fmt::format("is too large (more than {} bytes)", maxBytes));
+    if (done > maxBytes)
+        return fail(FileReadStatus::TooLarge, fmt::format("is too large (more than {} bytes)", maxBytes));
     out.resize(done);
     return r;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/core/Check.h"
 #include <cmath>
+#include "engine/core/Check.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -177,7 +177,8 @@ Vec2 Node::localPosition() const {
     if (!parent_) return anchoredPosition;
     Rect pr = parent_->LocalRect();
     Vec2 ps{pr.width, pr.height};
-    Vec2 ref = Vec2{pr.x, pr.y} + Vec2::Scale(Vec2::Lerp(anchorMin, anchorMax, 0) + Vec2::Scale(anchorMax - anchorMin, pivot), ps);
+    Vec2 ref = Vec2{pr.x, pr.y} +
+               Vec2::Scale(Vec2::Lerp(anchorMin, anchorMax, 0) + Vec2::Scale(anchorMax - anchorMin, pivot), ps);
     return ref + anchoredPosition;
 }
 

@@ -39,8 +39,7 @@ public:
         if (object) anchor_ = static_cast<const Object*>(object)->anchor();
     }
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.get()) {}
 
     [[nodiscard]] T* get() const {
         return anchor_ && anchor_->object ? static_cast<T*>(static_cast<Object*>(anchor_->object)) : nullptr;

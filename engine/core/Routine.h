@@ -11,11 +11,11 @@
 // expression), and coroutine lambdas must not capture; pass values as parameters.
 #pragma once
 
-#include "engine/core/Compat.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+#include "engine/core/Compat.h"
 
 namespace engine {
 

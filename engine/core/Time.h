@@ -6,9 +6,9 @@
 namespace engine {
 
 struct Time {
-    double time = 0;          // game seconds since start, scaled
-    double realtime = 0;      // real seconds since start
-    float deltaTime = 0;      // game seconds of this frame
+    double time = 0;      // game seconds since start, scaled
+    double realtime = 0;  // real seconds since start
+    float deltaTime = 0;  // game seconds of this frame
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     std::int64_t frameCount = 0;

@@ -126,7 +126,8 @@ Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, co
     }
     // The header's own size first, before libpng allocates anything for it.
     if (size < 33) return fail("the file is truncated after " + std::to_string(size) + " bytes");
-    if (std::memcmp(data + 12, "IHDR", 4) != 0) return fail("the file is damaged (it does not start with a PNG header)");
+    if (std::memcmp(data + 12, "IHDR", 4) != 0)
+        return fail("the file is damaged (it does not start with a PNG header)");
     const std::uint32_t hw = ReadBe32(data + 16), hh = ReadBe32(data + 20);
     if (hw == 0 || hh == 0) return fail("the picture has no pixels (" + SizeText(hw, hh) + ")");
     if (static_cast<std::uint64_t>(hw) * hh > static_cast<std::uint64_t>(kMaxPixels))
@@ -254,7 +255,8 @@ bool Picture::SavePng(const std::filesystem::path& file, std::string* error) con
     if (empty()) return fail(file.string() + ": cannot save a picture with no pixels");
     std::vector<std::uint8_t> bytes = EncodePng();
     if (bytes.empty()) return fail(file.string() + ": PNG encoding failed");
-    return WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+    return WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                               error);
 }
 
 }  // namespace engine

@@ -30,7 +30,10 @@ public:
 class RecordingAudioManager : public AudioManager {
 public:
     void Play(const std::string& soundId) override { played.push_back(soundId); }
-    void PlayMusicPlaylist() override { musicPlaying = true; ++playlistStarts; }
+    void PlayMusicPlaylist() override {
+        musicPlaying = true;
+        ++playlistStarts;
+    }
     void StopMusic() override { musicPlaying = false; }
     void SetCategoryVolume(const std::string& category, float volume) override { volumes[category] = volume; }
     float GetCategoryVolume(const std::string& category) const override {

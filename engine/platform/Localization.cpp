@@ -10,9 +10,9 @@ namespace {
 
 std::string CodeForName(const std::string& name) {
     static const std::map<std::string, std::string> known = {
-        {"English", "en"}, {"French", "fr"}, {"German", "de"}, {"Spanish", "es"}, {"Italian", "it"},
+        {"English", "en"},    {"French", "fr"},  {"German", "de"},     {"Spanish", "es"},  {"Italian", "it"},
         {"Portuguese", "pt"}, {"Russian", "ru"}, {"Vietnamese", "vi"}, {"Japanese", "ja"}, {"Korean", "ko"},
-        {"Chinese", "zh"}, {"Turkish", "tr"}, {"Indonesian", "id"}, {"Thai", "th"}, {"Polish", "pl"}};
+        {"Chinese", "zh"},    {"Turkish", "tr"}, {"Indonesian", "id"}, {"Thai", "th"},     {"Polish", "pl"}};
     auto it = known.find(name);
     if (it != known.end()) return it->second;
     std::string code;

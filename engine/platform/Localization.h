@@ -45,7 +45,7 @@ public:
 
 private:
     std::vector<std::string> codes_;
-    std::map<std::string, std::string> names_;                       // code -> display name
+    std::map<std::string, std::string> names_;                         // code -> display name
     std::map<std::string, std::map<std::string, std::string>> terms_;  // term -> code -> text
     std::string current_ = "en";
     mutable std::set<std::string> reportedMissing_;

@@ -31,7 +31,7 @@ int MemorySettingsStore::GetInt(const std::string& key, int defaultValue) const 
     if (it->is_number_integer()) {
         const auto v = it->get<std::int64_t>();
         return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? static_cast<int>(v)
-                                                                                             : defaultValue;
+                                                                                            : defaultValue;
     }
     // A decimal number: whole part, when it fits (converting one that does not is undefined).
     const double d = it->get<double>();
@@ -106,9 +106,10 @@ void JsonFileSettingsStore::Load() {
         case FileReadStatus::NotRegular:
         case FileReadStatus::Failed:
             saveRefusal_ = fmt::format("settings file {} {}", file_.string(), read.error);
-            Log::Error("Settings file {} {}. The game runs with fresh settings and will not save them, so the file "
-                       "is left as it is.",
-                       file_.string(), read.error);
+            Log::Error(
+                "Settings file {} {}. The game runs with fresh settings and will not save them, so the file "
+                "is left as it is.",
+                file_.string(), read.error);
             return;
     }
     std::string why;
@@ -159,18 +160,20 @@ void JsonFileSettingsStore::KeepAside(const std::string& why) {
         // Never replaces an existing copy, also when another process makes one meanwhile.
         if (engine::RenameNoReplace(file_.c_str(), kept.c_str()) == 0) {
             keptAside_ = kept;
-            Log::Error("Settings file {} cannot be read ({}); starting with fresh settings. The unreadable file is "
-                       "kept as {}",
-                       file_.string(), why, kept.string());
+            Log::Error(
+                "Settings file {} cannot be read ({}); starting with fresh settings. The unreadable file is "
+                "kept as {}",
+                file_.string(), why, kept.string());
             return;
         }
         error = errno;
         if (error != EEXIST) break;
     }
     saveRefusal_ = fmt::format("settings file {} could not be moved aside: {}", file_.string(), std::strerror(error));
-    Log::Error("Settings file {} cannot be read ({}), and moving it aside failed ({}). The game runs with fresh "
-               "settings and will not save them, so the file is left as it is.",
-               file_.string(), why, std::strerror(error));
+    Log::Error(
+        "Settings file {} cannot be read ({}), and moving it aside failed ({}). The game runs with fresh "
+        "settings and will not save them, so the file is left as it is.",
+        file_.string(), why, std::strerror(error));
 }
 
 bool JsonFileSettingsStore::Save() {

@@ -50,7 +50,10 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
-    bool Save() override { ++saveCount_; return true; }
+    bool Save() override {
+        ++saveCount_;
+        return true;
+    }
     [[nodiscard]] ValueText DescribeValue(const std::string& key) const override;
     [[nodiscard]] int saveCount() const { return saveCount_; }
     [[nodiscard]] const nlohmann::json& values() const { return values_; }

@@ -74,9 +74,15 @@ void Harness::PostPointer(int type, Vec2 design, int button) {
     input().Post(e);
 }
 
-void Harness::PointerDown(Vec2 design, int button) { PostPointer(static_cast<int>(InputEvent::Type::PointerDown), design, button); }
-void Harness::PointerUp(Vec2 design, int button) { PostPointer(static_cast<int>(InputEvent::Type::PointerUp), design, button); }
-void Harness::PointerMove(Vec2 design, int button) { PostPointer(static_cast<int>(InputEvent::Type::PointerMove), design, button); }
+void Harness::PointerDown(Vec2 design, int button) {
+    PostPointer(static_cast<int>(InputEvent::Type::PointerDown), design, button);
+}
+void Harness::PointerUp(Vec2 design, int button) {
+    PostPointer(static_cast<int>(InputEvent::Type::PointerUp), design, button);
+}
+void Harness::PointerMove(Vec2 design, int button) {
+    PostPointer(static_cast<int>(InputEvent::Type::PointerMove), design, button);
+}
 
 void Harness::Tap(Node* node, int button) { Tap(CenterOf(node), button); }
 

@@ -17,12 +17,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/picture/Picture.h"
 #include "engine/platform/AudioManager.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"
-#include "engine/picture/Picture.h"
 #include "engine/ui/Key.h"
 #include "engine/ui/UiSystem.h"
 

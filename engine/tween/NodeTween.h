@@ -36,8 +36,8 @@ public:
     // Along waypoints in design space / local space, from where the node is when it starts.
     static Tween Path(Node* node, std::vector<Vec2> waypoints, float duration, PathType type = PathType::Linear,
                       int resolution = 10);
-    static Tween PathLocal(Node* node, std::vector<Vec2> waypoints, float duration,
-                           PathType type = PathType::Linear, int resolution = 10);
+    static Tween PathLocal(Node* node, std::vector<Vec2> waypoints, float duration, PathType type = PathType::Linear,
+                           int resolution = 10);
 };
 
 }  // namespace engine

@@ -70,7 +70,8 @@ Sequence& Sequence::AppendInterval(float seconds) {
 }
 
 Sequence& Sequence::AppendCallback(Action callback) {
-    if (Resolved r = ResolveSequence(*this); r.slot) r.manager->AddCallback(*this, std::move(callback), r.slot->duration);
+    if (Resolved r = ResolveSequence(*this); r.slot)
+        r.manager->AddCallback(*this, std::move(callback), r.slot->duration);
     return *this;
 }
 

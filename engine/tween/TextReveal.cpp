@@ -13,9 +13,7 @@ size_t CharLengthAt(std::string_view text, size_t i) {
     return j - i;
 }
 
-bool IsTagName(std::string_view name) {
-    return name == "b" || name == "i" || name == "color" || name == "size";
-}
+bool IsTagName(std::string_view name) { return name == "b" || name == "i" || name == "color" || name == "size"; }
 
 // Appends the visible characters [begin, end) of `text` and, with rich text, all of its tags.
 void AppendWindow(std::string& out, std::string_view text, int begin, int end, bool richText) {
@@ -91,8 +89,7 @@ void TextReveal::Compose(std::string& out, std::string_view from, std::string_vi
 
 std::string TextReveal::At(std::string_view from, std::string_view to, float progress, bool richText) {
     std::string out;
-    Compose(out, from, to,
-            CountsAt(VisibleLength(from, richText), VisibleLength(to, richText), progress), richText);
+    Compose(out, from, to, CountsAt(VisibleLength(from, richText), VisibleLength(to, richText), progress), richText);
     return out;
 }
 

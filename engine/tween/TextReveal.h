@@ -20,8 +20,8 @@ class TextReveal {
 public:
     // How many visible characters of each text show at a given progress.
     struct Counts {
-        int shown = 0;    // visible characters of the new text, from its start
-        int oldEnd = 0;   // the old text shows its visible characters [shown, oldEnd)
+        int shown = 0;   // visible characters of the new text, from its start
+        int oldEnd = 0;  // the old text shows its visible characters [shown, oldEnd)
         bool operator==(const Counts&) const = default;
     };
 

@@ -57,18 +57,15 @@ void SetFrom(const Tween& tween, V value) {
 
 // ---------------------------------------------------------------- making
 
-Tween Tween::To(Object* target, std::function<float()> get, std::function<void(float)> set, float end,
-                float duration) {
+Tween Tween::To(Object* target, std::function<float()> get, std::function<void(float)> set, float end, float duration) {
     return MakeValue<float>("Tween::To", target, std::move(get), std::move(set), end, duration);
 }
 
-Tween Tween::To(Object* target, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end,
-                float duration) {
+Tween Tween::To(Object* target, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end, float duration) {
     return MakeValue<Vec2>("Tween::To", target, std::move(get), std::move(set), end, duration);
 }
 
-Tween Tween::To(Object* target, std::function<Color()> get, std::function<void(Color)> set, Color end,
-                float duration) {
+Tween Tween::To(Object* target, std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
     return MakeValue<Color>("Tween::To", target, std::move(get), std::move(set), end, duration);
 }
 
@@ -88,8 +85,8 @@ Tween Tween::Text(Object* target, std::function<std::string()> get, std::functio
     return m->Create(target, std::move(track), duration);
 }
 
-Tween Tween::Path(Object* target, std::function<Vec2()> get, std::function<void(Vec2)> set,
-                  std::vector<Vec2> waypoints, float duration, PathType type, int resolution) {
+Tween Tween::Path(Object* target, std::function<Vec2()> get, std::function<void(Vec2)> set, std::vector<Vec2> waypoints,
+                  float duration, PathType type, int resolution) {
     if (!set) {
         Log::Error("Tween::Path: no setter given; no tween is made");
         return {};

@@ -44,8 +44,7 @@ public:
     // ---- making tweens (the current engine's manager runs them) ----
     static Tween To(Object* target, std::function<float()> get, std::function<void(float)> set, float end,
                     float duration);
-    static Tween To(Object* target, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end,
-                    float duration);
+    static Tween To(Object* target, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end, float duration);
     static Tween To(Object* target, std::function<Color()> get, std::function<void(Color)> set, Color end,
                     float duration);
     // Types `end` over the current text (see TextReveal); with richText, tags are never cut.

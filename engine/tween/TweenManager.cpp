@@ -99,9 +99,7 @@ TweenSlot* TweenManager::Resolve(const Tween& t) {
     return s.state == TweenSlot::State::Alive && s.generation == t.generation_ ? &s : nullptr;
 }
 
-const TweenSlot* TweenManager::Resolve(const Tween& t) const {
-    return const_cast<TweenManager*>(this)->Resolve(t);
-}
+const TweenSlot* TweenManager::Resolve(const Tween& t) const { return const_cast<TweenManager*>(this)->Resolve(t); }
 
 // ---------------------------------------------------------------- the frame
 
@@ -417,10 +415,18 @@ void TweenManager::ApplyFrom(const Tween& tween) {
     const std::uint32_t generation = s->generation;
     try {
         switch (s->track.index()) {
-            case 1: if (auto& t = *std::get_if<1>(&s->track); t.set) t.set(t.from); break;
-            case 2: if (auto& t = *std::get_if<2>(&s->track); t.set) t.set(t.from); break;
-            case 3: if (auto& t = *std::get_if<3>(&s->track); t.set) t.set(t.from); break;
-            case 4: if (auto& t = *std::get_if<4>(&s->track); t.set) t.set(t.from); break;
+            case 1:
+                if (auto& t = *std::get_if<1>(&s->track); t.set) t.set(t.from);
+                break;
+            case 2:
+                if (auto& t = *std::get_if<2>(&s->track); t.set) t.set(t.from);
+                break;
+            case 3:
+                if (auto& t = *std::get_if<3>(&s->track); t.set) t.set(t.from);
+                break;
+            case 4:
+                if (auto& t = *std::get_if<4>(&s->track); t.set) t.set(t.from);
+                break;
             default: break;
         }
     } catch (const std::exception& e) {

@@ -82,7 +82,9 @@ private:
         TweenSlot slots[kChunkSize];
     };
 
-    [[nodiscard]] TweenSlot& At(std::uint32_t index) { return chunks_[index >> kChunkBits]->slots[index & (kChunkSize - 1)]; }
+    [[nodiscard]] TweenSlot& At(std::uint32_t index) {
+        return chunks_[index >> kChunkBits]->slots[index & (kChunkSize - 1)];
+    }
     [[nodiscard]] const TweenSlot& At(std::uint32_t index) const {
         return chunks_[index >> kChunkBits]->slots[index & (kChunkSize - 1)];
     }
@@ -113,10 +115,10 @@ private:
     bool updating_ = false;
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
-    std::uint32_t slotCount_ = 0;          // slots handed out so far (free ones included)
-    std::vector<std::uint32_t> free_;      // released slots, reused first
-    std::vector<std::uint32_t> active_;    // top-level tweens in creation order (stale entries until compacted)
-    std::vector<std::uint32_t> dead_;      // died since the last compaction
+    std::uint32_t slotCount_ = 0;        // slots handed out so far (free ones included)
+    std::vector<std::uint32_t> free_;    // released slots, reused first
+    std::vector<std::uint32_t> active_;  // top-level tweens in creation order (stale entries until compacted)
+    std::vector<std::uint32_t> dead_;    // died since the last compaction
     std::vector<std::uint32_t> releasing_;
     bool needsCompact_ = false;
     int aliveCount_ = 0;

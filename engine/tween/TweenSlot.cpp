@@ -10,7 +10,9 @@ namespace {
 // Exact at both ends: e = 0 gives `a`, e = 1 gives `b`, bit for bit.
 float Mix(float a, float b, float e) { return a * (1 - e) + b * e; }
 Vec2 Mix(Vec2 a, Vec2 b, float e) { return {Mix(a.x, b.x, e), Mix(a.y, b.y, e)}; }
-Color Mix(Color a, Color b, float e) { return {Mix(a.r, b.r, e), Mix(a.g, b.g, e), Mix(a.b, b.b, e), Mix(a.a, b.a, e)}; }
+Color Mix(Color a, Color b, float e) {
+    return {Mix(a.r, b.r, e), Mix(a.g, b.g, e), Mix(a.b, b.b, e), Mix(a.a, b.a, e)};
+}
 
 template <typename T>
 void ReadValue(ValueTrack<T>& t) {

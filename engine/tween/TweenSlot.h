@@ -50,10 +50,10 @@ struct PathTrack {
 };
 
 struct SequenceEntry {
-    double at = 0;              // start on the sequence's timeline, seconds
-    std::uint32_t index = 0;    // a nested tween (slot and generation) ...
+    double at = 0;            // start on the sequence's timeline, seconds
+    std::uint32_t index = 0;  // a nested tween (slot and generation) ...
     std::uint32_t generation = 0;
-    Action callback;            // ... or a callback
+    Action callback;  // ... or a callback
     bool isCallback = false;
     bool fired = false;
 };
@@ -81,10 +81,10 @@ struct TweenSlot {
     std::uint32_t parent = kNoParent;  // the sequence that drives this tween
     int loops = 1;                     // -1: forever
     float delay = 0;
-    float duration = 0;                // one round; a sequence's whole timeline
-    double elapsed = 0;                // on the tween's own clock, delay included
-    std::int64_t createdFrame = -1;    // frame it was made in, when made inside a frame
-    std::uint64_t serial = 0;          // creation order, for kills that must skip newer tweens
+    float duration = 0;              // one round; a sequence's whole timeline
+    double elapsed = 0;              // on the tween's own clock, delay included
+    std::int64_t createdFrame = -1;  // frame it was made in, when made inside a frame
+    std::uint64_t serial = 0;        // creation order, for kills that must skip newer tweens
     // Fields read every frame come first, so a frame touches as few cache lines as it can.
     Handle<Object> target;
     Action onUpdate;

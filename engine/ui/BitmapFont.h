@@ -17,7 +17,8 @@ class BitmapFont : public FontProvider {
 public:
     static constexpr int kGlyphWidth = 5, kGlyphHeight = 7, kCellWidth = 6, kCellHeight = 9;
 
-    [[nodiscard]] float MeasureWidth(const std::string& font, std::string_view utf8, float size, bool bold) const override;
+    [[nodiscard]] float MeasureWidth(const std::string& font, std::string_view utf8, float size,
+                                     bool bold) const override;
     [[nodiscard]] float LineHeight(const std::string& font, float size) const override;
 
     // The glyph's rows, top first; bit 4 is the leftmost pixel.

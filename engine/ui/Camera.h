@@ -42,8 +42,12 @@ public:
     [[nodiscard]] Vec2 ScreenToWorldPoint(Vec2 screen) const { return DesignToWorld(ScreenToDesign(screen)); }
     [[nodiscard]] Vec2 ScreenToViewportPoint(Vec2 screen) const;
     [[nodiscard]] Vec2 ViewportToScreenPoint(Vec2 viewport) const;
-    [[nodiscard]] Vec2 WorldToViewportPoint(Vec2 world) const { return ScreenToViewportPoint(WorldToScreenPoint(world)); }
-    [[nodiscard]] Vec2 ViewportToWorldPoint(Vec2 viewport) const { return ScreenToWorldPoint(ViewportToScreenPoint(viewport)); }
+    [[nodiscard]] Vec2 WorldToViewportPoint(Vec2 world) const {
+        return ScreenToViewportPoint(WorldToScreenPoint(world));
+    }
+    [[nodiscard]] Vec2 ViewportToWorldPoint(Vec2 viewport) const {
+        return ScreenToWorldPoint(ViewportToScreenPoint(viewport));
+    }
 
     // Safe area in screen pixels; the whole screen unless set. Cleared by SetSafeArea({}).
     void SetSafeArea(Rect area);

@@ -166,7 +166,8 @@ void EventSystem::HandleDown(PointerState& p, Vec2 screen) {
         if (sel != selected_.get()) SetSelectedGameObject(sel);
         target = keep.get();
     }
-    Node* press = ExecuteHierarchy<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(p.data); });
+    Node* press =
+        ExecuteHierarchy<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(p.data); });
     target = keep.get();
     if (!press) press = FindHandler<IPointerClickHandler>(target);
     p.data.pointerPress = press;

@@ -11,7 +11,8 @@ namespace engine {
 class FontProvider {
 public:
     virtual ~FontProvider() = default;
-    [[nodiscard]] virtual float MeasureWidth(const std::string& font, std::string_view utf8, float size, bool bold) const = 0;
+    [[nodiscard]] virtual float MeasureWidth(const std::string& font, std::string_view utf8, float size,
+                                             bool bold) const = 0;
     [[nodiscard]] virtual float LineHeight(const std::string& font, float size) const = 0;
 };
 

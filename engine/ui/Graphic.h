@@ -4,8 +4,8 @@
 // hit.
 #pragma once
 
-#include "engine/ui/UiBehaviour.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiBehaviour.h"
 
 namespace engine {
 

@@ -21,9 +21,10 @@ Vec2Int GridLayoutGroup::GridSize(int n) const {
             break;
         case Constraint::Flexible: {
             float width = node()->RectSize().x - padding.horizontal();
-            cols = cellSize.x + spacing.x > 0
-                       ? std::max(1, static_cast<int>(std::floor((width + spacing.x + 0.001f) / (cellSize.x + spacing.x))))
-                       : 1;
+            cols =
+                cellSize.x + spacing.x > 0
+                    ? std::max(1, static_cast<int>(std::floor((width + spacing.x + 0.001f) / (cellSize.x + spacing.x))))
+                    : 1;
             rows = (n + cols - 1) / cols;
             break;
         }
@@ -35,7 +36,8 @@ Vec2 GridLayoutGroup::PreferredSize() const {
     int n = static_cast<int>(LayoutChildren().size());
     Vec2Int g = GridSize(n);
     auto span = [](int cells, float cell, float gap) { return cells > 0 ? cells * cell + (cells - 1) * gap : 0.f; };
-    return {padding.horizontal() + span(g.x, cellSize.x, spacing.x), padding.vertical() + span(g.y, cellSize.y, spacing.y)};
+    return {padding.horizontal() + span(g.x, cellSize.x, spacing.x),
+            padding.vertical() + span(g.y, cellSize.y, spacing.y)};
 }
 
 void GridLayoutGroup::SetChildren(const std::vector<Node*>& children) {
@@ -45,7 +47,8 @@ void GridLayoutGroup::SetChildren(const std::vector<Node*>& children) {
     // The block is as wide as the cells in use: a grid of 9 columns holding 3 children aligns 3.
     int usedCols = std::clamp(g.x, 1, n);
     int usedRows = std::clamp(g.y, 1, (n + usedCols - 1) / usedCols);
-    Vec2 required{usedCols * cellSize.x + (usedCols - 1) * spacing.x, usedRows * cellSize.y + (usedRows - 1) * spacing.y};
+    Vec2 required{usedCols * cellSize.x + (usedCols - 1) * spacing.x,
+                  usedRows * cellSize.y + (usedRows - 1) * spacing.y};
     Vec2 size = node()->RectSize();
     Vec2 avail{size.x - padding.horizontal(), size.y - padding.vertical()};
     Vec2 frac = AnchorFraction(childAlignment);

@@ -21,7 +21,8 @@ void InputState::BeginFrame(const Camera& camera) {
     anyKeyDown_ = false;
     scroll_ = {0, 0};
     typed_.clear();
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled; });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled; });
     for (Touch& t : touches_) t.phase = Touch::Phase::Stationary;
 
     dropped_.clear();
@@ -45,7 +46,8 @@ void InputState::BeginFrame(const Camera& camera) {
                     buttonHeld_[static_cast<size_t>(b)] = true;
                 }
                 if (e.pointerId >= 0) {
-                    Touch t{e.pointerId, camera.ScreenToDesign(e.screenPosition), e.screenPosition, Touch::Phase::Began};
+                    Touch t{e.pointerId, camera.ScreenToDesign(e.screenPosition), e.screenPosition,
+                            Touch::Phase::Began};
                     if (Touch* old = touch()) *old = t;
                     else touches_.push_back(t);
                 }

@@ -27,7 +27,7 @@ struct InputEvent {
     Vec2 screenPosition;
     Vec2 wheel;  // notches
     Key key = Key::None;
-    std::string text;  // UTF-8, for Text; the file's path for FileDrop
+    std::string text;     // UTF-8, for Text; the file's path for FileDrop
     bool repeat = false;  // a held key repeating: edits hear it, GetKeyDown does not
 };
 

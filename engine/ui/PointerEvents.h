@@ -26,7 +26,7 @@ struct PointerEventData {
     Vec2 screenPosition;
     Vec2 delta;
     Vec2 pressPosition;
-    Vec2 scrollDelta;  // wheel notches; +y scrolls up
+    Vec2 scrollDelta;               // wheel notches; +y scrolls up
     Handle<Node> pointerEnter;      // the raycast target under the pointer
     Handle<Node> pointerPress;      // the node that took the down event
     Handle<Node> rawPointerPress;   // the raycast target at the down

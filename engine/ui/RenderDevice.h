@@ -22,8 +22,8 @@ struct Quad {
 struct SpriteDraw {
     const Sprite* sprite = nullptr;  // null or empty: a plain rectangle of `color`
     Quad quad;
-    Rect uv{0, 0, 1, 1};             // part of the picture, 0 … 1, y-up
-    Color color = Color::White();    // multiplied with the picture; alpha included
+    Rect uv{0, 0, 1, 1};           // part of the picture, 0 … 1, y-up
+    Color color = Color::White();  // multiplied with the picture; alpha included
 };
 
 struct TextDraw {
@@ -32,8 +32,8 @@ struct TextDraw {
     float size = 0;         // pixel size on screen
     bool bold = false;
     Color color;
-    Vec2 topLeft;           // screen pixels, y-up: the text hangs below this point
-    float width = 0;        // the width the layout gave the run on screen
+    Vec2 topLeft;     // screen pixels, y-up: the text hangs below this point
+    float width = 0;  // the width the layout gave the run on screen
 };
 
 class RenderDevice {

@@ -10,7 +10,11 @@
 
 namespace engine {
 
-class ScrollView : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler, public IScrollHandler {
+class ScrollView : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     Handle<Node> content;
     Handle<Node> viewport;  // empty: this node

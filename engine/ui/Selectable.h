@@ -4,9 +4,9 @@
 // Subclasses are free to use Update; the look needs none.
 #pragma once
 
-#include "engine/ui/UiBehaviour.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/UiBehaviour.h"
 
 namespace engine {
 

@@ -95,8 +95,9 @@ void SoftwareRenderDevice::DrawAxisAligned(const SpriteDraw& d) {
     Tint t(d.color);
     const Picture* pic = d.sprite ? d.sprite->picture() : nullptr;
     if (!pic || pic->empty()) {
-        FillRect(x0, y0, x1, y1, {static_cast<std::uint8_t>(t.r), static_cast<std::uint8_t>(t.g),
-                                  static_cast<std::uint8_t>(t.b), static_cast<std::uint8_t>(t.a)});
+        FillRect(x0, y0, x1, y1,
+                 {static_cast<std::uint8_t>(t.r), static_cast<std::uint8_t>(t.g), static_cast<std::uint8_t>(t.b),
+                  static_cast<std::uint8_t>(t.a)});
         return;
     }
     int tw = pic->width(), th = pic->height();

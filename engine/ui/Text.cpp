@@ -26,7 +26,8 @@ int HexDigit(char c) {
 }
 
 bool ParseColor(std::string_view v, Color& out) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     if (!v.empty() && v[0] == '#') {
         v.remove_prefix(1);
         if (v.size() != 6 && v.size() != 8) return false;
@@ -39,10 +40,12 @@ bool ParseColor(std::string_view v, Color& out) {
         out = Color::Rgba8(b[0], b[1], b[2], b[3]);
         return true;
     }
-    static const struct { const char* name; Color c; } kNames[] = {
-        {"white", Color::White()}, {"black", Color::Black()}, {"red", {1, 0, 0, 1}},
-        {"green", {0, 0.5f, 0, 1}}, {"blue", {0, 0, 1, 1}}, {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}};
+    static const struct {
+        const char* name;
+        Color c;
+    } kNames[] = {{"white", Color::White()},    {"black", Color::Black()},      {"red", {1, 0, 0, 1}},
+                  {"green", {0, 0.5f, 0, 1}},   {"blue", {0, 0, 1, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
+                  {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}};
     for (auto& n : kNames)
         if (v == n.name) {
             out = n.c;

@@ -99,6 +99,8 @@ void UiSystem::RunLayout() {
     }
 }
 
-void UiSystem::Render(RenderDevice& device, Color clear) { UiRenderer::Render(engine_, *camera_, *fonts_, device, clear); }
+void UiSystem::Render(RenderDevice& device, Color clear) {
+    UiRenderer::Render(engine_, *camera_, *fonts_, device, clear);
+}
 
 }  // namespace engine

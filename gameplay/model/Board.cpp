@@ -12,7 +12,9 @@ namespace {
 void LinkCover(BoardLayout& b, engine::Vec2Int evenSize, engine::Vec2Int oddSize) {
     const int layers = b.layerCount;
     std::vector<int> cell(static_cast<size_t>(std::max(layers, 0)) * 81, -1);
-    auto at = [&](int layer, engine::Vec2Int p) -> int& { return cell[static_cast<size_t>(layer * 81 + p.y * 9 + p.x)]; };
+    auto at = [&](int layer, engine::Vec2Int p) -> int& {
+        return cell[static_cast<size_t>(layer * 81 + p.y * 9 + p.x)];
+    };
     for (size_t i = 0; i < b.tiles.size(); ++i) at(b.tiles[i].layer, b.tiles[i].pos) = static_cast<int>(i);
     for (size_t i = 0; i < b.tiles.size(); ++i) {
         BoardLayout::Tile& t = b.tiles[i];
@@ -126,8 +128,9 @@ void DealBoard(std::shared_ptr<const BoardLayout> layout, const DealRules& rules
         for (size_t i = 0; i < n; ++i) candidates[i] = static_cast<int>(i);
         for (std::int32_t i = 0; i < rules.unknownTileCount; ++i) {
             if (candidates.empty()) {
-                out.problems.push_back(std::to_string(rules.unknownTileCount) + " question-mark tiles asked for but only " +
-                                       std::to_string(i) + " tiles; the rest are left out");
+                out.problems.push_back(std::to_string(rules.unknownTileCount) +
+                                       " question-mark tiles asked for but only " + std::to_string(i) +
+                                       " tiles; the rest are left out");
                 break;
             }
             const int r = rng.Range(0, static_cast<int>(candidates.size()));

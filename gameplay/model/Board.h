@@ -23,8 +23,8 @@ namespace kestrune {
 struct BoardLayout {
     struct Tile {
         std::int32_t layer = 0;
-        engine::Vec2Int pos;      // board position: x from the left, y from the top of the layer
-        std::int32_t over = 0;    // tiles of the layer directly above that lie over it
+        engine::Vec2Int pos;    // board position: x from the left, y from the top of the layer
+        std::int32_t over = 0;  // tiles of the layer directly above that lie over it
         std::int32_t underCount = 0;
         std::int32_t under[4] = {-1, -1, -1, -1};  // tiles of the layer below it lies over
     };
@@ -48,8 +48,8 @@ struct DealRules {
     std::string levelName;              // names the level in problems
     std::vector<std::int32_t> typeIds;  // the chapter's tile type ids, in chapter order
     std::int32_t usedTileTypeCount = 0;
-    std::int32_t multiplier = 1;        // remote "usedTileTypeCountMultiplier"
-    std::int32_t addition = 0;          // remote "usedTileTypeCountAddition"
+    std::int32_t multiplier = 1;  // remote "usedTileTypeCountMultiplier"
+    std::int32_t addition = 0;    // remote "usedTileTypeCountAddition"
     std::int32_t minNumberOfTileComboStayOn3Layer = 0;
     std::int32_t minNumberOfTileComboStayOn2Layer = 0;
     std::int32_t unknownTileCount = 0;

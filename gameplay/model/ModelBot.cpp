@@ -86,8 +86,8 @@ int ModelBot::StepCareful(RulesModel& game) {
 
     const int free = game.maxTile() - static_cast<int>(game.bar().size());
     if (policy_.useHelpItems && free <= kHelpItemFreeSlots) {
-        const std::int64_t barState = static_cast<std::int64_t>(game.bar().size()) * 100000 +
-                                      static_cast<std::int64_t>(game.unpickedCount());
+        const std::int64_t barState =
+            static_cast<std::int64_t>(game.bar().size()) * 100000 + static_cast<std::int64_t>(game.unpickedCount());
         if (!game.bar().empty() && stock_[1] > 0) {
             if (game.Hint() == RulesModel::Result::Done) --stock_[1];
             ++hints;

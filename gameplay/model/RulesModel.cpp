@@ -32,9 +32,7 @@ void InsertAt(std::vector<int>& list, size_t at, int value) {
 
 }  // namespace
 
-RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng) {
-    Reset(std::move(board), config, rng);
-}
+RulesModel::RulesModel(DealtBoard board, RulesConfig config, engine::Rng rng) { Reset(std::move(board), config, rng); }
 
 void RulesModel::Reset(DealtBoard&& board, const RulesConfig& config, engine::Rng rng) {
     // Every list is refilled in place: a model reused for the next play allocates nothing new.
@@ -84,7 +82,8 @@ void RulesModel::Reset(DealtBoard&& board, const RulesConfig& config, engine::Rn
     std::array<int, kDirect + 1> direct;
     direct.fill(-1);
     for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
-        if (const std::int32_t id = typeIdOfIndex_[i]; id >= -1 && id < kDirect && direct[static_cast<size_t>(id + 1)] < 0)
+        if (const std::int32_t id = typeIdOfIndex_[i];
+            id >= -1 && id < kDirect && direct[static_cast<size_t>(id + 1)] < 0)
             direct[static_cast<size_t>(id + 1)] = static_cast<int>(i);
     auto indexOf = [&](std::int32_t id) {
         const bool small = id >= -1 && id < kDirect;

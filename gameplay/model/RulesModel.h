@@ -60,7 +60,7 @@ enum class RulesEventKind : std::uint8_t {
     ShuffleApplied,  // every board tile shows its new type
     HelpStarted,     // value = HelpItemType (0 undo, 1 hint, 2 shuffle)
     HelpFinished,
-    CellAdded,       // value = the new slot count
+    CellAdded,  // value = the new slot count
     Won,
     Lost,
 };
@@ -139,8 +139,8 @@ public:
         return unpicked_;
     }
     [[nodiscard]] int unpickedCount() const { return unpickedCount_; }
-    [[nodiscard]] const std::vector<int>& bar() const { return bar_; }            // entry ids, bar order
-    [[nodiscard]] const std::vector<int>& history() const { return history_; }    // entry ids, pick order
+    [[nodiscard]] const std::vector<int>& bar() const { return bar_; }          // entry ids, bar order
+    [[nodiscard]] const std::vector<int>& history() const { return history_; }  // entry ids, pick order
     [[nodiscard]] const std::vector<int>& animating() const { return animating_; }
     [[nodiscard]] const Entry& entry(int id) const { return entries_[static_cast<size_t>(id)]; }
     [[nodiscard]] std::int32_t maxTile() const { return maxTile_; }
@@ -195,7 +195,7 @@ private:
         std::uint64_t lastStepFrame = 0;
         double until = 0;
         std::int32_t entries[3] = {-1, -1, -1};  // the triple; FinishUndo: [0] the entry
-        std::int32_t hintLeft = 0;                // picks still to make
+        std::int32_t hintLeft = 0;               // picks still to make
     };
     struct Shuffled {
         std::int32_t target, type;
@@ -206,7 +206,9 @@ private:
         if (record_) events_.push_back({kind, tile, entry, slot, value});
     }
     void EmitTriple(RulesEventKind kind, const std::int32_t (&entries)[3]) {
-        if (record_) events_.push_back({kind, entries_[static_cast<size_t>(entries[0])].tile, entries[0], -1, 0, entries[1], entries[2]});
+        if (record_)
+            events_.push_back(
+                {kind, entries_[static_cast<size_t>(entries[0])].tile, entries[0], -1, 0, entries[1], entries[2]});
     }
     std::uint32_t StartTween(TweenKind kind, int entry, float duration);
     void KillTween(std::uint32_t id);
@@ -251,8 +253,8 @@ private:
     // first tile moves the start instead of the rest.
     std::vector<int> revealedHead_;
     size_t revealedCapacity_ = 0;
-    std::vector<Routine> startedInPass_;          // routines started while the others step
-    std::vector<std::int32_t> orderKey_;           // per tile: its place in unpicked order
+    std::vector<Routine> startedInPass_;  // routines started while the others step
+    std::vector<std::int32_t> orderKey_;  // per tile: its place in unpicked order
     std::int32_t nextOrderKey_ = 0;
     void Reveal(int tile);
     void Unreveal(int tile);

@@ -82,7 +82,7 @@ private:
 };
 // Plays seeds seed, seed + 1, ... seed + runs - 1 on `threads` threads (0: every core); stops
 // early when `cancel` becomes true (the summary then counts the plays made).
-[[nodiscard]] SimulationSummary Simulate(const LevelSetup& setup, const PlayPolicy& policy, std::uint64_t seed, int runs,
-                                         int threads = 0, const std::atomic<bool>* cancel = nullptr);
+[[nodiscard]] SimulationSummary Simulate(const LevelSetup& setup, const PlayPolicy& policy, std::uint64_t seed,
+                                         int runs, int threads = 0, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace kestrune

@@ -105,7 +105,8 @@ private:
         if (nodes != 1 && (nodes & 511) != 0) return aborted_;
         if (options_.cancel && options_.cancel->load(std::memory_order_relaxed)) aborted_ = true;
         if (options_.limitMs > 0) {
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
             if (ms >= options_.limitMs) aborted_ = true;
         }
         return aborted_;
@@ -142,7 +143,8 @@ private:
             above_.resize(layout_.tiles.size());
             for (std::size_t i = 0; i < layout_.tiles.size(); ++i) {
                 const BoardLayout::Tile& g = layout_.tiles[i];
-                for (int k = 0; k < g.underCount; ++k) above_[static_cast<std::size_t>(g.under[k])].push_back(static_cast<int>(i));
+                for (int k = 0; k < g.underCount; ++k)
+                    above_[static_cast<std::size_t>(g.under[k])].push_back(static_cast<int>(i));
             }
         }
         return above_[static_cast<std::size_t>(t)];
@@ -261,7 +263,7 @@ bool ReplayPicks(const DealtBoard& board, const RulesConfig& config, const std::
                        std::to_string(t.pos.x) + ", " + std::to_string(t.pos.y) + ")) was refused: " +
                        (state == TileState::Covered ? "the tile is covered"
                         : state == TileState::Empty ? "the tile has already left the board"
-                                                     : "the board takes no pick now");
+                                                    : "the board takes no pick now");
             }
             return false;
         }
@@ -272,7 +274,8 @@ bool ReplayPicks(const DealtBoard& board, const RulesConfig& config, const std::
         }
     }
     for (int i = 0; i < 100 && !game.won() && !game.lost(); ++i) game.Advance(0.1);
-    if (!game.won() && why) *why = game.unpicked().empty() ? "the level did not end in a win" : "tiles are left on the board";
+    if (!game.won() && why)
+        *why = game.unpicked().empty() ? "the level did not end in a win" : "tiles are left on the board";
     return game.won();
 }
 

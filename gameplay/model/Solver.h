@@ -33,9 +33,9 @@
 namespace kestrune {
 
 struct SolveOptions {
-    double limitMs = 100;                    // <= 0: no time limit
-    std::int64_t maxNodes = -1;              // < 0: no limit on the picks tried (tests use it)
-    std::int32_t maxTile = 7;                // the bar's slots (8 with the extra cell)
+    double limitMs = 100;        // <= 0: no time limit
+    std::int64_t maxNodes = -1;  // < 0: no limit on the picks tried (tests use it)
+    std::int32_t maxTile = 7;    // the bar's slots (8 with the extra cell)
     const std::atomic<bool>* cancel = nullptr;
     std::size_t memoLimit = std::size_t(1) << 22;  // states remembered at most (16 bytes each)
 };

@@ -30,7 +30,11 @@ protected:
     void AddTestBootstrap(engine::Scene& s) {
         auto* boot = s.root()->AddChild("Bootstrap")->AddComponent<AutoLoadSingleTonObjects>();
         boot->singletonObjects = {
-            {"Service", [this](engine::Node& n) { ++built; n.AddComponent<TestService>(); }},
+            {"Service",
+             [this](engine::Node& n) {
+                 ++built;
+                 n.AddComponent<TestService>();
+             }},
             {},  // an empty slot in the list is skipped
             {"Plain", [this](engine::Node&) { ++built; }},
         };
@@ -118,9 +122,10 @@ TEST_P(GameServices, ExistOnceWhicheverSceneOpensFirst) {
 // The real start-up: the stored progress is repaired against the catalogue the bootstrap loads,
 // whichever of the services wakes first.
 TEST_P(GameServices, TheProgressRepairRunsOnTheStoredRecordAtStartUp) {
-    h.settings().SetString(DataManager::dataKey,
-                           R"({"firstTime":false,"showedTutorial1":true,"showedTutorial2":true,"finishTutorialMap2":true,)"
-                           R"("chapterDatas":[{"id":0,"unlocked":true,"unlockedLevel":3,"clearLevel":5}]})");
+    h.settings().SetString(
+        DataManager::dataKey,
+        R"({"firstTime":false,"showedTutorial1":true,"showedTutorial2":true,"finishTutorialMap2":true,)"
+        R"("chapterDatas":[{"id":0,"unlocked":true,"unlockedLevel":3,"clearLevel":5}]})");
     RegisterGameScenes(h.engine());
     h.LoadScene(GetParam());
     h.Step();
@@ -128,7 +133,8 @@ TEST_P(GameServices, TheProgressRepairRunsOnTheStoredRecordAtStartUp) {
     ASSERT_GE(GameInformation::Instance()->chapterInfos.at(0).levelInfos.size(), 7u);
     EXPECT_EQ(DataManager::Instance().chapterDatas->at(0).unlockedLevel, 6);
     // And the repaired record is what is stored by then.
-    EXPECT_NE(h.settings().GetString(DataManager::dataKey).find(R"("unlockedLevel":6,"clearLevel":5)"), std::string::npos)
+    EXPECT_NE(h.settings().GetString(DataManager::dataKey).find(R"("unlockedLevel":6,"clearLevel":5)"),
+              std::string::npos)
         << h.settings().GetString(DataManager::dataKey);
 }
 

@@ -35,7 +35,9 @@ protected:
         ASSERT_NE(n, nullptr) << name;
         h.Tap(n);
     }
-    void FinishChange() { ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 300)); }
+    void FinishChange() {
+        ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 300));
+    }
     void Back() {
         h.TapKey(Key::Escape);
         h.Advance(0.4);  // past the lock-out and any popup animation

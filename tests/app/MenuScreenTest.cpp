@@ -11,8 +11,8 @@
 #include "content/GameInformation.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/app/AppTestFixture.h"
 #include "tests/app/FakeScreenServices.h"
@@ -56,7 +56,8 @@ protected:
             catalogue->chapterInfos.push_back(c);
         }
         DataManager::Instance().chapterDatas->resize(static_cast<size_t>(extra) + 1);
-        for (int i = 1; i <= extra; ++i) (*DataManager::Instance().chapterDatas)[static_cast<size_t>(i)] = ChapterData(i);
+        for (int i = 1; i <= extra; ++i)
+            (*DataManager::Instance().chapterDatas)[static_cast<size_t>(i)] = ChapterData(i);
     }
     void OpenMenu() {
         h.LoadScene(SceneLoader::SceneMainMenu);
@@ -74,7 +75,9 @@ protected:
         h.Tap(n);
         h.Advance(0.3);
     }
-    void FinishChange() { ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 300)); }
+    void FinishChange() {
+        ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 300));
+    }
     // A quick horizontal swipe over the chapter page.
     void Swipe(float dx) {
         h.Drag({dx > 0 ? -200.f : 200.f, 280}, {dx > 0 ? 200.f : -200.f, 280}, 5);
@@ -163,8 +166,7 @@ TEST_F(MenuScreen, SwipesStopAtBothEndsAndWaitWhileAPopupIsOpen) {
     h.Tap(menu->chapterDots[2]->node());
     h.Advance(0.6);
     EXPECT_EQ(menu->currentDisplayChapter, 2);
-    for (size_t i = 0; i < menu->chapterDots.size(); ++i)
-        EXPECT_EQ(menu->chapterDots[i]->imgOn->activeSelf(), i == 2);
+    for (size_t i = 0; i < menu->chapterDots.size(); ++i) EXPECT_EQ(menu->chapterDots[i]->imgOn->activeSelf(), i == 2);
 }
 
 TEST_F(MenuScreen, ALockedChapterShowsItsLockAndAnEndlessOneHasNoLevelLine) {
@@ -280,7 +282,8 @@ TEST_F(MenuScreen, ALanguageChangeRetranslatesEveryTextAtOnce) {
     GameInformation* catalogue = GameInformation::Instance();
     catalogue->allLanguageCodes = {"en", "fr", "de"};
     TapNamed("SettingButton");
-    EXPECT_EQ(Find("PopupSetting")->FindDescendant("LanguageName")->GetComponent<engine::Text>()->text, "English");  // the table's own names
+    EXPECT_EQ(Find("PopupSetting")->FindDescendant("LanguageName")->GetComponent<engine::Text>()->text,
+              "English");  // the table's own names
     h.Tap(Find("LeftLanguageButton"));
     h.Step();
     DataManager& d = DataManager::Instance();
@@ -311,8 +314,10 @@ TEST_F(MenuScreen, LinkButtonsOpenTheirAddresses) {
         const char* button;
         std::string url;
     } cases[] = {
-        {"RateUs5Button", c->GetRatingURL()},         {"GooglePlayButton", c->googlePlayLink},
-        {"FacebookButton", c->fanpageLink},            {"PrivacyPolicyButton", c->privacyPolicyLink},
+        {"RateUs5Button", c->GetRatingURL()},
+        {"GooglePlayButton", c->googlePlayLink},
+        {"FacebookButton", c->fanpageLink},
+        {"PrivacyPolicyButton", c->privacyPolicyLink},
         {"TermOfServiceButton", c->termOfServiceLink},
     };
     for (const Case& k : cases) {

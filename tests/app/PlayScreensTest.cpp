@@ -53,7 +53,9 @@ protected:
         h.Advance(0.4);
     }
     float PlayAlpha() { return Game()->playLayout->GetComponent<engine::CanvasGroup>()->alpha; }
-    void FinishChange() { ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 300)); }
+    void FinishChange() {
+        ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 300));
+    }
 
     FakeScreenServices services;
 };
@@ -130,9 +132,9 @@ TEST_F(PlayScreens, NextNeverSelectsALevelThatDoesNotExist) {
         {true, false, false, 0, 0, false, 0, 1, false},   // map 1 -> map 2
         {true, true, false, 0, 1, false, 0, 0, true},     // map 2 -> level 1 of chapter 1
         {true, true, true, 0, 4, false, 0, 5, true},
-        {true, true, true, 0, 9, true, 1, 0, true},       // the chapter's last -> the next chapter
-        {true, true, true, 0, 9, false, 0, 9, true},      // the last of the last: played again
-        {true, true, true, 1, 9, true, 1, 0, true},       // the endless chapter counts again
+        {true, true, true, 0, 9, true, 1, 0, true},   // the chapter's last -> the next chapter
+        {true, true, true, 0, 9, false, 0, 9, true},  // the last of the last: played again
+        {true, true, true, 1, 9, true, 1, 0, true},   // the endless chapter counts again
     };
     for (const Case& c : cases) {
         StartLevel(0);

@@ -102,7 +102,6 @@ TEST_F(SceneChange, ReloadingTheSameSceneGoesThroughTheWholeFade) {
     EXPECT_EQ(StartProbe::starts, 2);
     EXPECT_EQ(StartProbe::stackAtStart, 0);
     EXPECT_FALSE(oldProbe);  // the old scene went, a fresh one started
-
 }
 
 TEST_F(SceneChange, ARequestDuringAChangeFollowsItAndTheLatestWins) {

@@ -44,7 +44,8 @@ TEST_F(ServicesBootstrapTest, CreatedInOrderOnceAndKeptAcrossSceneChanges) {
     RateUsManager* rate = RateUsManager::Instance();
     PopupNoticeController* notice = PopupNoticeController::instance();
     PopupRewardController* reward = PopupRewardController::Instance();
-    for (const engine::Component* c : std::initializer_list<const engine::Component*>{firebase, ads, rate, notice, reward}) {
+    for (const engine::Component* c :
+         std::initializer_list<const engine::Component*>{firebase, ads, rate, notice, reward}) {
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(h.engine().IsPersistent(c->node()));
     }

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, SafeArea,
 
 TEST(FormatTimeText, WritesOnlyTheNonZeroParts) {
     const std::pair<long long, const char*> cases[] = {
-        {3725, "1h2m5s"}, {60, "1m"}, {0, ""}, {3600, "1h"}, {59, "59s"}, {3601, "1h1s"},
+        {3725, "1h2m5s"}, {60, "1m"},         {0, ""},  {3600, "1h"}, {59, "59s"}, {3601, "1h1s"},
         {7260, "2h1m"},   {90061, "25h1m1s"}, {-5, ""},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(Utilities::FormatTime(seconds), text) << seconds;

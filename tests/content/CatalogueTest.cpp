@@ -15,7 +15,9 @@ using Json = nlohmann::json;
 
 const fs::path kSourceRoot = KESTRUNE_SOURCE_DIR;
 
-bool Exists(const std::string& contentPath) { return !contentPath.empty() && fs::is_regular_file(kSourceRoot / contentPath); }
+bool Exists(const std::string& contentPath) {
+    return !contentPath.empty() && fs::is_regular_file(kSourceRoot / contentPath);
+}
 
 TEST(ShippedCatalogue, LoadsWithoutProblems) {
     GameInformation info;
@@ -99,16 +101,23 @@ class FixtureCatalogue : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int n = 1; n <= 3; ++n) AddLevel(n);
-        WriteFile(dir / "Assets/config.json", R"({"store": {"ituneId": "42", "applicationIdentifier": "com.example.t"}})");
+        WriteFile(dir / "Assets/config.json",
+                  R"({"store": {"ituneId": "42", "applicationIdentifier": "com.example.t"}})");
     }
     void AddLevel(int n) {
         const std::string image = "Assets/_Kestrune/Levels/Images/Level" + std::to_string(n) + "Shape.png";
         // Level 2 doubles as a second tutorial map: tiles on layers 1 and 2.
-        const engine::Picture picture = n == 2 ? LevelImage(3, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {1, 3, 3}, {2, 3, 3}, {2, 4, 3}})
-                                               : LevelImage(1, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}});
+        const engine::Picture picture =
+            n == 2 ? LevelImage(3, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {1, 3, 3}, {2, 3, 3}, {2, 4, 3}})
+                   : LevelImage(1, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}});
         ASSERT_TRUE(LevelInfo::SaveLevelImagePng(picture, dir / image));
-        Json record{{"index", n}, {"levelImage", image}, {"displayIn3D", false}, {"alternateType", "Both"},
-                    {"unknownTileCount", 0}, {"usedTileTypeCount", 1}, {"minNumberOfTileComboStayOn2Layer", 0},
+        Json record{{"index", n},
+                    {"levelImage", image},
+                    {"displayIn3D", false},
+                    {"alternateType", "Both"},
+                    {"unknownTileCount", 0},
+                    {"usedTileTypeCount", 1},
+                    {"minNumberOfTileComboStayOn2Layer", 0},
                     {"minNumberOfTileComboStayOn3Layer", 0}};
         WriteFile(dir / ("Assets/_Kestrune/Levels/Infos/LevelInfo" + std::to_string(n) + ".asset"), record.dump());
     }
@@ -116,11 +125,20 @@ protected:
         return Json{{"allLanguageCodes", {"en", "fr"}},
                     {"helpItemInfos", {{{"type", "Hint"}, {"sprite", "hint.png"}}}},
                     {"chapterInfos",
-                     {{{"chapterID", 0}, {"chapterNameTerm", "c1"}, {"chapterDescriptionTerm", "d1"},
-                       {"levelInfos", {1, "Assets/_Kestrune/Levels/Infos/LevelInfo2.asset"}}, {"startLevel", 1},
-                       {"endLevel", 2}, {"imageStartName", 3}, {"imageEndName", 5}},
-                      {{"chapterID", 1}, {"chapterNameTerm", "c2"}, {"chapterDescriptionTerm", "d2"},
-                       {"levelInfos", {{{"from", 2}, {"to", 3}}}}, {"startLevel", 3}, {"endLevel", 4},
+                     {{{"chapterID", 0},
+                       {"chapterNameTerm", "c1"},
+                       {"chapterDescriptionTerm", "d1"},
+                       {"levelInfos", {1, "Assets/_Kestrune/Levels/Infos/LevelInfo2.asset"}},
+                       {"startLevel", 1},
+                       {"endLevel", 2},
+                       {"imageStartName", 3},
+                       {"imageEndName", 5}},
+                      {{"chapterID", 1},
+                       {"chapterNameTerm", "c2"},
+                       {"chapterDescriptionTerm", "d2"},
+                       {"levelInfos", {{{"from", 2}, {"to", 3}}}},
+                       {"startLevel", 3},
+                       {"endLevel", 4},
                        {"tileTypeInfos", {{{"id", 9}, {"sprReveal", "r.png"}, {"sprCover", "c.png"}}}}}}},
                     {"tutorialMapInfos", {1, 2}},
                     {"comboInfo", {{"comboScores", {10, 20}}, {"comboTimes", {5.0, 4.5}}}},
@@ -151,7 +169,8 @@ TEST_F(FixtureCatalogue, ReferencesDefaultsAndSharedLevels) {
     ASSERT_EQ(info.chapterInfos[0].tileTypeInfos.size(), 3u);
     EXPECT_EQ(info.chapterInfos[0].tileTypeInfos[0].id, 3);
     EXPECT_EQ(info.chapterInfos[0].tileTypeInfos[0].sprReveal, "Assets/_Kestrune/Sprites/Tile/1.CountryHome/3.png");
-    EXPECT_EQ(info.chapterInfos[0].tileTypeInfos[2].sprCover, "Assets/_Kestrune/Sprites/Tile/1.CountryHome/5_Cover.png");
+    EXPECT_EQ(info.chapterInfos[0].tileTypeInfos[2].sprCover,
+              "Assets/_Kestrune/Sprites/Tile/1.CountryHome/5_Cover.png");
     EXPECT_EQ(info.chapterInfos[1].tileTypeInfos.size(), 1u);
     EXPECT_EQ(info.chapterInfos[1].tileTypeInfos[0].id, 9);
     EXPECT_EQ(info.rewardScore, 10000);
@@ -190,10 +209,14 @@ TEST_F(FixtureCatalogue, ManyLevelsReadTogetherKeepTheirPlacesAndTheirProblemsIn
     ASSERT_TRUE(r.ok()) << r.error;
     ASSERT_EQ(r.problems.size(), 3u);
     EXPECT_EQ(r.problems[0].rfind("Assets/_Kestrune/Levels/Infos/LevelInfo17.asset: level image "
-                                  "\"Assets/_Kestrune/Levels/Images/Level17Shape.png\": ", 0), 0u)
+                                  "\"Assets/_Kestrune/Levels/Images/Level17Shape.png\": ",
+                                  0),
+              0u)
         << r.problems[0];
     EXPECT_EQ(r.problems[1].rfind("Assets/_Kestrune/Levels/Infos/LevelInfo31.asset: level image "
-                                  "\"Assets/_Kestrune/Levels/Images/Level31Shape.png\": ", 0), 0u)
+                                  "\"Assets/_Kestrune/Levels/Images/Level31Shape.png\": ",
+                                  0),
+              0u)
         << r.problems[1];
     EXPECT_EQ(r.problems[2], "Assets/_Kestrune/Levels/Infos/LevelInfo44.asset: the file does not exist");
     const auto& levels = info.chapterInfos[1].levelInfos;
@@ -231,31 +254,60 @@ TEST_F(FixtureCatalogue, StructuralErrorsNameTheFieldAndChangeNothing) {
         {"bad help item", [](Json& c) { c["helpItemInfos"][0]["type"] = "Bomb"; },
          "field \"helpItemInfos[0].type\" must be Undo, Hint or Shuffle, not \"Bomb\""},
         {"bad level reference", [](Json& c) { c["tutorialMapInfos"][1] = true; },
-         "field \"tutorialMapInfos[1]\" must be a level record path, a level number or {\"from\":..,\"to\":..}, not a boolean"},
-        {"backwards range", [](Json& c) { c["chapterInfos"][1]["levelInfos"][0] = {{"from", 3}, {"to", 1}}; },
+         "field \"tutorialMapInfos[1]\" must be a level record path, a level number or {\"from\":..,\"to\":..}, not a "
+         "boolean"},
+        {"backwards range",
+         [](Json& c) {
+             c["chapterInfos"][1]["levelInfos"][0] = {{"from", 3}, {"to", 1}};
+         },
          "field \"chapterInfos[1].levelInfos[0]\" is a range from 3 to 1"},
         {"combo time", [](Json& c) { c["comboInfo"]["comboTimes"][1] = "x"; },
          "field \"comboInfo.comboTimes[1]\" must be a number, not a string"},
-        {"not an array", [](Json& c) { c["chapterInfos"] = Json::object(); }, "field \"chapterInfos\" must be an array"},
+        {"not an array", [](Json& c) { c["chapterInfos"] = Json::object(); },
+         "field \"chapterInfos\" must be an array"},
         // Hostile numbers: each would loop, wrap or build millions of objects if it got through.
-        {"range at the top", [](Json& c) { c["chapterInfos"][1]["levelInfos"][0] = {{"from", 2147483647}, {"to", 2147483647}}; },
+        {"range at the top",
+         [](Json& c) {
+             c["chapterInfos"][1]["levelInfos"][0] = {{"from", 2147483647}, {"to", 2147483647}};
+         },
          "field \"chapterInfos[1].levelInfos[0].from\" must be within 0 .. 1000000, not 2147483647"},
-        {"range wrapping", [](Json& c) { c["chapterInfos"][1]["levelInfos"][0] = {{"from", -2147483648LL}, {"to", 2147483647}}; },
+        {"range wrapping",
+         [](Json& c) {
+             c["chapterInfos"][1]["levelInfos"][0] = {{"from", -2147483648LL}, {"to", 2147483647}};
+         },
          "field \"chapterInfos[1].levelInfos[0].from\" must be within 0 .. 1000000, not -2147483648"},
-        {"range too long", [](Json& c) { c["chapterInfos"][1]["levelInfos"][0] = {{"from", 0}, {"to", 1000000}}; },
-         "field \"chapterInfos[1].levelInfos[0]\" is a range from 0 to 1000000; it must go upwards and hold at most 100000 levels"},
+        {"range too long",
+         [](Json& c) {
+             c["chapterInfos"][1]["levelInfos"][0] = {{"from", 0}, {"to", 1000000}};
+         },
+         "field \"chapterInfos[1].levelInfos[0]\" is a range from 0 to 1000000; it must go upwards and hold at most "
+         "100000 levels"},
         // Records 1 to 3 exist: a range past them is a mistake, not a chapter of missing levels.
-        {"range past the last level", [](Json& c) { c["chapterInfos"][1]["levelInfos"][0] = {{"from", 2}, {"to", 400}}; },
+        {"range past the last level",
+         [](Json& c) {
+             c["chapterInfos"][1]["levelInfos"][0] = {{"from", 2}, {"to", 400}};
+         },
          "field \"chapterInfos[1].levelInfos[0]\" is a range from 2 to 400, but the level records end at 3"},
-        {"range beyond every level", [](Json& c) { c["levelInfos"] = {{{"from", 301}, {"to", 400}}}; },
+        {"range beyond every level",
+         [](Json& c) {
+             c["levelInfos"] = {{{"from", 301}, {"to", 400}}};
+         },
          "field \"levelInfos[0]\" is a range from 301 to 400, but none of its level records exists"},
         {"level number", [](Json& c) { c["tutorialMapInfos"][0] = -1; },
          "field \"tutorialMapInfos[0]\" must be within 0 .. 1000000, not -1"},
-        {"tile pictures", [](Json& c) { c["chapterInfos"][0].erase("tileTypeInfos"); c["chapterInfos"][0]["imageEndName"] = 10000000; },
+        {"tile pictures",
+         [](Json& c) {
+             c["chapterInfos"][0].erase("tileTypeInfos");
+             c["chapterInfos"][0]["imageEndName"] = 10000000;
+         },
          "field \"chapterInfos[0].imageEndName\" must be within -1 .. 100000, not 10000000"},
         {"tile pictures from below", [](Json& c) { c["chapterInfos"][0]["imageStartName"] = -2147483648LL; },
          "field \"chapterInfos[0].imageStartName\" must be within -1 .. 100000, not -2147483648"},
-        {"too many tile pictures", [](Json& c) { c["chapterInfos"][0]["imageStartName"] = 0; c["chapterInfos"][0]["imageEndName"] = 5000; },
+        {"too many tile pictures",
+         [](Json& c) {
+             c["chapterInfos"][0]["imageStartName"] = 0;
+             c["chapterInfos"][0]["imageEndName"] = 5000;
+         },
          "field \"chapterInfos[0]\" has tile pictures 0 to 5000; a chapter holds at most 1000 tile types"},
         {"displayed level", [](Json& c) { c["chapterInfos"][0]["startLevel"] = 2147483647; },
          "field \"chapterInfos[0].startLevel\" must be within 0 .. 1000000, not 2147483647"},
@@ -263,7 +315,8 @@ TEST_F(FixtureCatalogue, StructuralErrorsNameTheFieldAndChangeNothing) {
          "field \"comboInfo.comboScores[0]\" must be within 0 .. 1000000, not 2147483647"},
         {"combo time range", [](Json& c) { c["comboInfo"]["comboTimes"][0] = 1e300; },
          "field \"comboInfo.comboTimes[0]\" must be within 0 .. 3600, not 1e+300"},
-        {"reward score", [](Json& c) { c["rewardScore"] = 0; }, "field \"rewardScore\" must be within 1 .. 1000000000, not 0"},
+        {"reward score", [](Json& c) { c["rewardScore"] = 0; },
+         "field \"rewardScore\" must be within 1 .. 1000000000, not 0"},
     };
     for (const Case& c : cases) {
         info.rewardScore = 123;
@@ -279,9 +332,11 @@ TEST_F(FixtureCatalogue, StructuralErrorsNameTheFieldAndChangeNothing) {
 }
 
 TEST_F(FixtureCatalogue, UnreadableCatalogue) {
-    EXPECT_EQ(CatalogueLoader::Load(dir.path(), info).error, "Assets/_Kestrune/Catalogue.json: the file does not exist");
+    EXPECT_EQ(CatalogueLoader::Load(dir.path(), info).error,
+              "Assets/_Kestrune/Catalogue.json: the file does not exist");
     WriteFile(dir / GameInformation::cataloguePath, "{ chapters: ");
-    EXPECT_NE(CatalogueLoader::Load(dir.path(), info).error.find("Catalogue.json: is not valid JSON"), std::string::npos);
+    EXPECT_NE(CatalogueLoader::Load(dir.path(), info).error.find("Catalogue.json: is not valid JSON"),
+              std::string::npos);
     WriteFile(dir / GameInformation::cataloguePath, "42");
     EXPECT_EQ(CatalogueLoader::Load(dir.path(), info).error,
               "Assets/_Kestrune/Catalogue.json: the catalogue must be a JSON object");
@@ -294,7 +349,7 @@ TEST_F(FixtureCatalogue, BrokenInvariantsAreReportedNotFatal) {
     c["tutorialMapInfos"] = {1};
     c["comboInfo"]["comboTimes"] = {1.0};
     c["chapterInfos"][1]["tileTypeInfos"] = {{{"id", 9}, {"sprReveal", "a"}, {"sprCover", "b"}},
-                                            {{"id", 9}, {"sprReveal", "c"}, {"sprCover", "d"}}};
+                                             {{"id", 9}, {"sprReveal", "c"}, {"sprCover", "d"}}};
     CatalogueLoader::Result r = Load(c);
     ASSERT_TRUE(r.ok()) << r.error;
     auto has = [&](const std::string& text) {

@@ -40,24 +40,42 @@ std::vector<Cell> Block(int layer, int x0, int y0, int x1, int y1) {
 TEST(LevelMetrics, TableOfLevels) {
     const LevelCase cases[] = {
         // The four centre cells under one odd cell: it covers all four, each by one tile.
-        {"Both: 2x2 under one", AlternateType::Both, 2, Concat({Block(0, 3, 3, 4, 4), {{1, 3, 3}}}),
+        {"Both: 2x2 under one",
+         AlternateType::Both,
+         2,
+         Concat({Block(0, 3, 3, 4, 4), {{1, 3, 3}}}),
          {5, 1, 1, {1, 4, 0, 0, 0}, 0.5f, 3}},
         // Full 9x9 under a full 8x8: corners by 1, edges by 2, the inner 7x7 by 4.
-        {"Both: full over full", AlternateType::Both, 2, Concat({Full(0, {9, 9}), Full(1, {8, 8})}),
+        {"Both: full over full",
+         AlternateType::Both,
+         2,
+         Concat({Full(0, {9, 9}), Full(1, {8, 8})}),
          {145, 64, 64, {64, 4, 28, 0, 49}, 32.f, 9}},
         // Even layer 2 over odd layer 1 over even layer 0, with an 8-column odd layer.
-        {"Horizontal: full, full, one", AlternateType::Horizontal, 3,
-         Concat({Full(0, {9, 9}), Full(1, {8, 9}), {{2, 4, 4}}}), {154, 71, 73, {71, 20, 63, 0, 0}, 37.5f, 9}},
+        {"Horizontal: full, full, one",
+         AlternateType::Horizontal,
+         3,
+         Concat({Full(0, {9, 9}), Full(1, {8, 9}), {{2, 4, 4}}}),
+         {154, 71, 73, {71, 20, 63, 0, 0}, 37.5f, 9}},
         // An 8-row odd layer: the bottom-row tile has only one cell above it.
-        {"Vertical: bottom row", AlternateType::Vertical, 2, {{0, 4, 0}, {1, 4, 0}},
+        {"Vertical: bottom row",
+         AlternateType::Vertical,
+         2,
+         {{0, 4, 0}, {1, 4, 0}},
          {2, 1, 1, {1, 1, 0, 0, 0}, 0.5f, 9}},
         // Odd layer 1 under even layer 2: its top-row cell (4, 7) lies under (4, 7) and (4, 8).
-        {"Vertical: odd under even", AlternateType::Vertical, 3, {{1, 4, 7}, {2, 4, 7}, {2, 4, 8}},
+        {"Vertical: odd under even",
+         AlternateType::Vertical,
+         3,
+         {{1, 4, 7}, {2, 4, 7}, {2, 4, 8}},
          {3, 2, 2, {2, 0, 1, 0, 0}, 1.f, 9}},
         // Layer 2 exactly over a layer-0 tile with nothing between: both count as uncovered.
         {"Both: gap layer", AlternateType::Both, 3, {{0, 4, 4}, {2, 4, 4}}, {2, 2, 0, {2, 0, 0, 0, 0}, -1.f, 1}},
         {"Both: no tiles", AlternateType::Both, 3, {}, {0, 0, 0, {0, 0, 0, 0, 0}, 0.f, 0}},
-        {"Horizontal: one layer", AlternateType::Horizontal, 1, Block(0, 2, 2, 6, 6),
+        {"Horizontal: one layer",
+         AlternateType::Horizontal,
+         1,
+         Block(0, 2, 2, 6, 6),
          {25, 25, 0, {25, 0, 0, 0, 0}, -12.5f, 5}},
     };
     for (const LevelCase& c : cases) {
@@ -67,7 +85,8 @@ TEST(LevelMetrics, TableOfLevels) {
         EXPECT_EQ(level.GetRevealTileCount(), e.reveal) << c.what;
         EXPECT_EQ(level.GetNumberOfUnHiddenAction(), e.unHidden) << c.what;
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(level.numberOfTileBeingCoveredByXTile(k), e.coveredBy[static_cast<size_t>(k)]) << c.what << " k=" << k;
+            EXPECT_EQ(level.numberOfTileBeingCoveredByXTile(k), e.coveredBy[static_cast<size_t>(k)])
+                << c.what << " k=" << k;
         EXPECT_FLOAT_EQ(level.CalDifficulty(), e.difficulty) << c.what;
         EXPECT_EQ(level.getActualSize(), e.actualSize) << c.what;
     }
@@ -95,7 +114,8 @@ TEST(CoverRelation, OddLayerTileUnderAFullEvenLayer) {
 TEST(CoverRelation, HorizontalLayoutLooksSidewaysOnly) {
     // Layer 1 has tiles all around (3, 5); only (3, 5) and (2, 5) lie over layer 0's (3, 5).
     LevelInfo level = MakeLevel(
-        LevelImage(3, {{0, 3, 5}, {1, 2, 5}, {1, 3, 5}, {1, 4, 5}, {1, 3, 4}, {1, 3, 6}, {1, 2, 4}, {1, 2, 6}, {2, 3, 5}}),
+        LevelImage(3,
+                   {{0, 3, 5}, {1, 2, 5}, {1, 3, 5}, {1, 4, 5}, {1, 3, 4}, {1, 3, 6}, {1, 2, 4}, {1, 2, 6}, {2, 3, 5}}),
         AlternateType::Horizontal);
     EXPECT_EQ(level.getOverlapTileFromAnotherLayer({3, 5}, 0, 1), (Positions{{3, 5}, {2, 5}}));
     EXPECT_EQ(level.coverTileCount({3, 5}, 0), 2);
@@ -106,8 +126,8 @@ TEST(CoverRelation, HorizontalLayoutLooksSidewaysOnly) {
 }
 
 TEST(CoverRelation, VerticalLayoutLooksUpAndDownOnly) {
-    LevelInfo level = MakeLevel(LevelImage(2, {{0, 4, 4}, {1, 4, 4}, {1, 4, 3}, {1, 3, 4}, {1, 5, 4}}),
-                                AlternateType::Vertical);
+    LevelInfo level =
+        MakeLevel(LevelImage(2, {{0, 4, 4}, {1, 4, 4}, {1, 4, 3}, {1, 3, 4}, {1, 5, 4}}), AlternateType::Vertical);
     EXPECT_EQ(level.getOverlapTileFromAnotherLayer({4, 4}, 0, 1), (Positions{{4, 4}, {4, 3}}));
     EXPECT_EQ(level.getOverlapTileFromAnotherLayer({4, 3}, 1, 0), (Positions{{4, 4}}));
 }

@@ -21,7 +21,9 @@ TEST(GameInformationObject, FirstCopyWinsAndSurvivesSceneChanges) {
         first->rewardScore = 1;
     });
     EXPECT_EQ(GameInformation::Instance(), first);
-    h.BuildScene("B", [&](engine::Scene& s) { s.root()->AddChild("Catalogue")->AddComponent<GameInformation>()->rewardScore = 2; });
+    h.BuildScene("B", [&](engine::Scene& s) {
+        s.root()->AddChild("Catalogue")->AddComponent<GameInformation>()->rewardScore = 2;
+    });
     h.Step(2);
     EXPECT_EQ(GameInformation::Instance(), first);
     EXPECT_EQ(GameInformation::Instance()->rewardScore, 1);
@@ -64,8 +66,9 @@ TEST(RatingLinks, IosVersionChoosesTheLink) {
         const char* version;
         bool appPageLink;
     };
-    for (Case c : {Case{"7.0", true}, Case{"7.05", true}, Case{"7", true}, Case{"7.09", true}, Case{"6.9", false},
-                   Case{"7.1", false}, Case{"17.0", false}, Case{"17.0.1", false}, Case{"", false}, Case{"beta", false}}) {
+    for (Case c :
+         {Case{"7.0", true}, Case{"7.05", true}, Case{"7", true}, Case{"7.09", true}, Case{"6.9", false},
+          Case{"7.1", false}, Case{"17.0", false}, Case{"17.0.1", false}, Case{"", false}, Case{"beta", false}}) {
         EXPECT_EQ(info.iosRatingsURL(c.version), c.appPageLink ? appPage : reviews) << c.version;
     }
 }
@@ -93,7 +96,8 @@ TEST(RatingLinks, AndroidLinkUsesTheApplicationIdentifier) {
 
 TEST(HelpItemIcons, FirstEntryOfATypeWins) {
     GameInformation info;
-    info.helpItemInfos = {{HelpItemType::Hint, "hint-a.png"}, {HelpItemType::Undo, "undo.png"}, {HelpItemType::Hint, "hint-b.png"}};
+    info.helpItemInfos = {
+        {HelpItemType::Hint, "hint-a.png"}, {HelpItemType::Undo, "undo.png"}, {HelpItemType::Hint, "hint-b.png"}};
     EXPECT_EQ(info.GetHelpItemSprite(HelpItemType::Hint), "hint-a.png");
     EXPECT_EQ(info.GetHelpItemSprite(HelpItemType::Undo), "undo.png");
     EXPECT_EQ(info.GetHelpItemSprite(HelpItemType::Shuffle), "");

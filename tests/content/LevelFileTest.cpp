@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/LevelInfo.h"
-#include "tests/support/PngFixtures.h"
 #include "tests/content/TestImages.h"
+#include "tests/support/PngFixtures.h"
 
 namespace kestrune::test {
 namespace {
@@ -17,7 +17,8 @@ using Json = nlohmann::json;
 class LevelFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(LevelInfo::SaveLevelImagePng(LevelImage(2, {{0, 1, 1}, {0, 2, 2}, {1, 3, 3}}), dir / "Images/L1.png"));
+        ASSERT_TRUE(
+            LevelInfo::SaveLevelImagePng(LevelImage(2, {{0, 1, 1}, {0, 2, 2}, {1, 3, 3}}), dir / "Images/L1.png"));
     }
     static Json GoodRecord() {
         return Json{{"index", 7},
@@ -64,8 +65,9 @@ TEST_F(LevelFile, AlternateTypeMayBeItsNumber) {
 }
 
 TEST_F(LevelFile, EveryMissingFieldIsNamed) {
-    for (const char* field : {"index", "levelImage", "displayIn3D", "alternateType", "unknownTileCount", "usedTileTypeCount",
-                              "minNumberOfTileComboStayOn2Layer", "minNumberOfTileComboStayOn3Layer"}) {
+    for (const char* field :
+         {"index", "levelImage", "displayIn3D", "alternateType", "unknownTileCount", "usedTileTypeCount",
+          "minNumberOfTileComboStayOn2Layer", "minNumberOfTileComboStayOn3Layer"}) {
         Json j = GoodRecord();
         j.erase(field);
         LevelInfo::LoadResult r = Load(j);
@@ -87,7 +89,8 @@ TEST_F(LevelFile, WronglyTypedFieldsAreNamedWithWhatIsWrong) {
         // Hostile numbers are refused when read, with the field and its range.
         {"minNumberOfTileComboStayOn2Layer", 2147483647,
          "field \"minNumberOfTileComboStayOn2Layer\" must be within 0 .. 10000, not 2147483647"},
-        {"minNumberOfTileComboStayOn3Layer", -1, "field \"minNumberOfTileComboStayOn3Layer\" must be within 0 .. 10000, not -1"},
+        {"minNumberOfTileComboStayOn3Layer", -1,
+         "field \"minNumberOfTileComboStayOn3Layer\" must be within 0 .. 10000, not -1"},
         {"unknownTileCount", -2147483648LL, "field \"unknownTileCount\" must be within 0 .. 100000, not -2147483648"},
         {"usedTileTypeCount", 1000001, "field \"usedTileTypeCount\" must be within -1000 .. 1000, not 1000001"},
         {"usedTileTypeCount", 2.5, "field \"usedTileTypeCount\" must be an integer, not a decimal number"},
@@ -97,7 +100,8 @@ TEST_F(LevelFile, WronglyTypedFieldsAreNamedWithWhatIsWrong) {
         {"alternateType", nullptr, "field \"alternateType\" must be an integer, not null"},
         {"levelImage", 7, "field \"levelImage\" must be a string, not an integer"},
         {"levelImage", "", "field \"levelImage\" is empty"},
-        {"minNumberOfTileComboStayOn3Layer", Json::array(), "field \"minNumberOfTileComboStayOn3Layer\" must be an integer, not an array"},
+        {"minNumberOfTileComboStayOn3Layer", Json::array(),
+         "field \"minNumberOfTileComboStayOn3Layer\" must be an integer, not an array"},
     };
     for (const Case& c : cases) {
         Json j = GoodRecord();
@@ -118,7 +122,8 @@ TEST_F(LevelFile, UnreadableRecords) {
     EXPECT_EQ(LevelInfo::LoadFromAsset(dir.path(), "Infos/list.asset").error,
               "Infos/list.asset: a level record must be a JSON object, not an array");
 
-    EXPECT_EQ(LevelInfo::LoadFromAsset(dir.path(), "Infos/none.asset").error, "Infos/none.asset: the file does not exist");
+    EXPECT_EQ(LevelInfo::LoadFromAsset(dir.path(), "Infos/none.asset").error,
+              "Infos/none.asset: the file does not exist");
     EXPECT_EQ(LevelInfo::LoadFromAsset(dir.path(), "Infos").error, "Infos: is a folder, not a file");
 }
 

@@ -19,7 +19,8 @@ using GI = GameInformation;
 Picture Coordinates(int w, int h) {
     Picture p(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p.SetPixel(x, y, Rgba8{static_cast<std::uint8_t>(x % 256), static_cast<std::uint8_t>(y % 256), 0, 255});
+        for (int x = 0; x < w; ++x)
+            p.SetPixel(x, y, Rgba8{static_cast<std::uint8_t>(x % 256), static_cast<std::uint8_t>(y % 256), 0, 255});
     return p;
 }
 
@@ -61,7 +62,8 @@ TEST(ResizeTexturePointFilter, SamplesPixelCentresForAnySizes) {
     struct Case {
         int w, h, nw, nh;
     };
-    for (Case c : {Case{4096, 3, 9, 2}, Case{10, 10, 3, 7}, Case{3, 2, 10, 9}, Case{255, 200, 254, 201}, Case{1, 1, 5, 5}}) {
+    for (Case c :
+         {Case{4096, 3, 9, 2}, Case{10, 10, 3, 7}, Case{3, 2, 10, 9}, Case{255, 200, 254, 201}, Case{1, 1, 5, 5}}) {
         Picture out = GI::ResizeTexturePointFilter(Coordinates(c.w, c.h), c.nw, c.nh);
         ASSERT_EQ(out.width(), c.nw);
         ASSERT_EQ(out.height(), c.nh);
@@ -69,7 +71,8 @@ TEST(ResizeTexturePointFilter, SamplesPixelCentresForAnySizes) {
             for (int dx = 0; dx < c.nw; ++dx) {
                 const int sx = static_cast<int>(std::floor((dx + 0.5) * c.w / c.nw));
                 const int sy = static_cast<int>(std::floor((dy + 0.5) * c.h / c.nh));
-                ASSERT_EQ(out.GetPixel(dx, dy), (Rgba8{static_cast<std::uint8_t>(sx % 256), static_cast<std::uint8_t>(sy % 256), 0, 255}))
+                ASSERT_EQ(out.GetPixel(dx, dy),
+                          (Rgba8{static_cast<std::uint8_t>(sx % 256), static_cast<std::uint8_t>(sy % 256), 0, 255}))
                     << c.w << "x" << c.h << " -> " << c.nw << "x" << c.nh << " at " << dx << "," << dy;
             }
     }
@@ -83,16 +86,14 @@ TEST(TurnBlackAndWhite, ThresholdAndAlphaRule) {
         bool white;
     };
     const Case cases[] = {
-        {{0, 0, 0, 255}, 0.99f, false},
-        {{255, 255, 255, 255}, 0.99f, true},
-        {{252, 252, 252, 255}, 0.99f, false},   // grey 0.988
-        {{252, 253, 253, 255}, 0.99f, true},    // grey 0.991
-        {{120, 132, 124, 255}, 0.5f, false},    // grey exactly 0.5 is not above 0.5
-        {{121, 132, 124, 255}, 0.5f, true},
-        {{0, 0, 0, 2}, 0.99f, true},            // alpha 0.008: transparent
-        {{0, 0, 0, 3}, 0.99f, false},           // alpha 0.012: ink
-        {{255, 0, 0, 255}, 0.5f, false},        // weighted grey 0.299
-        {{0, 255, 0, 255}, 0.5f, true},         // weighted grey 0.587
+        {{0, 0, 0, 255}, 0.99f, false},       {{255, 255, 255, 255}, 0.99f, true},
+        {{252, 252, 252, 255}, 0.99f, false},                               // grey 0.988
+        {{252, 253, 253, 255}, 0.99f, true},                                // grey 0.991
+        {{120, 132, 124, 255}, 0.5f, false},                                // grey exactly 0.5 is not above 0.5
+        {{121, 132, 124, 255}, 0.5f, true},   {{0, 0, 0, 2}, 0.99f, true},  // alpha 0.008: transparent
+        {{0, 0, 0, 3}, 0.99f, false},                                       // alpha 0.012: ink
+        {{255, 0, 0, 255}, 0.5f, false},                                    // weighted grey 0.299
+        {{0, 255, 0, 255}, 0.5f, true},                                     // weighted grey 0.587
     };
     for (const Case& c : cases) {
         Picture src(1, 1, c.in);
@@ -116,15 +117,19 @@ TEST(ImportImageIntoLevelImage, EachLayerShowsTheBlockItsRuleGives) {
     Picture column(9, 9, kWhite);
     for (int y = 0; y < 9; ++y) column.SetPixel(0, y, kBlack);
     const Case cases[] = {
-        {"black, Decreasing, two layers", Import(Picture(9, 9, kBlack), 9, 9, 2, LayerArrangeType::Decreasing),
+        {"black, Decreasing, two layers",
+         Import(Picture(9, 9, kBlack), 9, 9, 2, LayerArrangeType::Decreasing),
          {{0, 0, 8, 8}, {0, 0, 7, 7}}},
         // Layer 2: a 7 x 7 block in band columns 19-25 and rows 1-7.
-        {"black, Decreasing, three layers", Import(Picture(9, 9, kBlack), 9, 9, 3, LayerArrangeType::Decreasing),
+        {"black, Decreasing, three layers",
+         Import(Picture(9, 9, kBlack), 9, 9, 3, LayerArrangeType::Decreasing),
          {{0, 0, 8, 8}, {0, 0, 7, 7}, {1, 1, 7, 7}}},
         // 9, then 8 x 8 at offset 0, 7 x 7 at 1, 6 x 6 at 1, 5 x 5 at 2: always the left edge.
-        {"a column shrunk again each layer", Import(column, 9, 9, 5, LayerArrangeType::Decreasing),
+        {"a column shrunk again each layer",
+         Import(column, 9, 9, 5, LayerArrangeType::Decreasing),
          {{0, 0, 0, 8}, {0, 0, 0, 7}, {1, 1, 1, 7}, {1, 1, 1, 6}, {2, 2, 2, 6}}},
-        {"a small footprint is centred", Import(Picture(40, 30, kBlack), 4, 3, 1, LayerArrangeType::SameSizeUp),
+        {"a small footprint is centred",
+         Import(Picture(40, 30, kBlack), 4, 3, 1, LayerArrangeType::SameSizeUp),
          {{2, 3, 5, 5}}},
     };
     for (const Case& c : cases) {
@@ -134,7 +139,8 @@ TEST(ImportImageIntoLevelImage, EachLayerShowsTheBlockItsRuleGives) {
         EXPECT_EQ(r.picture.height(), 9) << c.what;
         for (size_t k = 0; k < c.bands.size(); ++k) {
             const Block& b = c.bands[k];
-            EXPECT_TRUE(BandIsBlock(r.picture, static_cast<int>(k), b.x0, b.y0, b.x1, b.y1)) << c.what << ", layer " << k;
+            EXPECT_TRUE(BandIsBlock(r.picture, static_cast<int>(k), b.x0, b.y0, b.x1, b.y1))
+                << c.what << ", layer " << k;
         }
     }
     GI::ImportResult two = GI::ImportImageIntoLevelImage(cases[0].info, 0.99f);
@@ -147,7 +153,8 @@ TEST(ImportImageIntoLevelImage, SameSizeUpAndDownDriftHalfACellPerLayer) {
         int rowShift[4];  // the row at which the 5-row footprint starts, per layer
     };
     // Footprint 5 x 5: oy = 2. Shifts Down: 0, 1, 1, 2 (rows start 2, 1, 1, 0); Up: 0, 0, -1, -1.
-    for (Case c : {Case{LayerArrangeType::SameSizeDown, {2, 1, 1, 0}}, Case{LayerArrangeType::SameSizeUp, {2, 2, 3, 3}}}) {
+    for (Case c :
+         {Case{LayerArrangeType::SameSizeDown, {2, 1, 1, 0}}, Case{LayerArrangeType::SameSizeUp, {2, 2, 3, 3}}}) {
         GI::ImportResult r = GI::ImportImageIntoLevelImage(Import(Picture(5, 5, kBlack), 5, 5, 4, c.arrange), 0.99f);
         ASSERT_TRUE(r.ok()) << r.error;
         for (int k = 0; k < 4; ++k) {
@@ -173,7 +180,8 @@ TEST(ImportImageIntoLevelImage, FootprintLargerThanALayerShowsACentredWindow) {
 
 TEST(ImportImageIntoLevelImage, WhiteOrTransparentPicturesGiveNoTiles) {
     for (Rgba8 fill : {kWhite, Rgba8{0, 0, 0, 0}, Rgba8{30, 30, 30, 1}}) {
-        GI::ImportResult r = GI::ImportImageIntoLevelImage(Import(Picture(50, 50, fill), 9, 9, 3, LayerArrangeType::Decreasing), 0.99f);
+        GI::ImportResult r =
+            GI::ImportImageIntoLevelImage(Import(Picture(50, 50, fill), 9, 9, 3, LayerArrangeType::Decreasing), 0.99f);
         ASSERT_TRUE(r.ok()) << r.error;
         EXPECT_EQ(GI::GetTileCountFromImage(r.picture), 0);
         EXPECT_EQ(r.picture.GetPixel(0, 0).a, 255);  // the output has no transparency
@@ -201,7 +209,9 @@ TEST(ImportImageIntoLevelImage, RefusesImpossibleImports) {
         EXPECT_TRUE(r.picture.empty()) << c.what;
     }
     // The largest Decreasing stack a 9 x 3 footprint allows is three layers.
-    EXPECT_TRUE(GI::ImportImageIntoLevelImage(Import(Picture(9, 9, kBlack), 9, 3, 3, LayerArrangeType::Decreasing), 0.99f).ok());
+    EXPECT_TRUE(
+        GI::ImportImageIntoLevelImage(Import(Picture(9, 9, kBlack), 9, 3, 3, LayerArrangeType::Decreasing), 0.99f)
+            .ok());
 }
 
 // The converter as designers describe it: resize, threshold, and for Decreasing resize and
@@ -222,7 +232,8 @@ Picture LiteralImport(const ImportLevelImageInfo& info, float threshold) {
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 const int r = i + s;
-                out.SetPixel(9 * k + j, i, (r < oy || r >= ey || j < ox || j >= ex) ? kWhite : p.GetPixel(j - ox, r - oy));
+                out.SetPixel(9 * k + j, i,
+                             (r < oy || r >= ey || j < ox || j >= ex) ? kWhite : p.GetPixel(j - ox, r - oy));
             }
         if (info.layerArrangeType == LayerArrangeType::SameSizeUp && k % 2 == 1) --s;
         if (info.layerArrangeType == LayerArrangeType::SameSizeDown && k % 2 == 0) ++s;
@@ -238,7 +249,8 @@ TEST(ImportImageIntoLevelImage, MatchesTheLiteralResizeAndThresholdChain) {
         Picture img(pick(1, 40), pick(1, 40));
         for (auto& px : img.pixels())
             px = Rgba8{static_cast<std::uint8_t>(pick(0, 255)), static_cast<std::uint8_t>(pick(0, 255)),
-                       static_cast<std::uint8_t>(pick(0, 255)), static_cast<std::uint8_t>(pick(0, 4) == 0 ? pick(0, 3) : 255)};
+                       static_cast<std::uint8_t>(pick(0, 255)),
+                       static_cast<std::uint8_t>(pick(0, 4) == 0 ? pick(0, 3) : 255)};
         const auto arrange = static_cast<LayerArrangeType>(pick(0, 2));
         const int w = pick(1, 14), h = pick(1, 14);
         const int layers = arrange == LayerArrangeType::Decreasing ? pick(1, std::min(w, h)) : pick(1, 6);

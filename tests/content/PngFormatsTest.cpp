@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "content/GameInformation.h"
-#include "tests/support/PngFixtures.h"
 #include "tests/content/TestImages.h"
+#include "tests/support/PngFixtures.h"
 
 namespace kestrune::test {
 namespace {
@@ -43,7 +43,8 @@ PngFormat Spec(int colorType, int bitDepth) {
 }
 
 LevelInfo ReadLevel(const std::string& pngBytes) {
-    Picture::LoadResult r = Picture::DecodePng(reinterpret_cast<const std::uint8_t*>(pngBytes.data()), pngBytes.size(), "fixture");
+    Picture::LoadResult r =
+        Picture::DecodePng(reinterpret_cast<const std::uint8_t*>(pngBytes.data()), pngBytes.size(), "fixture");
     EXPECT_TRUE(r.ok()) << r.error;
     return MakeLevel(r.picture);
 }
@@ -58,15 +59,16 @@ TEST(PngFormats, EveryColourTypeAndDepthReadsAsTheSameLevel) {
         int colorType, bitDepth;
     };
     const Case cases[] = {
-        {PNG_COLOR_TYPE_GRAY, 1},       {PNG_COLOR_TYPE_GRAY, 2},      {PNG_COLOR_TYPE_GRAY, 4},
-        {PNG_COLOR_TYPE_GRAY, 8},       {PNG_COLOR_TYPE_GRAY, 16},     {PNG_COLOR_TYPE_GRAY_ALPHA, 8},
-        {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {PNG_COLOR_TYPE_RGB, 8},       {PNG_COLOR_TYPE_RGB, 16},
-        {PNG_COLOR_TYPE_RGB_ALPHA, 8},  {PNG_COLOR_TYPE_RGB_ALPHA, 16}, {PNG_COLOR_TYPE_PALETTE, 1},
-        {PNG_COLOR_TYPE_PALETTE, 2},    {PNG_COLOR_TYPE_PALETTE, 4},   {PNG_COLOR_TYPE_PALETTE, 8},
+        {PNG_COLOR_TYPE_GRAY, 1},        {PNG_COLOR_TYPE_GRAY, 2},       {PNG_COLOR_TYPE_GRAY, 4},
+        {PNG_COLOR_TYPE_GRAY, 8},        {PNG_COLOR_TYPE_GRAY, 16},      {PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {PNG_COLOR_TYPE_RGB, 8},        {PNG_COLOR_TYPE_RGB, 16},
+        {PNG_COLOR_TYPE_RGB_ALPHA, 8},   {PNG_COLOR_TYPE_RGB_ALPHA, 16}, {PNG_COLOR_TYPE_PALETTE, 1},
+        {PNG_COLOR_TYPE_PALETTE, 2},     {PNG_COLOR_TYPE_PALETTE, 4},    {PNG_COLOR_TYPE_PALETTE, 8},
     };
     for (Case c : cases) {
         LevelInfo level = ReadLevel(EncodePng(Spec(c.colorType, c.bitDepth)));
-        EXPECT_EQ(level.layerMatrixList, reference.layerMatrixList) << "colour type " << c.colorType << ", depth " << c.bitDepth;
+        EXPECT_EQ(level.layerMatrixList, reference.layerMatrixList)
+            << "colour type " << c.colorType << ", depth " << c.bitDepth;
         EXPECT_EQ(level.tileCount, reference.tileCount);
         PngFormat interlaced = Spec(c.colorType, c.bitDepth);
         interlaced.interlaced = true;
@@ -111,29 +113,40 @@ TEST(PngFormats, OddFormatsReadAsTheirSamplesSay) {
     struct Case {
         const char* what;
         PngFormat format;
-        bool import;                   // through the picture import (threshold 0.99) or read as a level
+        bool import;  // through the picture import (threshold 0.99) or read as a level
         int tiles;
-        std::vector<int> bottomRow;    // expected cells of layer 0's row 4 (empty: not checked)
+        std::vector<int> bottomRow;  // expected cells of layer 0's row 4 (empty: not checked)
     };
     const Case cases[] = {
         // 0x7FFF is grey 0.49999 (a tile), 0x8000 grey 0.50001 (empty).
-        {"16-bit grey halfway split", Format(9, 9, PNG_COLOR_TYPE_GRAY, 16, [](int x, int, int) -> std::uint16_t {
-             return x < 4 ? 0x7FFF : 0x8000;
-         }), false, 4 * 9, {}},
+        {"16-bit grey halfway split",
+         Format(9, 9, PNG_COLOR_TYPE_GRAY, 16,
+                [](int x, int, int) -> std::uint16_t { return x < 4 ? 0x7FFF : 0x8000; }),
+         false,
+         4 * 9,
+         {}},
         // Cell columns 0..3 sample x = 5, 15, 25, 35 (ink), column 4 samples x = 45; the
         // transparent and white cells stay empty.
         {"palette with transparency", palette, true, 4 * 9, {1, 1, 1, 1, 0, 0, 0, 0, 0}},
         // Black everywhere; alpha zero in the top four rows.
-        {"16-bit RGBA alpha", Format(9, 9, PNG_COLOR_TYPE_RGB_ALPHA, 16, [](int, int y, int channel) -> std::uint16_t {
-             return channel == 3 ? (y >= 5 ? 0 : 0xFFFF) : 0;
-         }), true, 5 * 9, {}},
+        {"16-bit RGBA alpha",
+         Format(9, 9, PNG_COLOR_TYPE_RGB_ALPHA, 16,
+                [](int, int y, int channel) -> std::uint16_t { return channel == 3 ? (y >= 5 ? 0 : 0xFFFF) : 0; }),
+         true,
+         5 * 9,
+         {}},
         // A 16-bit sample becomes the nearest 8-bit value, not its high byte: grey 64879
         // (0.98999) is ink at 0.99 and alpha 656 (0.01001) opaque, while the high byte makes
         // both 253 / 2, empty cells.
-        {"16-bit rounding", Format(9, 9, PNG_COLOR_TYPE_RGB_ALPHA, 16, [](int x, int, int channel) -> std::uint16_t {
-             if (channel == 3) return x == 2 ? 656 : (x == 3 ? 600 : 0xFFFF);
-             return x == 0 ? 64879 : (x == 1 ? 65000 : 0);
-         }), true, 7 * 9, {1, 0, 1, 0, 1, 1, 1, 1, 1}},
+        {"16-bit rounding",
+         Format(9, 9, PNG_COLOR_TYPE_RGB_ALPHA, 16,
+                [](int x, int, int channel) -> std::uint16_t {
+                    if (channel == 3) return x == 2 ? 656 : (x == 3 ? 600 : 0xFFFF);
+                    return x == 0 ? 64879 : (x == 1 ? 65000 : 0);
+                }),
+         true,
+         7 * 9,
+         {1, 0, 1, 0, 1, 1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         const Picture picture = Decode(EncodePng(c.format), c.what);
@@ -160,7 +173,8 @@ TEST(PngFormats, BrokenFilesAreDescribedInWordsADesignerReads) {
     };
     const Case cases[] = {
         {"text", "this is not a picture", "fixture: not a PNG file"},
-        {"JPEG", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), "not a PNG file (it is a JPEG picture; save it as PNG)"},
+        {"JPEG", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11),
+         "not a PNG file (it is a JPEG picture; save it as PNG)"},
         {"cut in the header", good.substr(0, 20), "the file is truncated after 20 bytes"},
         {"cut in the pixels", good.substr(0, good.size() - 20), "the file is truncated after"},
         {"checksum", badCrc, "the file is damaged (a checksum does not match)"},
@@ -170,7 +184,8 @@ TEST(PngFormats, BrokenFilesAreDescribedInWordsADesignerReads) {
         {"no pixel data", PngWithHeaderOnly(9, 9), "the file is damaged (its picture data is broken)"},
     };
     for (const Case& c : cases) {
-        Picture::LoadResult r = Picture::DecodePng(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size(), "fixture");
+        Picture::LoadResult r =
+            Picture::DecodePng(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size(), "fixture");
         EXPECT_FALSE(r.ok()) << c.what;
         EXPECT_NE(r.error.find(c.words), std::string::npos) << c.what << ": " << r.error;
         EXPECT_EQ(r.error.find('['), std::string::npos) << c.what << ": no raw chunk bytes: " << r.error;

@@ -20,7 +20,8 @@ const fs::path kRoot = KESTRUNE_SOURCE_DIR;
 // constants (clip = "x", audioID = "x", k…Sound = "x").
 std::set<std::string> SoundsPlayedInCode() {
     std::set<std::string> names;
-    const std::regex call(R"re(\bPlay(?:At)?\(\s*"([A-Za-z0-9_]+)"|\b(?:clip|audioID|k[A-Za-z]*Sound)\s*=\s*"([A-Za-z0-9_]+)")re");
+    const std::regex call(
+        R"re(\bPlay(?:At)?\(\s*"([A-Za-z0-9_]+)"|\b(?:clip|audioID|k[A-Za-z]*Sound)\s*=\s*"([A-Za-z0-9_]+)")re");
     for (const char* dir : {"app", "ui", "gameplay", "tutorial", "services"}) {
         if (!fs::is_directory(kRoot / dir)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(kRoot / dir)) {

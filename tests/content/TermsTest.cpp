@@ -52,7 +52,8 @@ Table ReadTable() {
         if (cells.empty() || cells[0].empty()) continue;
         if (cells.size() != t.names.size() + 1)
             t.problems.push_back("line " + std::to_string(n) + " (" + cells[0] + ") has " +
-                                 std::to_string(cells.size() - 1) + " texts for " + std::to_string(t.names.size()) + " languages");
+                                 std::to_string(cells.size() - 1) + " texts for " + std::to_string(t.names.size()) +
+                                 " languages");
         if (!t.rows.emplace(cells[0], std::vector<std::string>(cells.begin() + 1, cells.end())).second)
             t.problems.push_back("term " + cells[0] + " is listed twice");
     }
@@ -116,7 +117,8 @@ TEST(TermTable, EveryTermTheGameAsksForIsInTheTable) {
     const Table t = ReadTable();
     const std::set<std::string> used = TermsUsedInCode();
     EXPECT_GE(used.size(), 40u);  // the scan found the screens' terms at all
-    for (const std::string& term : used) EXPECT_TRUE(t.rows.count(term)) << "term \"" << term << "\" is not in Terms.csv";
+    for (const std::string& term : used)
+        EXPECT_TRUE(t.rows.count(term)) << "term \"" << term << "\" is not in Terms.csv";
 }
 
 }  // namespace

@@ -35,5 +35,4 @@ LevelInfo MakeLevel(const engine::Picture& image, AlternateType alternate) {
     return level;
 }
 
-
 }  // namespace kestrune::test

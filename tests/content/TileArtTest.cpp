@@ -24,7 +24,8 @@ TEST(TileArt, SwapsOnlyChapterTilePicturesTheSetHas) {
         {"Assets/_Kestrune/Sprites/Tile/1.CountryHome/a7.png", "Assets/_Kestrune/Sprites/Tile/1.CountryHome/a7.png"},
         {"Assets/_Kestrune/Sprites/Tile/1.CountryHome/7.jpg", "Assets/_Kestrune/Sprites/Tile/1.CountryHome/7.jpg"},
         {"Assets/_Kestrune/Sprites/Tile/x/y/7.png", "Assets/_Kestrune/Sprites/Tile/x/y/7.png"},
-        {"Assets/_Kestrune/Sprites/Question/QuestionReveal.png", "Assets/_Kestrune/Sprites/Question/QuestionReveal.png"},
+        {"Assets/_Kestrune/Sprites/Question/QuestionReveal.png",
+         "Assets/_Kestrune/Sprites/Question/QuestionReveal.png"},
         {"", ""},
     };
     for (const Case& c : cases) {

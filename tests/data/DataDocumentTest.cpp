@@ -43,15 +43,16 @@ TEST(DataDocumentTest, FreshRecordIsWrittenCompactInFieldOrder) {
 }
 
 TEST(DataDocumentTest, ChapterRecordsTextsAndDatesAreWrittenExactly) {
-    EXPECT_EQ(DataDocument::Write(Busy()),
-              R"({"firstTime":false,"currentLanguageCode":"pt-BR \"quoted\" \\ é","chapterDatas":[)"
-              R"({"id":0,"unlocked":true,"unlockedLevel":39,"clearLevel":39},)"
-              R"({"id":1,"unlocked":true,"unlockedLevel":0,"clearLevel":-1}],)"
-              R"("chapterPlaying":1,"levelPlaying":7,"playCount":123456,"musicOn":true,"sfxOn":true,)"
-              R"("showedTutorial1":true,"showedTutorial2":true,"finishTutorialMap2":true,)"
-              R"("undoCount":999,"hintCount":-3,"shuffleCount":1000000,)"
-              R"("lastDayShowAddTilePrompt":"02/29/2024 00:00:00","showAddTilePromptCount":2,)"
-              R"("lastDayShowLumadelBanner":"12/31/2023 23:59:58","showLumadelBannerCount":1,"currentTotalScore":9870})");
+    EXPECT_EQ(
+        DataDocument::Write(Busy()),
+        R"({"firstTime":false,"currentLanguageCode":"pt-BR \"quoted\" \\ é","chapterDatas":[)"
+        R"({"id":0,"unlocked":true,"unlockedLevel":39,"clearLevel":39},)"
+        R"({"id":1,"unlocked":true,"unlockedLevel":0,"clearLevel":-1}],)"
+        R"("chapterPlaying":1,"levelPlaying":7,"playCount":123456,"musicOn":true,"sfxOn":true,)"
+        R"("showedTutorial1":true,"showedTutorial2":true,"finishTutorialMap2":true,)"
+        R"("undoCount":999,"hintCount":-3,"shuffleCount":1000000,)"
+        R"("lastDayShowAddTilePrompt":"02/29/2024 00:00:00","showAddTilePromptCount":2,)"
+        R"("lastDayShowLumadelBanner":"12/31/2023 23:59:58","showLumadelBannerCount":1,"currentTotalScore":9870})");
 }
 
 TEST(DataDocumentTest, EveryFieldSurvivesARoundTrip) {
@@ -70,9 +71,8 @@ TEST(DataDocumentTest, EmptyObjectReadsAsAFreshRecord) {
 }
 
 TEST(DataDocumentTest, ReadingSetsOnlyThePresentKeysInAnyOrderAndSkipsUnknownOnes) {
-    auto read = DataDocument::Read(
-        R"({"hintCount":12,"someFutureField":{"deep":[1,2,3]},"firstTime":false,)"
-        R"("chapterDatas":[{"clearLevel":4,"bonus":true,"id":0}],"adsRemoved":true})");
+    auto read = DataDocument::Read(R"({"hintCount":12,"someFutureField":{"deep":[1,2,3]},"firstTime":false,)"
+                                   R"("chapterDatas":[{"clearLevel":4,"bonus":true,"id":0}],"adsRemoved":true})");
     ASSERT_TRUE(read.record) << read.error;
     DataManager expected;
     expected.hintCount = 12;

@@ -67,7 +67,9 @@ protected:
 
     void Store(const std::string& document) { harness->settings().SetString(DataManager::dataKey, document); }
     [[nodiscard]] std::string Stored() { return harness->settings().GetString(DataManager::dataKey, "<nothing>"); }
-    [[nodiscard]] std::string StoredUnder(const std::string& key) { return harness->settings().GetString(key, "<nothing>"); }
+    [[nodiscard]] std::string StoredUnder(const std::string& key) {
+        return harness->settings().GetString(key, "<nothing>");
+    }
 
     std::unique_ptr<engine::test::Harness> harness;
 };
@@ -153,8 +155,8 @@ TEST_F(DataManagerTest, ProgressIsRepairedOnLoad) {
         Catalogue();
         DataManager stored;
         stored.firstTime = false;
-        stored.chapterDatas = std::vector<ChapterData>{Chapter(0, true, 0, -1),
-                                                       Chapter(1, c.unlocked, c.unlockedLevel, c.clearLevel)};
+        stored.chapterDatas =
+            std::vector<ChapterData>{Chapter(0, true, 0, -1), Chapter(1, c.unlocked, c.unlockedLevel, c.clearLevel)};
         Store(DataDocument::Write(stored));
         const ChapterData& record = (*DataManager::Instance().chapterDatas)[1];
         EXPECT_EQ(record.unlockedLevel, c.expectedUnlockedLevel)

@@ -19,10 +19,8 @@ TEST(DateTimeTest, WritesMonthDayYearAndA24HourClock) {
         const char* text;
     };
     const Case cases[] = {
-        {2024, 3, 7, 0, 0, 0, "03/07/2024 00:00:00"},
-        {2023, 12, 31, 23, 59, 59, "12/31/2023 23:59:59"},
-        {2024, 2, 29, 13, 5, 9, "02/29/2024 13:05:09"},
-        {9999, 12, 31, 0, 0, 0, "12/31/9999 00:00:00"},
+        {2024, 3, 7, 0, 0, 0, "03/07/2024 00:00:00"},   {2023, 12, 31, 23, 59, 59, "12/31/2023 23:59:59"},
+        {2024, 2, 29, 13, 5, 9, "02/29/2024 13:05:09"}, {9999, 12, 31, 0, 0, 0, "12/31/9999 00:00:00"},
         {42, 6, 1, 7, 0, 0, "06/01/0042 07:00:00"},
     };
     for (const Case& c : cases) {
@@ -40,9 +38,9 @@ TEST(DateTimeTest, ReadsOneDigitPartsToo) {
 TEST(DateTimeTest, RefusesWhatIsNotACalendarDateInThisForm) {
     const char* bad[] = {
         "",
-        "02/30/2024 00:00:00",   // no 30 February
-        "02/29/2023 00:00:00",   // not a leap year
-        "02/29/1900 00:00:00",   // century, not a leap year
+        "02/30/2024 00:00:00",  // no 30 February
+        "02/29/2023 00:00:00",  // not a leap year
+        "02/29/1900 00:00:00",  // century, not a leap year
         "13/01/2024 00:00:00",
         "00/10/2024 00:00:00",
         "01/01/0000 00:00:00",

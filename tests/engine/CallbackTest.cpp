@@ -37,7 +37,7 @@ TEST(CallbackTest, EqualityTable) {
         const Action* b;
         bool equal;
     } cases[] = {
-        {&xa, &xa2, true},  {&xa, &xb, false},  {&xa, &ya, false},      {&l1, &l2, false},
+        {&xa, &xa2, true},    {&xa, &xb, false},        {&xa, &ya, false},     {&l1, &l2, false},
         {&l1, &l1copy, true}, {&empty1, &empty2, true}, {&xa, &empty1, false}, {&l1, &xa, false},
     };
     for (auto& c : cases) EXPECT_EQ(*c.a == *c.b, c.equal);

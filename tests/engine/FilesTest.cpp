@@ -42,7 +42,7 @@ TEST(Files, ReadTellsEveryKindOfPathApart) {
         {"missing", FileReadStatus::Missing, "does not exist"},
         {"big.json", FileReadStatus::TooLarge, "too large (100 bytes; at most 64)"},
         {"folder", FileReadStatus::NotRegular, "is a folder"},
-        {"fifo", FileReadStatus::NotRegular, "is a FIFO"},  // would block forever if opened plainly
+        {"fifo", FileReadStatus::NotRegular, "is a FIFO"},    // would block forever if opened plainly
         {"zero", FileReadStatus::NotRegular, "is a device"},  // would never end
         {"dangling", FileReadStatus::Failed, "link to a file that does not exist"},
         {"loop-a", FileReadStatus::Failed, "loops"},

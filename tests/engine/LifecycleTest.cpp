@@ -99,8 +99,8 @@ TEST_F(LifecycleTest, InactiveNodeWakesOnFirstActivation) {
     n->SetActive(false);
     n->SetActive(true);
     h.Step();
-    EXPECT_EQ(events, (std::vector<std::string>{"n.Awake", "n.OnEnable", "n.OnDisable", "n.OnEnable", "n.Start",
-                                                "n.Update"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"n.Awake", "n.OnEnable", "n.OnDisable", "n.OnEnable", "n.Start", "n.Update"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentGetsNoUpdate) {

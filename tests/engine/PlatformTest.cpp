@@ -11,8 +11,9 @@ using namespace engine;
 
 TEST(LocalizationTest, TranslatesFromTheTableWithCodesAndFallbacks) {
     CsvLocalization loc;
-    ASSERT_TRUE(loc.LoadFromText("Key,English,French\n,en,fr\nMenu/Play,Play,Jouer\n"
-                                 "Quote,\"Say \"\"hi\"\", friend\",\n"));
+    ASSERT_TRUE(
+        loc.LoadFromText("Key,English,French\n,en,fr\nMenu/Play,Play,Jouer\n"
+                         "Quote,\"Say \"\"hi\"\", friend\",\n"));
     EXPECT_EQ(loc.CurrentLanguageCode(), "en");
     EXPECT_EQ(loc.Translate("Menu/Play"), "Play");
     EXPECT_EQ(loc.Translate("Quote"), "Say \"hi\", friend");

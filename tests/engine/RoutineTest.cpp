@@ -90,8 +90,14 @@ TEST_F(RoutineTest, GameTimeStopsAtTimeScaleZeroButRealTimeGoesOn) {
     h.engine().SetTimeScale(0);
     Trace game, real;
     struct L {
-        static Routine G(Trace* t) { co_await WaitSeconds(0.1); t->Mark("g"); }
-        static Routine R(Trace* t) { co_await WaitSecondsRealtime(0.1); t->Mark("r"); }
+        static Routine G(Trace* t) {
+            co_await WaitSeconds(0.1);
+            t->Mark("g");
+        }
+        static Routine R(Trace* t) {
+            co_await WaitSecondsRealtime(0.1);
+            t->Mark("r");
+        }
     };
     owner->StartRoutine(L::G(&game));
     owner->StartRoutine(L::R(&real));

@@ -119,7 +119,8 @@ TEST_F(SettingsStoreTest, FilesBeyondTheBoundsAreKeptAsideInNumberedCopies) {
         ScopedLogCapture log;
         JsonFileSettingsStore s(file);
         EXPECT_FALSE(s.HasKey("Data")) << i;
-        const fs::path kept = fs::path(file) += (i == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(i + 1));
+        const fs::path kept = fs::path(file) +=
+            (i == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(i + 1));
         EXPECT_EQ(s.keptAside(), kept) << i;
         EXPECT_TRUE(log.sink().Contains(kept.filename().string(), LogLevel::Error)) << i;
         s.SetString("Data", "fresh");
@@ -140,7 +141,8 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     const Case cases[] = {
         {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "is a FIFO"},
         {"device", [&] { fs::create_symlink("/dev/zero", file); }, "is a device"},
-        {"dangling link", [&] { fs::create_symlink(dir / "elsewhere.json", file); }, "link to a file that does not exist"},
+        {"dangling link", [&] { fs::create_symlink(dir / "elsewhere.json", file); },
+         "link to a file that does not exist"},
         {"link loop", [&] { fs::create_symlink(file, file); }, "loops"},
         {"folder", [&] { fs::create_directories(file / "inside"); }, "is a folder"},
     };
@@ -229,8 +231,10 @@ TEST_F(SettingsStoreTest, AnUnreadableFileThatCannotBeMovedAsideIsReportedAndKep
 }
 
 TEST_F(SettingsStoreTest, TypedReadsOfNumbersOutOfRangeGiveTheDefault) {
-    { std::ofstream(file) << R"({"huge":1e20,"unsignedHuge":3000000000,"low":-2147483649,"big":1e300,)"
-                          << R"("decimal":2.75,"edge":2147483647,"negEdge":-2147483648.5})"; }
+    {
+        std::ofstream(file) << R"({"huge":1e20,"unsignedHuge":3000000000,"low":-2147483649,"big":1e300,)"
+                            << R"("decimal":2.75,"edge":2147483647,"negEdge":-2147483648.5})";
+    }
     JsonFileSettingsStore s(file);
     struct Case {
         const char* key;

@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto& root = kestrune::fuzz::ContentRoot();
-    kestrune::LevelInfo::LoadResult r = kestrune::LevelInfo::ParseAsset(kestrune::fuzz::Text(data, size), "fuzz.asset", root);
+    kestrune::LevelInfo::LoadResult r =
+        kestrune::LevelInfo::ParseAsset(kestrune::fuzz::Text(data, size), "fuzz.asset", root);
     if (!r.ok()) {
         if (r.error.empty()) __builtin_trap();
         return 0;

@@ -33,7 +33,8 @@ void Decode(const std::uint8_t* data, std::size_t size) {
         return;
     }
     // A decoded picture has exactly its pixels.
-    if (r.picture.pixels().size() != static_cast<std::size_t>(r.picture.width()) * static_cast<std::size_t>(r.picture.height()))
+    if (r.picture.pixels().size() !=
+        static_cast<std::size_t>(r.picture.width()) * static_cast<std::size_t>(r.picture.height()))
         __builtin_trap();
     // Level images are small; the grids read only the first 9 rows and whole 9-column bands.
     if (r.picture.width() <= 4096 && r.picture.height() <= 4096) {

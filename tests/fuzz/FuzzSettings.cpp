@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string why;
-    std::optional<nlohmann::json> values = engine::JsonFileSettingsStore::ParseText(kestrune::fuzz::Text(data, size), why);
+    std::optional<nlohmann::json> values =
+        engine::JsonFileSettingsStore::ParseText(kestrune::fuzz::Text(data, size), why);
     if (!values) {
         if (why.empty()) __builtin_trap();
         return 0;

@@ -88,8 +88,10 @@ GameplayTest::GameplayTest() {
 GameplayTest::~GameplayTest() { DataManager::Unload(); }
 
 void GameplayTest::SetChapter(std::vector<std::shared_ptr<LevelInfo>> levels, int typeCount, int chapter) {
-    if (static_cast<int>(catalogue->chapterInfos.size()) <= chapter) catalogue->chapterInfos.resize(static_cast<size_t>(chapter) + 1);
-    for (size_t i = 0; i < catalogue->chapterInfos.size(); ++i) catalogue->chapterInfos[i].chapterID = static_cast<std::int32_t>(i);
+    if (static_cast<int>(catalogue->chapterInfos.size()) <= chapter)
+        catalogue->chapterInfos.resize(static_cast<size_t>(chapter) + 1);
+    for (size_t i = 0; i < catalogue->chapterInfos.size(); ++i)
+        catalogue->chapterInfos[i].chapterID = static_cast<std::int32_t>(i);
     ChapterInfo& c = catalogue->chapterInfos[static_cast<size_t>(chapter)];
     c.chapterNameTerm = "chapter" + std::to_string(chapter + 1);
     c.levelInfos = std::move(levels);

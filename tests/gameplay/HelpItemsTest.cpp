@@ -79,7 +79,8 @@ TEST_F(HelpItemsTest, HintOnAnEmptyBarTakesTheFirstChapterTypeWithThreeTilesEven
     types = {{2, "", ""}, {0, "", ""}, {1, "", ""}};
     // Board order is top layer first: three on layer 1, then six on layer 0.
     std::vector<TileController*> board = Board();
-    for (size_t i = 0; i < board.size(); ++i) board[i]->SetTileType(&types[i < 3 ? 1 : (i == 3 || i == 4 || i == 8 ? 0 : 2)]);
+    for (size_t i = 0; i < board.size(); ++i)
+        board[i]->SetTileType(&types[i < 3 ? 1 : (i == 3 || i == 4 || i == 8 ? 0 : 2)]);
     // Type 2 (types[0]) sits on layer 0 at (0, 0) and (1, 0) (covered) and (5, 0).
     ASSERT_EQ(board[3]->state, TileState::Covered);
     std::vector<TileController*> twos;

@@ -44,8 +44,8 @@ protected:
         }
         s << " | history";
         for (const auto& e : bar->pickedTilesHistory) s << ' ' << index.at(e->tile.get());
-        s << " | clearing " << bar->animatingTiles.size() << " | score " << game->score << " combo " << game->currentCombo
-          << " max " << bar->maxTile << " help " << game->performingHelpItemAction << " playing "
+        s << " | clearing " << bar->animatingTiles.size() << " | score " << game->score << " combo "
+          << game->currentCombo << " max " << bar->maxTile << " help " << game->performingHelpItemAction << " playing "
           << GameController::playing << " won " << game->hasWon() << " lost " << game->hasLost();
         return s.str();
     }
@@ -63,8 +63,8 @@ protected:
         s << " | history";
         for (int e : m.history()) s << ' ' << m.entry(e).tile;
         s << " | clearing " << m.animating().size() << " | score " << m.score() << " combo " << m.currentCombo()
-          << " max " << m.maxTile() << " help " << m.performingHelpItemAction() << " playing " << m.playing()
-          << " won " << m.won() << " lost " << m.lost();
+          << " max " << m.maxTile() << " help " << m.performingHelpItemAction() << " playing " << m.playing() << " won "
+          << m.won() << " lost " << m.lost();
         return s.str();
     }
 
@@ -92,7 +92,8 @@ protected:
                 model.Revive();
             } else if (roll < 0.35f && !game->unpickedTiles.empty()) {
                 // Any tile, covered ones too: a covered tile's button takes no tap.
-                TileController* t = game->unpickedTiles[commands.Below(static_cast<std::uint32_t>(game->unpickedTiles.size()))].get();
+                TileController* t =
+                    game->unpickedTiles[commands.Below(static_cast<std::uint32_t>(game->unpickedTiles.size()))].get();
                 const int i = index.at(t);
                 what = "tap " + std::to_string(i);
                 if (t->state == TileState::Revealed) t->OnClicked();
@@ -139,11 +140,12 @@ protected:
 };
 
 std::shared_ptr<LevelInfo> ThreeLayers() {
-    auto level = MakeLevel({{"#########", "#########", "#########", "#########", "#########", "#########", ".........",
-                             ".........", "........."},
-                            {"########", "########", "########", "########", "########", "........", "........", "........"},
-                            {"..#####..", "..#####..", "..#####..", "..#####..", ".........", ".........", ".........",
-                             ".........", "........."}});
+    auto level =
+        MakeLevel({{"#########", "#########", "#########", "#########", "#########", "#########", ".........",
+                    ".........", "........."},
+                   {"########", "########", "########", "########", "########", "........", "........", "........"},
+                   {"..#####..", "..#####..", "..#####..", "..#####..", ".........", ".........", ".........",
+                    ".........", "........."}});
     level->usedTileTypeCount = 5;
     level->minNumberOfTileComboStayOn3Layer = 2;
     level->minNumberOfTileComboStayOn2Layer = 3;

@@ -17,7 +17,8 @@ namespace {
 std::vector<std::pair<std::shared_ptr<LevelInfo>, int>> ShippedLevels(GameInformation& catalogue) {
     std::vector<std::pair<std::shared_ptr<LevelInfo>, int>> out;
     for (const auto& level : catalogue.chapterInfos.at(0).levelInfos) out.emplace_back(level, -1);
-    for (size_t i = 0; i < catalogue.tutorialMapInfos.size(); ++i) out.emplace_back(catalogue.tutorialMapInfos[i], static_cast<int>(i));
+    for (size_t i = 0; i < catalogue.tutorialMapInfos.size(); ++i)
+        out.emplace_back(catalogue.tutorialMapInfos[i], static_cast<int>(i));
     return out;
 }
 
@@ -90,13 +91,13 @@ TEST(SimulatorTest, TheModelsBotPlaysAsTheComponentsBot) {
                 options.useHelpItems = helpItems;
                 engine::Random::Seed(seed);
                 const GameplaySimulator::Run scene = sim.Play(level, options);
-                const LevelSetup setup =
-                    LevelSetup::Make(*level, sim.catalogue().chapterInfos.at(0), sim.catalogue().comboInfo, tutorialMap);
+                const LevelSetup setup = LevelSetup::Make(*level, sim.catalogue().chapterInfos.at(0),
+                                                          sim.catalogue().comboInfo, tutorialMap);
                 PlayPolicy policy;
                 policy.useHelpItems = helpItems;
                 const PlayResult model = PlayLevel(setup, policy, seed);
-                const std::string what = level->assetPath + (helpItems ? " with help items" : "") + ", seed " +
-                                         std::to_string(seed);
+                const std::string what =
+                    level->assetPath + (helpItems ? " with help items" : "") + ", seed " + std::to_string(seed);
                 EXPECT_EQ(model.won, scene.won) << what;
                 EXPECT_EQ(model.lost, scene.lost) << what;
                 EXPECT_EQ(model.picks, scene.picks) << what;

@@ -42,11 +42,8 @@ TEST_F(SlotBarTest, NewTileGoesRightAfterTheLastOfItsType) {
         int tapped;
         std::vector<int> after;
     } cases[] = {
-        {{0, 0, 1}, 0, {0, 0, 0, 1}},
-        {{0, 1}, 2, {0, 1, 2}},
-        {{1, 0}, 1, {1, 1, 0}},
-        {{1, 0, 2}, 0, {1, 0, 0, 2}},
-        {{}, 3, {3}},
+        {{0, 0, 1}, 0, {0, 0, 0, 1}}, {{0, 1}, 2, {0, 1, 2}}, {{1, 0}, 1, {1, 1, 0}},
+        {{1, 0, 2}, 0, {1, 0, 0, 2}}, {{}, 3, {3}},
     };
     for (const Case& c : cases) {
         StartLevel();
@@ -131,8 +128,8 @@ TEST_F(SlotBarTest, ThreeQuickPicksClearOnceAllHaveArrived) {
     EXPECT_TRUE(bar->animatingTiles.empty());
     std::vector<AnimatedPickedTileController*> pictures;
     bar->animatedTileContainer->GetComponentsInChildren(pictures);
-    EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(),
-                            [](auto* p) { return p->state == AnimatedTileState::Moving; }));
+    EXPECT_TRUE(
+        std::any_of(pictures.begin(), pictures.end(), [](auto* p) { return p->state == AnimatedTileState::Moving; }));
     harness.StepUntil([&] { return !bar->animatingTiles.empty(); }, 60);
     int moving = 0;
     for (const auto& e : bar->animatingTiles)

@@ -56,8 +56,8 @@ TEST_F(TileControllerTest, LooksByStateTypeAndQuestionMark) {
         tile->SetTileType(c.typed ? &type : nullptr);
         tile->SetState(c.state);
         tile->SetUnknown(c.unknown);
-        const std::string what = std::string(TileStateName(c.state)) + (c.typed ? " typed" : " untyped") +
-                                 (c.unknown ? " unknown" : "");
+        const std::string what =
+            std::string(TileStateName(c.state)) + (c.typed ? " typed" : " untyped") + (c.unknown ? " unknown" : "");
         EXPECT_EQ(tile->imgTile->enabled(), c.face) << what;
         EXPECT_EQ(tile->imgQuestion->enabled(), c.question) << what;
         EXPECT_EQ(tile->imgBaseRevealed->activeSelf(), c.baseRevealed) << what;

@@ -48,9 +48,9 @@ TEST(TileDealTest, TypesUsedAndQuotas) {
         int tiles, types, used, multiplier, addition;
         std::vector<int> expectedCounts;  // tiles per chosen type, in chosen order
     } cases[] = {
-        {27, 4, 2, 1, 0, {15, 12}},        // 9 triples: 5 to the first chosen type, 4 to the second
-        {27, 4, 9, 1, 0, {9, 6, 6, 6}},    // more asked than the chapter has: every type
-        {18, 5, 2, 2, 1, {6, 3, 3, 3, 3}}, // 2 x 2 + 1 = 5 types
+        {27, 4, 2, 1, 0, {15, 12}},         // 9 triples: 5 to the first chosen type, 4 to the second
+        {27, 4, 9, 1, 0, {9, 6, 6, 6}},     // more asked than the chapter has: every type
+        {18, 5, 2, 2, 1, {6, 3, 3, 3, 3}},  // 2 x 2 + 1 = 5 types
         {9, 4, 1, 1, 0, {9}},
     };
     for (const Case& c : cases) {
@@ -133,7 +133,7 @@ TEST(TileDealTest, PlantingStepsNeedEnoughLayers) {
 TEST(TileDealTest, TwoLayerThirdTileLayerOdds) {
     struct Case {
         std::vector<int> perLayer;  // bottom first
-        int expectedFromLower;       // percent
+        int expectedFromLower;      // percent
     } cases[] = {{{12, 10}, 70}, {{12, 12}, 30}};
     for (const Case& c : cases) {
         int fromLower = 0;

@@ -52,8 +52,8 @@ std::vector<std::string> Overflows(engine::Node* root, const engine::FontProvide
         float widest = 0;
         for (float w : layout.lineWidths) widest = std::max(widest, w);
         if (widest > size.x + 1 || layout.height() > size.y * 1.15f + 1)
-            out.push_back(fmt::format("{} \"{}\": {:.0f} x {:.0f} in {:.0f} x {:.0f}", PathOf(t->node()), t->text, widest,
-                                      layout.height(), size.x, size.y));
+            out.push_back(fmt::format("{} \"{}\": {:.0f} x {:.0f} in {:.0f} x {:.0f}", PathOf(t->node()), t->text,
+                                      widest, layout.height(), size.x, size.y));
     }
     return out;
 }
@@ -99,7 +99,9 @@ std::vector<View> Views() {
         {"Menu", "", {}},
         {"Menu", "settings", [](engine::Engine& e) { e.FindObjectOfType<SettingScreenController>(true)->Show(); }},
         {"Menu", "level list",
-         [](engine::Engine& e) { e.FindObjectOfType<PopupLevelController>(true)->Show(DataManager::Instance().chapterDatas->at(0)); }},
+         [](engine::Engine& e) {
+             e.FindObjectOfType<PopupLevelController>(true)->Show(DataManager::Instance().chapterDatas->at(0));
+         }},
         {"Gameplay", "", {}},
         {"Gameplay", "pause", [](engine::Engine& e) { e.FindObjectOfType<PauseController>(true)->Show(); }},
         {"Gameplay", "lose", [](engine::Engine& e) { e.FindObjectOfType<LoseScreenController>(true)->Show(); }},
@@ -137,8 +139,9 @@ TEST_P(LabelFit, EveryLabelHoldsItsText) {
             std::vector<LocalizedText*> labels;
             root->GetComponentsInChildren<LocalizedText>(labels, true);
             for (const LocalizedText* l : labels)
-                EXPECT_TRUE(l->term.empty() || terms.count(l->term)) << where << ": " << PathOf(l->node()) << " shows term \""
-                                                                     << l->term << "\", which is not in Terms.csv";
+                EXPECT_TRUE(l->term.empty() || terms.count(l->term))
+                    << where << ": " << PathOf(l->node()) << " shows term \"" << l->term
+                    << "\", which is not in Terms.csv";
         }
         EXPECT_GE(measured, 5) << where << ": the walk found the scene's labels";
         DataManager::Unload();
@@ -154,7 +157,8 @@ TEST_P(LabelFit, TheHouseAdPanelsSpeakTheLanguageAndHoldTheirTexts) {
     ASSERT_TRUE(fonts.ok());
     engine::test::Harness h;
     h.ui().SetFonts(&fonts);
-    ASSERT_TRUE(h.localization().LoadFromFile((fs::path(KESTRUNE_SOURCE_DIR) / "Assets/Localization/Terms.csv").string()));
+    ASSERT_TRUE(
+        h.localization().LoadFromFile((fs::path(KESTRUNE_SOURCE_DIR) / "Assets/Localization/Terms.csv").string()));
     ASSERT_TRUE(h.localization().SetLanguage(code));
     h.BuildScene("Ads", [](engine::Scene&) {});
     AdNetworkSettings s;
@@ -208,7 +212,8 @@ TEST_P(LabelFit, TheHouseAdPanelsSpeakTheLanguageAndHoldTheirTexts) {
 // in a label is an English text the builders never made a term. Names stay as they are.
 TEST(LabelLanguage, NoEnglishWordIsLeftInRussian) {
     engine::test::Harness h;
-    ASSERT_TRUE(h.localization().LoadFromFile((fs::path(KESTRUNE_SOURCE_DIR) / "Assets/Localization/Terms.csv").string()));
+    ASSERT_TRUE(
+        h.localization().LoadFromFile((fs::path(KESTRUNE_SOURCE_DIR) / "Assets/Localization/Terms.csv").string()));
     ASSERT_TRUE(h.localization().SetLanguage("ru"));
     DataManager::Unload();
     SceneLoader::OnSceneLoaded = {};

@@ -12,11 +12,11 @@
 #include "data/DataManager.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/EventSystem.h"
-#include "services/FirebaseInit.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameplayBot.h"
 #include "gameplay/TileController.h"
+#include "services/FirebaseInit.h"
 #include "tutorial/TutorialController.h"
 #include "ui/WinScreenController.h"
 

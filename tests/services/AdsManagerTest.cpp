@@ -63,10 +63,10 @@ TEST(AdsBlockListTest, EveryWordOfARowInAnyOrderAndPositionBlocks) {
     };
     const Case cases[] = {
         {"HUAWEI Y5 2019", "phone", true},
-        {"Y5", "Huawei's phone", true},       // words split between model and name
+        {"Y5", "Huawei's phone", true},  // words split between model and name
         {"AMN-LX9", "y5 lite", true},
         {"moto e5 play", "x", true},
-        {"Moto E5", "x", false},              // "play" missing
+        {"Moto E5", "x", false},  // "play" missing
         {"LM-X120", "", true},
         {"Galaxy J2 Core", "", true},
         {"galaxy j2", "my core", true},

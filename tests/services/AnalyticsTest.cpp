@@ -61,7 +61,8 @@ TEST_F(JsonLinesTest, EventsAreWrittenInOrderAndTheFileRotatesAtItsLimit) {
     EXPECT_FALSE(fs::exists(JsonLinesAnalytics::RotatedName(file, 3))) << "only two rotated files are kept";
     // Newest last, oldest in the highest-numbered file; no file passes the limit.
     std::vector<std::string> all;
-    for (const fs::path& f : {JsonLinesAnalytics::RotatedName(file, 2), JsonLinesAnalytics::RotatedName(file, 1), file}) {
+    for (const fs::path& f :
+         {JsonLinesAnalytics::RotatedName(file, 2), JsonLinesAnalytics::RotatedName(file, 1), file}) {
         EXPECT_LE(fs::file_size(f), options.fileLimitBytes);
         for (const std::string& line : Lines(f)) all.push_back(nlohmann::json::parse(line)["name"]);
     }
@@ -120,7 +121,8 @@ TEST(AnalyticsSummaryTest, CountsEventsAndTheFunnelOfEachLevel) {
     EXPECT_EQ(s.levels[std::make_pair(1, 2)].losses(), 1);
     EXPECT_EQ(s.levels[std::make_pair(2, 10)].losses(), 1);
     const auto j = nlohmann::json::parse(s.Json());
-    EXPECT_EQ(j["levels"][1], nlohmann::json({{"chapter", 1}, {"level", 2}, {"starts", 2}, {"wins", 1}, {"losses", 1}}));
+    EXPECT_EQ(j["levels"][1],
+              nlohmann::json({{"chapter", 1}, {"level", 2}, {"starts", 2}, {"wins", 1}, {"losses", 1}}));
     EXPECT_NE(s.Table().find("      1      2       2      1       1"), std::string::npos) << s.Table();
 }
 

@@ -126,8 +126,8 @@ TEST_F(DesktopAdNetworkTest, NoFillNeverMakesAnAdReady) {
     Start(0.0);
     ASSERT_TRUE(WaitFor([&] { return ads->isInitialized.load(); }));
     ads->LoadAdIfNeeded();
-    EXPECT_FALSE(WaitFor([&] { return ads->IsInterstitialReady() || ads->IsBannerReady() || ads->IsRewardedVideoReady(); },
-                         300));
+    EXPECT_FALSE(WaitFor(
+        [&] { return ads->IsInterstitialReady() || ads->IsBannerReady() || ads->IsRewardedVideoReady(); }, 300));
     EXPECT_FALSE(ads->isLoadingInterstitial) << "the failed load is reported, so the next one may retry";
     int finished = 0;
     ads->ShowInterstitial("", [&] { ++finished; });

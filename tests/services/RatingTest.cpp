@@ -2,9 +2,9 @@
 // popup's back key.
 #include <gtest/gtest.h>
 
-#include "tests/ui/PopupTestScene.h"
 #include "ServicesFixture.h"
 #include "services/RateUsManager.h"
+#include "tests/ui/PopupTestScene.h"
 
 namespace kestrune::test {
 namespace {
@@ -31,7 +31,8 @@ protected:
             ask->popupRate1_4 = feedback;
             rate->popupAskForRate = ask;
             more = AddPopup<PopupMoreGameController>(s.root(), "More");
-            for (int i = 0; i < 3; ++i) more->gameContainers.push_back(more->node()->AddChild("Game" + std::to_string(i)));
+            for (int i = 0; i < 3; ++i)
+                more->gameContainers.push_back(more->node()->AddChild("Game" + std::to_string(i)));
             more->gameIds = {"a.one", "b.two", "c.three"};
         });
     }
@@ -122,7 +123,11 @@ TEST_F(RatingTest, AndroidLevel21StartsTheInAppReviewLevel20OpensTheStorePage) {
     const Case cases[] = {
         {20, "", 0, {"market://details?id=com.kestrune.tiles"}, ""},
         {21, "", 1, {}, "Launch Review Flow Success"},
-        {21, "PLAY_STORE_NOT_FOUND", 0, {"market://details?id=com.kestrune.tiles"}, "Request Flow Error: PLAY_STORE_NOT_FOUND"},
+        {21,
+         "PLAY_STORE_NOT_FOUND",
+         0,
+         {"market://details?id=com.kestrune.tiles"},
+         "Request Flow Error: PLAY_STORE_NOT_FOUND"},
     };
     for (const Case& c : cases) {
         RateUsManager::androidApiLevelSource = [api = c.api] { return api; };
@@ -160,12 +165,8 @@ TEST_F(RatingTest, OneToFourStarsOpenTheFeedbackPopupWhoseMailHasAnEscapedSubjec
 
 TEST(MyEscapeURLTest, FormEncodingWithSpacesAsPercent20) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Hello Mirrowen", "Hello%20Mirrowen"},
-        {"a+b", "a%2Bb"},
-        {"50% off & more?", "50%25%20off%20%26%20more%3F"},
-        {"caf\xC3\xA9", "caf%C3%A9"},
-        {"", ""},
-        {"keep-_.*", "keep-_.*"},
+        {"Hello Mirrowen", "Hello%20Mirrowen"}, {"a+b", "a%2Bb"}, {"50% off & more?", "50%25%20off%20%26%20more%3F"},
+        {"caf\xC3\xA9", "caf%C3%A9"},           {"", ""},         {"keep-_.*", "keep-_.*"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(PopupRate1_4Controller::MyEscapeURL(in), out) << in;
 }

@@ -41,7 +41,9 @@ public:
         status = code;
         body = std::move(text);
     }
-    [[nodiscard]] std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config?key=SECRET123"; }
+    [[nodiscard]] std::string url() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/config?key=SECRET123";
+    }
 
     std::atomic<int> delayMs{0};
     std::atomic<int> requests{0};
@@ -200,7 +202,8 @@ TEST(CutTo32BitsTest, KeepsTheLow32Bits) {
 TEST_F(FirebaseInitTest, FetchedValuesApplyOnceActivatedAndAreCutTo32Bits) {
     auto remote = std::make_shared<FakeRemote>();
     remote->values = {{"delayBetweenAds", "4294967386"}, {"minGamePlayToShowAds", "oops"}, {"cross_promption", "[]"}};
-    h.BuildScene("S", [&](engine::Scene& s) { s.root()->AddChild("F")->AddComponent<FirebaseInit>()->remoteConfig = remote; });
+    h.BuildScene(
+        "S", [&](engine::Scene& s) { s.root()->AddChild("F")->AddComponent<FirebaseInit>()->remoteConfig = remote; });
     // The worker runs on real time.
     for (int i = 0; i < 2000 && !FirebaseInit::isRemoteConfigFetched; ++i) {
         h.Step();
@@ -279,7 +282,8 @@ TEST_F(FirebaseInitRuns, AFailedFetchOrDependencyCheckLeavesTheDefaultsForTheRun
 }
 
 TEST_F(FirebaseInitTest, OnTheEditorEveryReadLogsItsDefault) {
-    h.BuildScene("S", [&](engine::Scene& s) { s.root()->AddChild("F")->AddComponent<FirebaseInit>()->editorPlatform = true; });
+    h.BuildScene(
+        "S", [&](engine::Scene& s) { s.root()->AddChild("F")->AddComponent<FirebaseInit>()->editorPlatform = true; });
     EXPECT_EQ(FirebaseInit::GetIntValueRemoteConfig("delayBetweenAds"), 120);
     EXPECT_TRUE(h.log().Contains("Remote Config: 120"));
 }

@@ -51,7 +51,8 @@ protected:
         return ads;
     }
     void AdvanceClock(double seconds) {
-        clock += std::chrono::duration_cast<ZefMobileAdsManager::Clock::duration>(std::chrono::duration<double>(seconds));
+        clock +=
+            std::chrono::duration_cast<ZefMobileAdsManager::Clock::duration>(std::chrono::duration<double>(seconds));
     }
 
     engine::test::Harness h;

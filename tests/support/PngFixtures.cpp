@@ -34,7 +34,8 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
     be32(static_cast<std::uint32_t>(data.size()));
     const std::string body = std::string(type, 4) + data;
     out += body;
-    be32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    be32(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
 }  // namespace
@@ -49,7 +50,8 @@ std::string EncodePng(const PngFormat& s) {
     }
     png_set_write_fn(png, &out, Append, Flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), s.bitDepth,
-                 s.colorType, s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 s.colorType, s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     if (s.colorType == PNG_COLOR_TYPE_PALETTE) {
         for (size_t i = 0; i + 2 < s.paletteRgb.size(); i += 3)
@@ -64,7 +66,8 @@ std::string EncodePng(const PngFormat& s) {
     // With interlacing libpng takes every row once per pass and picks the pixels itself.
     const int passes = s.interlaced ? png_set_interlace_handling(png) : 1;
     const int channels = Channels(s.colorType);
-    const size_t bitsPerRow = static_cast<size_t>(s.width) * static_cast<size_t>(channels) * static_cast<size_t>(s.bitDepth);
+    const size_t bitsPerRow =
+        static_cast<size_t>(s.width) * static_cast<size_t>(channels) * static_cast<size_t>(s.bitDepth);
     std::vector<png_byte> row((bitsPerRow + 7) / 8);
     for (int i = 0; i < passes * s.height; ++i) {
         const int r = i % s.height;

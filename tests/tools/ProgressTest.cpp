@@ -57,7 +57,7 @@ TEST(Progress, DrawsInPlaceAndClearsWhenDone) {
         p.Step(2);  // the first step draws at once
         p.Step();   // within 0.1 s of the last: not drawn
         p.Done();
-        p.Step();   // after Done: nothing
+        p.Step();  // after Done: nothing
     }
     std::string s = ReadAll(f);
     EXPECT_EQ(s.find("\rsolve: 2/4 (50 %)"), 0u) << s;

@@ -132,7 +132,8 @@ TEST_F(ToolsGameplay, SimulateGivesTheSameFiguresOnAnyThreadCount) {
         Json a = Json::parse(one.out), b = Json::parse(three.out);
         EXPECT_EQ(a.at("threads"), 1);
         EXPECT_EQ(b.at("threads"), 3);
-        for (const char* key : {"wins", "losses", "stuck", "averagePicks", "policy", "seed"}) EXPECT_EQ(a.at(key), b.at(key)) << key;
+        for (const char* key : {"wins", "losses", "stuck", "averagePicks", "policy", "seed"})
+            EXPECT_EQ(a.at(key), b.at(key)) << key;
     }
 }
 
@@ -144,7 +145,8 @@ TEST_F(ToolsGameplay, LongCommandsShowProgressOnATerminalOnly) {
     for (const std::string& args : {std::string("simulate ") + kLevel + " --runs 3000 --seed 2 --json",
                                     std::string("solve ") + kLevel + " --deals 30 --seed 2 --json"}) {
         const fs::path json = dir / "out.json", log = dir / "terminal.txt";
-        const std::string inner = std::string("'") + KESTRUNE_TOOLS_BINARY + "' " + args + root + " >'" + json.string() + "'";
+        const std::string inner =
+            std::string("'") + KESTRUNE_TOOLS_BINARY + "' " + args + root + " >'" + json.string() + "'";
         const std::string command = "script -qec \"" + inner + "\" '" + log.string() + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << args;
         const std::string label = args.substr(0, args.find(' ')) + ": ";
@@ -179,11 +181,13 @@ TEST_F(ToolsGameplay, SolvePrintsPicksThatReplayToTheWin) {
     }
 
     std::ofstream(dir / "picks.json") << solved.out;
-    const ToolRun replay = Tool(std::string("replay ") + kLevel + " --seed 7 --json '" + (dir / "picks.json").string() + "'");
+    const ToolRun replay =
+        Tool(std::string("replay ") + kLevel + " --seed 7 --json '" + (dir / "picks.json").string() + "'");
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_EQ(Json::parse(replay.out).at("won"), true);
     // The same picks on another deal do not win it.
-    const ToolRun other = Tool(std::string("replay ") + kLevel + " --seed 8 --json '" + (dir / "picks.json").string() + "'");
+    const ToolRun other =
+        Tool(std::string("replay ") + kLevel + " --seed 8 --json '" + (dir / "picks.json").string() + "'");
     EXPECT_EQ(other.status, 1);
     EXPECT_EQ(Json::parse(other.out).at("won"), false);
     // A refused pick is named by its place, with why (level 40 has covered tiles; level 4 none).
@@ -199,14 +203,13 @@ TEST_F(ToolsGameplay, SolvePrintsPicksThatReplayToTheWin) {
         Json picks;
         std::string reason;
     };
-    for (const Refused& c : {Refused{kLevel, Json{first, first},
-                                     "pick 2 (layer " + first.at("layer").dump() + " (" + first.at("pos")[0].dump() +
-                                         ", " + first.at("pos")[1].dump() +
-                                         ")) was refused: the tile has already left the board"},
-                             Refused{layered, Json{covered}, "pick 1 (layer " + covered.at("layer").dump() +
-                                                                 " (" + covered.at("pos")[0].dump() + ", " +
-                                                                 covered.at("pos")[1].dump() +
-                                                                 ")) was refused: the tile is covered"}}) {
+    for (const Refused& c :
+         {Refused{kLevel, Json{first, first},
+                  "pick 2 (layer " + first.at("layer").dump() + " (" + first.at("pos")[0].dump() + ", " +
+                      first.at("pos")[1].dump() + ")) was refused: the tile has already left the board"},
+          Refused{layered, Json{covered},
+                  "pick 1 (layer " + covered.at("layer").dump() + " (" + covered.at("pos")[0].dump() + ", " +
+                      covered.at("pos")[1].dump() + ")) was refused: the tile is covered"}}) {
         std::ofstream(dir / "refused.json") << c.picks.dump();
         const ToolRun r = Tool("replay " + c.level + " --seed 7 --json '" + (dir / "refused.json").string() + "'");
         EXPECT_EQ(r.status, 1);

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/GameInformation.h"
-#include "tests/support/PngFixtures.h"
 #include "tests/content/TestImages.h"
+#include "tests/support/PngFixtures.h"
 
 namespace kestrune::test {
 namespace {
@@ -27,8 +27,8 @@ class Tools : public ::testing::Test {
 protected:
     ToolRun Tool(const std::string& args) {
         const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-        const std::string command =
-            std::string("'") + KESTRUNE_TOOLS_BINARY + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const std::string command = std::string("'") + KESTRUNE_TOOLS_BINARY + "' " + args + " >'" + out.string() +
+                                    "' 2>'" + err.string() + "'";
         const int raw = std::system(command.c_str());
         ToolRun r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -60,10 +60,11 @@ TEST_F(Tools, InfoJsonHasTheDocumentedShape) {
     const std::string file = Save("pyramid.png", Pyramid());
     ToolRun r = Tool("level info " + file + " --json");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "{\"layerCount\":3,\"tileCount\":90,\"layers\":[{\"size\":[9,9],\"tiles\":49},{\"size\":[8,8],\"tiles\":16},"
-              "{\"size\":[9,9],\"tiles\":25}],\"actualSize\":7,\"revealTileCount\":49,\"unHiddenActions\":41,"
-              "\"coveredBy\":[49,4,12,0,25],\"difficulty\":16.5}\n");
+    EXPECT_EQ(
+        r.out,
+        "{\"layerCount\":3,\"tileCount\":90,\"layers\":[{\"size\":[9,9],\"tiles\":49},{\"size\":[8,8],\"tiles\":16},"
+        "{\"size\":[9,9],\"tiles\":25}],\"actualSize\":7,\"revealTileCount\":49,\"unHiddenActions\":41,"
+        "\"coveredBy\":[49,4,12,0,25],\"difficulty\":16.5}\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -98,11 +99,17 @@ TEST_F(Tools, InfoDrawsEveryLayer) {
 }
 
 TEST_F(Tools, InfoReadsPaletteAndSixteenBitPictures) {
-    PngFormat palette{18, 9, PNG_COLOR_TYPE_PALETTE, 4, [](int x, int y, int) -> std::uint16_t { return x % 9 == y ? 1 : 0; },
-                    {255, 255, 255, 0, 0, 0}, {}};
+    PngFormat palette{18,
+                      9,
+                      PNG_COLOR_TYPE_PALETTE,
+                      4,
+                      [](int x, int y, int) -> std::uint16_t { return x % 9 == y ? 1 : 0; },
+                      {255, 255, 255, 0, 0, 0},
+                      {}};
     WriteFile(dir / "palette.png", EncodePng(palette));
-    PngFormat grey16{18, 9, PNG_COLOR_TYPE_GRAY, 16,
-                   [](int x, int y, int) -> std::uint16_t { return x % 9 == y ? 0x1000 : 0xF000; }, {}, {}};
+    PngFormat grey16{
+        18, 9, PNG_COLOR_TYPE_GRAY, 16, [](int x, int y, int) -> std::uint16_t { return x % 9 == y ? 0x1000 : 0xF000; },
+        {}, {}};
     WriteFile(dir / "grey16.png", EncodePng(grey16));
     for (const char* f : {"palette.png", "grey16.png"}) {
         ToolRun r = Tool("level info --json " + Path(f));
@@ -196,7 +203,8 @@ TEST_F(Tools, BadArgumentsExitTwo) {
 TEST_F(Tools, OutputThatCannotBeWrittenIsAFailure) {
     const std::string file = Save("pyramid.png", Pyramid());
     for (const std::string& args : {"level info " + file, "level info --json " + file, "level count-png " + Path("")}) {
-        const std::string command = std::string("'") + KESTRUNE_TOOLS_BINARY + "' " + args + " >/dev/full 2>" + Path("err.txt");
+        const std::string command =
+            std::string("'") + KESTRUNE_TOOLS_BINARY + "' " + args + " >/dev/full 2>" + Path("err.txt");
         const int raw = std::system(command.c_str());
         EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << args;
         EXPECT_NE(ReadFile(dir / "err.txt").find("standard output could not be written"), std::string::npos) << args;
@@ -217,13 +225,33 @@ TEST_F(Tools, JsonNamesAFileWhoseNameIsNotUtf8) {
 }
 
 TEST_F(Tools, HelpOnEveryCommand) {
-    for (const char* args : {"--help", "level --help", "level info --help", "level import --help", "level count-png --help",
-                             "content --help", "content placeholder-art --help", "content starter-levels --help",
-                             "level generate --help", "level flatten --help", "level reorder --help", "deal --help",
-                             "simulate --help", "solve --help", "replay --help", "stats --help", "stats levels --help",
-                             "stats group15 --help", "stats group15-diff --help", "stats counts --help", "think --help",
-                             "think export --help", "sheet --help", "sheet range --help", "sheet named --help",
-                             "analytics --help", "analytics summary --help"}) {
+    for (const char* args : {"--help",
+                             "level --help",
+                             "level info --help",
+                             "level import --help",
+                             "level count-png --help",
+                             "content --help",
+                             "content placeholder-art --help",
+                             "content starter-levels --help",
+                             "level generate --help",
+                             "level flatten --help",
+                             "level reorder --help",
+                             "deal --help",
+                             "simulate --help",
+                             "solve --help",
+                             "replay --help",
+                             "stats --help",
+                             "stats levels --help",
+                             "stats group15 --help",
+                             "stats group15-diff --help",
+                             "stats counts --help",
+                             "think --help",
+                             "think export --help",
+                             "sheet --help",
+                             "sheet range --help",
+                             "sheet named --help",
+                             "analytics --help",
+                             "analytics summary --help"}) {
         ToolRun r = Tool(args);
         EXPECT_EQ(r.status, 0) << args;
         EXPECT_NE(r.out.find("Usage"), std::string::npos) << args << "\n" << r.out;
@@ -236,10 +264,11 @@ TEST_F(Tools, ImportWritesTheLevelImageOfTheConverter) {
         for (int x = 40; x < 260; ++x)
             if ((x - 150) * (x - 150) / 2 + (y - 100) * (y - 100) < 90 * 90) picture.SetPixel(x, y, kBlack);
     const std::string src = Save("circle.png", picture);
-    for (LayerArrangeType a : {LayerArrangeType::Decreasing, LayerArrangeType::SameSizeUp, LayerArrangeType::SameSizeDown}) {
+    for (LayerArrangeType a :
+         {LayerArrangeType::Decreasing, LayerArrangeType::SameSizeUp, LayerArrangeType::SameSizeDown}) {
         const std::string name = std::string(LayerArrangeTypeName(a)) + ".png";
-        ToolRun r = Tool("level import " + src + " --size 9x7 --layers 3 --arrange " + std::string(LayerArrangeTypeName(a)) +
-                     " -o " + Path(name) + " --json");
+        ToolRun r = Tool("level import " + src + " --size 9x7 --layers 3 --arrange " +
+                         std::string(LayerArrangeTypeName(a)) + " -o " + Path(name) + " --json");
         ASSERT_EQ(r.status, 0) << r.err;
         ImportLevelImageInfo info;
         info.img = picture;
@@ -259,13 +288,15 @@ TEST_F(Tools, ImportWritesTheLevelImageOfTheConverter) {
 TEST_F(Tools, FailedImportLeavesAnExistingOutputAlone) {
     WriteFile(dir / "out.png", "previous level");
     WriteFile(dir / "broken.png", "\x89PNG\r\n\x1a\n garbage");
-    ToolRun r = Tool("level import " + Path("broken.png") + " --size 9x9 --layers 1 --arrange Decreasing -o " + Path("out.png"));
+    ToolRun r = Tool("level import " + Path("broken.png") + " --size 9x9 --layers 1 --arrange Decreasing -o " +
+                     Path("out.png"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(ReadFile(dir / "out.png"), "previous level");
 
     const std::string pic = Save("pic.png", engine::Picture(9, 9, kBlack));
     fs::create_directories(dir / "folder.png/inside");
-    ToolRun blocked = Tool("level import " + pic + " --size 9x9 --layers 1 --arrange Decreasing -o " + Path("folder.png"));
+    ToolRun blocked =
+        Tool("level import " + pic + " --size 9x9 --layers 1 --arrange Decreasing -o " + Path("folder.png"));
     EXPECT_EQ(blocked.status, 1);
     EXPECT_NE(blocked.err.find("folder.png"), std::string::npos) << blocked.err;
     EXPECT_FALSE(fs::exists(dir / "folder.png.tmp"));
@@ -288,7 +319,8 @@ TEST_F(Tools, StarterLevelsWriteTheTutorialMapsAndTheNumberedLevelsOnlyWhenAsked
 }
 
 TEST_F(Tools, CountPng) {
-    for (const char* f : {"levels/a.png", "levels/b.PNG", "levels/c.png.meta", "levels/deeper/d.png"}) WriteFile(dir / f, "x");
+    for (const char* f : {"levels/a.png", "levels/b.PNG", "levels/c.png.meta", "levels/deeper/d.png"})
+        WriteFile(dir / f, "x");
     ToolRun r = Tool("level count-png " + Path("levels"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "1\n");

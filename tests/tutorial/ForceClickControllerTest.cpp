@@ -47,7 +47,8 @@ protected:
             }
             engine::Node* focus = n->AddChild("FocusedRect");
             focus->AddComponent<engine::Image>();
-            focus->AddComponent<engine::Button>()->onClick.AddListener({overlay, &ForceClickController::OnFocusedRectClicked});
+            focus->AddComponent<engine::Button>()->onClick.AddListener(
+                {overlay, &ForceClickController::OnFocusedRectClicked});
             overlay->focusedRect = focus;
             engine::Node* effect = focus->AddChild("Effect");
             overlay->effect = effect;

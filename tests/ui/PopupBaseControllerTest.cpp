@@ -68,7 +68,8 @@ TEST_F(Popup, EntranceParksThePanelForAFrameThenScalesItIn) {
     EXPECT_NEAR(first.panel->localScale.y, half, 0.05f);
     EXPECT_GT(first.backdrop->alpha(), 0.8f);
 
-    const double total = RunAnimation(first.popup) + PopupBaseController::kEntranceSeconds / 2 + engine::test::Harness::kDt;
+    const double total =
+        RunAnimation(first.popup) + PopupBaseController::kEntranceSeconds / 2 + engine::test::Harness::kDt;
     EXPECT_NEAR(total, PopupBaseController::kEntranceSeconds, 4 * engine::test::Harness::kDt);
     EXPECT_FLOAT_EQ(first.panel->localScale.y, 1.f);
     EXPECT_FLOAT_EQ(first.backdrop->alpha(), 1.f);

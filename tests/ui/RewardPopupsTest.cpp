@@ -118,7 +118,8 @@ TEST_F(RewardPopupsTest, TheBackKeyRunsTheMessagesDoneAndTheDialogsCancelOnce) {
     EXPECT_FALSE(PopupNoticeController::isShowing());
     EXPECT_EQ(keys->onKeyBackClicked().count(), 0);
 
-    notice->Show("Quit?", "Really?", "Yes", "No", [&] { ++submits; }, [&] { ++cancels; });
+    notice->Show(
+        "Quit?", "Really?", "Yes", "No", [&] { ++submits; }, [&] { ++cancels; });
     h.Advance(0.5);
     EXPECT_EQ(notice->popupType(), PopupNoticeController::PopupType::Dialog);
     EXPECT_FALSE(notice->_buttonDone->node()->activeSelf());
@@ -129,7 +130,8 @@ TEST_F(RewardPopupsTest, TheBackKeyRunsTheMessagesDoneAndTheDialogsCancelOnce) {
     EXPECT_EQ(cancels, 1) << "a hidden popup hears no back key";
 
     // A double tap on the confirm button runs its callback once.
-    notice->Show("Quit?", "Really?", "Yes", "No", [&] { ++submits; }, [&] { ++cancels; });
+    notice->Show(
+        "Quit?", "Really?", "Yes", "No", [&] { ++submits; }, [&] { ++cancels; });
     h.Advance(0.5);
     notice->onButtonDoneClick();
     notice->onButtonDoneClick();
@@ -148,7 +150,8 @@ TEST_F(RewardPopupsTest, RewardPopupTheDoubleOfferNeedsAReadyVideoAndHandsOverTw
     for (const Case& c : {Case{false, false, 2, 0}, Case{true, false, 2, 0}, Case{true, true, 4, 1}}) {
         net->rewardedAvailable = c.videoReady;
         int okays = 0, x3 = 0, closed = 0;
-        reward->Show(2, HelpItemType::Hint, [&] { ++okays; }, true, [&] { ++x3; });
+        reward->Show(
+            2, HelpItemType::Hint, [&] { ++okays; }, true, [&] { ++x3; });
         reward->onPopupRewardClosed = [&] { ++closed; };
         h.Advance(0.5);
         EXPECT_EQ(reward->txtDescription->text, "+ 2");
@@ -194,14 +197,16 @@ TEST_F(RewardPopupsTest, RewardPopupWithNothingShowsAnEmptyAmountAndTheBackKeyTa
 TEST_F(RewardPopupsTest, BoosterCloseCallsNothingCancelCallsOnCancelAVideoAddsCappedAndSaved) {
     Build();
     int done = 0, cancelled = 0;
-    booster->Show(HelpItemType::Shuffle, [&] { ++done; }, [&] { ++cancelled; });
+    booster->Show(
+        HelpItemType::Shuffle, [&] { ++done; }, [&] { ++cancelled; });
     h.Advance(0.5);
     EXPECT_TRUE(booster->shuffleScreen->activeSelf());
     EXPECT_FALSE(booster->undoScreen->activeSelf());
     booster->OnCloseClicked();
     h.Advance(0.5);
     EXPECT_EQ(done + cancelled, 0);
-    booster->Show(HelpItemType::Shuffle, [&] { ++done; }, [&] { ++cancelled; });
+    booster->Show(
+        HelpItemType::Shuffle, [&] { ++done; }, [&] { ++cancelled; });
     h.Advance(0.5);
     booster->Cancel();
     h.Advance(0.5);
@@ -210,7 +215,8 @@ TEST_F(RewardPopupsTest, BoosterCloseCallsNothingCancelCallsOnCancelAVideoAddsCa
 
     // A video closed early changes nothing and leaves the popup open.
     DataManager::Instance().shuffleCount = 998;
-    booster->Show(HelpItemType::Shuffle, [&] { ++done; }, [&] { ++cancelled; });
+    booster->Show(
+        HelpItemType::Shuffle, [&] { ++done; }, [&] { ++cancelled; });
     h.Advance(0.5);
     net->rewardedAvailable = true;
     booster->WatchVideoOnClick();
@@ -265,7 +271,8 @@ TEST_F(RewardPopupsTest, ExtraCellPopupClosesAndCallsOnDoneAdOnceForItsVideo) {
 
 TEST(ItemFlyEffectTest, CountsAndSpreads) {
     const std::pair<int, int> counts[] = {{1, 1}, {3, 3}, {10, 10}, {11, 40}, {12, 40}, {15, 45}, {20, 60}, {99, 60}};
-    for (const auto& [quantity, icons] : counts) EXPECT_EQ(ItemFlyEffectController::IconCount(quantity), icons) << quantity;
+    for (const auto& [quantity, icons] : counts)
+        EXPECT_EQ(ItemFlyEffectController::IconCount(quantity), icons) << quantity;
     EXPECT_FLOAT_EQ(ItemFlyEffectController::Spread(3, {0, 0}), 0.2f);
     EXPECT_FLOAT_EQ(ItemFlyEffectController::Spread(1, {0, 0}), 0.f);
     EXPECT_FLOAT_EQ(ItemFlyEffectController::Spread(40, {0, 0}), 1.f);

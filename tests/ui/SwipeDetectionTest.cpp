@@ -17,10 +17,10 @@ TEST(SwipeDetection, ClassifiesAReleaseByItsTravelAndTime) {
         float seconds;
         Swipes expected;
     } cases[] = {
-        {{-200, 0}, 0.5f, {true, false, true, false}},   // left, and up: no vertical travel counts as up
-        {{-200, 0}, 1.2f, {}},                           // too slow
-        {{-10, 0}, 0.2f, {}},                            // too short
-        {{300, -40}, 0.3f, {false, true, false, true}},  // right and down
+        {{-200, 0}, 0.5f, {true, false, true, false}},     // left, and up: no vertical travel counts as up
+        {{-200, 0}, 1.2f, {}},                             // too slow
+        {{-10, 0}, 0.2f, {}},                              // too short
+        {{300, -40}, 0.3f, {false, true, false, true}},    // right and down
         {{-100, 600}, 0.3f, {true, false, false, false}},  // too steep for a horizontal swipe
         {{600, 100}, 0.3f, {false, false, false, true}},   // too wide for a vertical swipe
     };

@@ -49,8 +49,8 @@ std::vector<std::string> LevelRow(const LevelSetup& setup, size_t n, const BotCo
         }
         row.push_back(fmt::format("{:.3f}", static_cast<double>(winnable) / o.solverDeals));
         if (unknown > 0)
-            warning = fmt::format("level {}: {} of {} deals undecided within {} ms (counted as not proven winnable)", n + 1,
-                                  unknown, o.solverDeals, o.solverLimitMs);
+            warning = fmt::format("level {}: {} of {} deals undecided within {} ms (counted as not proven winnable)",
+                                  n + 1, unknown, o.solverDeals, o.solverLimitMs);
     }
     return row;
 }

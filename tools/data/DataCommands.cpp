@@ -10,10 +10,10 @@
 
 #include "content/CatalogueLoader.h"
 #include "content/GameInformation.h"
-#include "engine/platform/SettingsStore.h"
-#include "gameplay/ThinkCountRecord.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SettingsStore.h"
+#include "gameplay/ThinkCountRecord.h"
 #include "tools/Progress.h"
 #include "tools/data/BotColumns.h"
 #include "tools/data/GoogleSheet.h"
@@ -65,9 +65,11 @@ int Written(const fs::path& root, const char* file) {
 int RunStatsLevels(const StatsOptions& o) {
     if (o.botDeals < 0) return Fail(kExitBadArguments, "--bot must be a number of deals, 1 or more");
     if (o.solverDeals < 0) return Fail(kExitBadArguments, "--solver must be a number of deals, 1 or more");
-    if (o.seed < 0 || o.seed > 4294967295LL) return Fail(kExitBadArguments, "--seed must be 0 to 4294967295, as for deal");
+    if (o.seed < 0 || o.seed > 4294967295LL)
+        return Fail(kExitBadArguments, "--seed must be 0 to 4294967295, as for deal");
     if (o.threads < 0) return Fail(kExitBadArguments, "--threads must be 0 (every core) or more");
-    if (!(o.solverLimitMs > 0)) return Fail(kExitBadArguments, "--solver-limit must be a number of milliseconds above 0");
+    if (!(o.solverLimitMs > 0))
+        return Fail(kExitBadArguments, "--solver-limit must be a number of milliseconds above 0");
     PlayPolicy policy;
     if (!PlayPolicy::Parse(o.policy, policy))
         return Fail(kExitBadArguments, "--policy must be careful, casual or casual:RATE, not " + o.policy);
@@ -151,7 +153,8 @@ int RunThinkExport(const ThinkOptions& o) {
     const fs::path dir = o.dataDir.empty() ? engine::DefaultDataDirectory() : fs::path(o.dataDir);
     const fs::path file = dir / ThinkCountRecord::kFileName;
     std::string probe;
-    if (engine::ReadRegularFile(file, probe, ThinkCountRecord::kMaxRecordBytes).status == engine::FileReadStatus::Missing)
+    if (engine::ReadRegularFile(file, probe, ThinkCountRecord::kMaxRecordBytes).status ==
+        engine::FileReadStatus::Missing)
         return Fail(kExitBadInput, fmt::format("{}: no think-time record here; play a level to the win screen first "
                                                "(or name the game's data folder with --data-dir)",
                                                file.string()));
@@ -212,8 +215,8 @@ int RunSheet(const SheetOptions& o, bool named) {
         const datatools::GoogleSheetError e = reader.error.value_or(datatools::GoogleSheetError{});
         if (e.code != 0 || !e.status.empty())
             return Fail(kExitBadInput, fmt::format("{}: the spreadsheet service refused: {}", what, e.ToString()));
-        return Fail(kExitBadInput, fmt::format("{}: could not read from {}: {}", what, reader.Redacted(settings.baseAddress),
-                                               e.message));
+        return Fail(kExitBadInput, fmt::format("{}: could not read from {}: {}", what,
+                                               reader.Redacted(settings.baseAddress), e.message));
     }
     if (values.empty()) Warn(what + ": the answer holds no values (the range is empty)");
     std::cout << values.dump() << '\n';
@@ -222,21 +225,25 @@ int RunSheet(const SheetOptions& o, bool named) {
 
 void AddSheetOptions(CLI::App* cmd, SheetOptions& o) {
     cmd->add_flag("--columns", o.columns, "One inner array per column instead of per row");
-    cmd->add_option("--base-url", o.baseUrl, "The values service's address (default: $KESTRUNE_SHEETS_BASE_URL, "
-                                             "sheets.json in the data folder, then the public service)");
+    cmd->add_option("--base-url", o.baseUrl,
+                    "The values service's address (default: $KESTRUNE_SHEETS_BASE_URL, "
+                    "sheets.json in the data folder, then the public service)");
     cmd->add_option("--spreadsheet", o.spreadsheet,
                     "Spreadsheet identifier (default: $KESTRUNE_SHEETS_SPREADSHEET, then sheets.json)");
-    cmd->add_option("--data-dir", o.dataDir, "Folder holding sheets-key and sheets.json (default: the game's data folder)");
+    cmd->add_option("--data-dir", o.dataDir,
+                    "Folder holding sheets-key and sheets.json (default: the game's data folder)");
     cmd->add_option("--timeout", o.timeout, "Seconds to wait for the answer")->capture_default_str();
 }
 
 void RegisterSheet(CLI::App& app, ToolContext& context) {
     CLI::App* sheet = app.add_subcommand(
-        "sheet", "Read design values from the online spreadsheet and print them as JSON. The access key comes from "
-                 "$KESTRUNE_SHEETS_KEY or the file sheets-key in the data folder and is never shown.");
+        "sheet",
+        "Read design values from the online spreadsheet and print them as JSON. The access key comes from "
+        "$KESTRUNE_SHEETS_KEY or the file sheets-key in the data folder and is never shown.");
     sheet->require_subcommand(1);
     auto range = std::make_shared<SheetOptions>();
-    CLI::App* rangeCmd = sheet->add_subcommand("range", "Read a cell range of a sheet, for example: sheet range Export A1:I100");
+    CLI::App* rangeCmd =
+        sheet->add_subcommand("range", "Read a cell range of a sheet, for example: sheet range Export A1:I100");
     rangeCmd->add_option("sheet", range->sheet, "Sheet name")->required();
     rangeCmd->add_option("range", range->range, "Cells FROM:TO")->required();
     AddSheetOptions(rangeCmd, *range);
@@ -261,17 +268,20 @@ void RegisterStats(CLI::App& app, ToolContext& context) {
     CLI::App* levelsCmd = stats->add_subcommand(
         "levels",
         "Write Assets/levelImageValues.csv: per level, tile count, uncovered tiles, tiles covered by 1, 2, 3 and 4 "
-        "tiles, tiles covering others, layer count, tiles per layer. Optional columns follow in this order: with --bot, "
+        "tiles, tiles covering others, layer count, tiles per layer. Optional columns follow in this order: with "
+        "--bot, "
         "the bot's win rate and mean picks over N seeded deals; with --solver, the share of N seeded deals the solver "
         "proves winnable without help items; with --analytics, the players' win rate.");
     AddRoot(levelsCmd, levels->root);
     levelsCmd->add_option("--bot", levels->botDeals, "Add the bot columns, playing this many deals of every level");
     levelsCmd->add_option("--seed", levels->seed, "Seed of the bot's first deal (deal i uses seed + i)")
         ->capture_default_str();
-    levelsCmd->add_option("--policy", levels->policy, "The bot: careful, casual or casual:RATE (share of careless taps)")
+    levelsCmd
+        ->add_option("--policy", levels->policy, "The bot: careful, casual or casual:RATE (share of careless taps)")
         ->capture_default_str();
     levelsCmd->add_flag("--bot-help-items", levels->botHelpItems, "The bot starts with help items and uses them");
-    levelsCmd->add_option("--solver", levels->solverDeals, "Add the solver column, solving this many deals of every level");
+    levelsCmd->add_option("--solver", levels->solverDeals,
+                          "Add the solver column, solving this many deals of every level");
     levelsCmd->add_option("--solver-limit", levels->solverLimitMs, "Milliseconds the solver may spend on one deal")
         ->capture_default_str();
     levelsCmd->add_option("--threads", levels->threads, "Threads for the bot and the solver (0: every core)")
@@ -287,9 +297,9 @@ void RegisterStats(CLI::App& app, ToolContext& context) {
     groupCmd->callback([groups, &context] { context.exitCode = RunStatsGroups(*groups, false); });
 
     auto diff = std::make_shared<StatsOptions>();
-    CLI::App* diffCmd = stats->add_subcommand(
-        "group15-diff",
-        "Write Assets/group15ValuesDiff.csv: planned minus computed group values (reads Assets/group15PlannedValues.csv)");
+    CLI::App* diffCmd = stats->add_subcommand("group15-diff",
+                                              "Write Assets/group15ValuesDiff.csv: planned minus computed group values "
+                                              "(reads Assets/group15PlannedValues.csv)");
     AddRoot(diffCmd, diff->root);
     diffCmd->callback([diff, &context] { context.exitCode = RunStatsGroups(*diff, true); });
 
@@ -297,7 +307,8 @@ void RegisterStats(CLI::App& app, ToolContext& context) {
     CLI::App* countsCmd = stats->add_subcommand(
         "counts", "Count the level images (.png) in Assets/_Kestrune/Levels/Images, and the tiles of given pictures");
     AddRoot(countsCmd, counts->root);
-    countsCmd->add_option("images", counts->images, "Level pictures whose tiles to count (read as alternate type Both)");
+    countsCmd->add_option("images", counts->images,
+                          "Level pictures whose tiles to count (read as alternate type Both)");
     countsCmd->add_flag("--json", counts->json, "Print one JSON object");
     countsCmd->callback([counts, &context] { context.exitCode = RunStatsCounts(*counts); });
 }
@@ -306,8 +317,8 @@ void RegisterThink(CLI::App& app, ToolContext& context) {
     CLI::App* think = app.add_subcommand("think", "Think times recorded during play tests");
     think->require_subcommand(1);
     auto o = std::make_shared<ThinkOptions>();
-    CLI::App* exportCmd = think->add_subcommand(
-        "export", "Write Assets/think.csv from the record the game keeps in its data folder");
+    CLI::App* exportCmd =
+        think->add_subcommand("export", "Write Assets/think.csv from the record the game keeps in its data folder");
     AddRoot(exportCmd, o->root);
     exportCmd->add_option("--data-dir", o->dataDir, "The game's data folder (default: as the game finds it)");
     exportCmd->callback([o, &context] { context.exitCode = RunThinkExport(*o); });

@@ -40,8 +40,7 @@ std::string PathPart(std::string_view s) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
             kKept.find(ch) != std::string_view::npos)
             out += ch;
-        else
-            out += fmt::format("%{:02X}", c);
+        else out += fmt::format("%{:02X}", c);
     }
     return out;
 }
@@ -88,9 +87,9 @@ GoogleSheetReader::Answer Fetch(const std::string& url, double timeoutSeconds) {
         if (code == CURLE_WRITE_ERROR && answer.body.size() + CURL_MAX_WRITE_SIZE > kMaxBodyBytes)
             answer.errorText = fmt::format("the answer is larger than {} MB", kMaxBodyBytes >> 20);
         else if (answer.timedOut)
-            answer.errorText = fmt::format("no answer within {} s ({})", timeoutSeconds, errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
-        else
-            answer.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+            answer.errorText = fmt::format("no answer within {} s ({})", timeoutSeconds,
+                                           errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        else answer.errorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
         answer.body.clear();
     } else {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.httpStatus);
@@ -169,8 +168,8 @@ std::string GoogleSheetReader::RangeRequest(const std::string& fromCell, const s
                                             bool unformattedValues) const {
     const auto dimension = isColumnsDimension ? GoogleSheetDimension::COLUMNS : GoogleSheetDimension::ROWS;
     std::string request = fmt::format("/v4/spreadsheets/{0}/values/'{1}'!{2}:{3}?key={4}&majorDimension={5}",
-                                      PathPart(spreadsheetId_), PathPart(sheetId), PathPart(fromCell),
-                                      PathPart(toCell), apiKey_, GoogleSheetDimensionName(dimension));
+                                      PathPart(spreadsheetId_), PathPart(sheetId), PathPart(fromCell), PathPart(toCell),
+                                      apiKey_, GoogleSheetDimensionName(dimension));
     if (unformattedValues) request += "&valueRenderOption=UNFORMATTED_VALUE";
     return request;
 }
@@ -187,7 +186,8 @@ void GoogleSheetReader::Reset() {
     rawResult.reset();
 }
 
-GoogleSheetReader::Pending& GoogleSheetReader::Send(const std::string& pathAndQuery, Callback callback, bool logOutcome) {
+GoogleSheetReader::Pending& GoogleSheetReader::Send(const std::string& pathAndQuery, Callback callback,
+                                                    bool logOutcome) {
     Pending& p = pending_.emplace_back();
     p.callback = std::move(callback);
     p.logOutcome = logOutcome;
@@ -209,7 +209,8 @@ GoogleSheetReader::Pending& GoogleSheetReader::Send(const std::string& pathAndQu
 }
 
 void GoogleSheetReader::LoadWithCallback(const std::string& fromCell, const std::string& toCell,
-                                         const std::string& sheetId, bool isColumnsDimension, Callback callbackOnFinish) {
+                                         const std::string& sheetId, bool isColumnsDimension,
+                                         Callback callbackOnFinish) {
     Reset();
     Send(RangeRequest(fromCell, toCell, sheetId, isColumnsDimension, true), std::move(callbackOnFinish), true);
     engine::Log::Info("Loading, please wait...");
@@ -228,7 +229,8 @@ engine::Routine GoogleSheetReader::Load(std::string fromCell, std::string toCell
     const std::string request = RangeRequest(fromCell, toCell, sheetId, isColumnsDimension, false);
     engine::Log::Info("URL");
     Pending* p = &Send(request, {}, false);
-    co_await engine::WaitUntil([p] { return p->answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    co_await engine::WaitUntil(
+        [p] { return p->answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     // Poll may have applied it meanwhile (a caller polling for other loads); then it is done.
     for (auto it = pending_.begin(); it != pending_.end(); ++it)
         if (&*it == p) {

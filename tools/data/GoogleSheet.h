@@ -76,7 +76,8 @@ public:
     // A routine for the caller to run (a component's StartRoutine, or StepRoutine below); when
     // it ends the result is in isError, error and rawResult. It logs nothing and calls nothing.
     // The reader must outlive the routine.
-    engine::Routine Load(std::string fromCell, std::string toCell, std::string sheetId, bool isColumnsDimension = false);
+    engine::Routine Load(std::string fromCell, std::string toCell, std::string sheetId,
+                         bool isColumnsDimension = false);
     // The "values" array of rawResult; an empty array when there is none.
     [[nodiscard]] nlohmann::json GetValues() const;
 

@@ -44,8 +44,9 @@ std::string LevelStatistics::MissingRecord(int count) const {
 
 std::string LevelStatistics::NeedGroupLevels() const {
     if (static_cast<int>(levels_.size()) < kGroupLevels)
-        return fmt::format("the catalogue has {} level records; the group exports need {} (levels 1 to {} in groups of {})",
-                           levels_.size(), kGroupLevels, kGroupLevels, kGroupSize);
+        return fmt::format(
+            "the catalogue has {} level records; the group exports need {} (levels 1 to {} in groups of {})",
+            levels_.size(), kGroupLevels, kGroupLevels, kGroupSize);
     return MissingRecord(kGroupLevels);
 }
 
@@ -123,7 +124,8 @@ std::vector<LevelStatistics::Group15Value> LevelStatistics::ComputeGroups() {
         Group15Value v;
         v.lowRevealTile = CountLowRevealTileLevel(minLevel, maxLevel);
         v.highRevealTile = CountHighRevealTileLevel(minLevel, maxLevel);
-        for (int x = 2; x <= 8; ++x) v.levelWithILayerCount[static_cast<size_t>(x)] = CountLevelWithXLayer(minLevel, maxLevel, x);
+        for (int x = 2; x <= 8; ++x)
+            v.levelWithILayerCount[static_cast<size_t>(x)] = CountLevelWithXLayer(minLevel, maxLevel, x);
         v.avgTileCount = CalTileCountAverage(minLevel, maxLevel);
         groups.push_back(v);
     }
@@ -133,9 +135,9 @@ std::vector<LevelStatistics::Group15Value> LevelStatistics::ComputeGroups() {
 namespace {
 
 std::string GroupLine(int g, const LevelStatistics::Group15Value& v) {
-    std::string line = fmt::format("{}->{},{},{}", LevelStatistics::kGroupSize * g + 1,
-                                   LevelStatistics::kGroupSize * g + LevelStatistics::kGroupSize, v.lowRevealTile,
-                                   v.highRevealTile);
+    std::string line =
+        fmt::format("{}->{},{},{}", LevelStatistics::kGroupSize * g + 1,
+                    LevelStatistics::kGroupSize * g + LevelStatistics::kGroupSize, v.lowRevealTile, v.highRevealTile);
     for (int x = 2; x <= 8; ++x) line += ',' + std::to_string(v.levelWithILayerCount[static_cast<size_t>(x)]);
     line += ',' + std::to_string(v.avgTileCount) + '\n';
     return line;
@@ -183,8 +185,8 @@ bool LevelStatistics::ParsePlannedValues(const std::string& text, const std::str
             line.remove_prefix(comma + 1);
         }
         if (static_cast<int>(fields.size()) < kPlannedFields)
-            return fail(fmt::format("line {} has {} field{}; a planned row needs {} whole numbers", l + 1, fields.size(),
-                                    fields.size() == 1 ? "" : "s", kPlannedFields));
+            return fail(fmt::format("line {} has {} field{}; a planned row needs {} whole numbers", l + 1,
+                                    fields.size(), fields.size() == 1 ? "" : "s", kPlannedFields));
         int values[kPlannedFields];
         for (int f = 0; f < kPlannedFields; ++f) {
             const std::string_view s = fields[static_cast<size_t>(f)];
@@ -225,7 +227,8 @@ LevelStatistics::Text LevelStatistics::Group15ValuesDiffWithPlannedValueCsv() {
         Group15Value d;
         d.lowRevealTile = p.lowRevealTile - c.lowRevealTile;
         d.highRevealTile = p.highRevealTile - c.highRevealTile;
-        for (size_t x = 2; x <= 8; ++x) d.levelWithILayerCount[x] = p.levelWithILayerCount[x] - c.levelWithILayerCount[x];
+        for (size_t x = 2; x <= 8; ++x)
+            d.levelWithILayerCount[x] = p.levelWithILayerCount[x] - c.levelWithILayerCount[x];
         d.avgTileCount = p.avgTileCount - c.avgTileCount;
         out.text += GroupLine(g, d);
     }

@@ -70,7 +70,7 @@ public:
     [[nodiscard]] int CountLowRevealTileLevel(int minLevel, int maxLevel);   // uncovered tiles < 11
     [[nodiscard]] int CountHighRevealTileLevel(int minLevel, int maxLevel);  // uncovered tiles > 19
     [[nodiscard]] int CountLevelWithXLayer(int minLevel, int maxLevel, int x);
-    [[nodiscard]] int CalTileCountAverage(int minLevel, int maxLevel);       // truncated
+    [[nodiscard]] int CalTileCountAverage(int minLevel, int maxLevel);  // truncated
 
     // ---- the planned table ----
     // Parses the first 20 lines of the planned file's text; `error` names the line and field.

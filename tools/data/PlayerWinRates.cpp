@@ -37,7 +37,8 @@ bool ParseLevelEvent(std::string_view name, std::string_view prefix, int& chapte
 
 }  // namespace
 
-void PlayerWinRates::ReadText(const std::string& text, const std::string& fileName, std::vector<std::string>& warnings) {
+void PlayerWinRates::ReadText(const std::string& text, const std::string& fileName,
+                              std::vector<std::string>& warnings) {
     std::string_view rest(text);
     int lineNumber = 0, skipped = 0, firstSkipped = 0;
     while (!rest.empty()) {
@@ -60,8 +61,8 @@ void PlayerWinRates::ReadText(const std::string& text, const std::string& fileNa
         else if (ParseLevelEvent(n, "gameend", chapter, level)) ++plays_[{chapter, level}].wins;
     }
     if (skipped > 0)
-        warnings.push_back(fmt::format("{}: {} line{} skipped, not an analytics event (first: line {})", fileName, skipped,
-                                       skipped == 1 ? "" : "s", firstSkipped));
+        warnings.push_back(fmt::format("{}: {} line{} skipped, not an analytics event (first: line {})", fileName,
+                                       skipped, skipped == 1 ? "" : "s", firstSkipped));
 }
 
 namespace {
@@ -98,7 +99,8 @@ bool PlayerWinRates::Read(const fs::path& fileOrFolder, std::vector<std::string>
     // A folder: its *.jsonl files, by stream (a file and its rotated older copies).
     std::map<std::string, std::vector<fs::path>> streams;
     for (fs::directory_iterator it(fileOrFolder, ec), endIt; !ec && it != endIt; it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".jsonl") streams[StreamOf(it->path())].push_back(it->path());
+        if (it->is_regular_file() && it->path().extension() == ".jsonl")
+            streams[StreamOf(it->path())].push_back(it->path());
     if (ec) {
         if (error) *error = fileOrFolder.string() + ": cannot list the folder: " + ec.message();
         return false;

@@ -80,7 +80,8 @@ bool SheetSettings::Resolve(const fs::path& dataDir, const std::string& baseOver
             return fail(keyFile.string() + ": " + keyRead.error);
         if (keyRead.ok()) s.apiKey = TrimLine(text);
         if (s.apiKey.empty())
-            return fail(fmt::format("no access key: set {} or write the key into {}", kKeyEnvironment, keyFile.string()));
+            return fail(
+                fmt::format("no access key: set {} or write the key into {}", kKeyEnvironment, keyFile.string()));
     }
     out = std::move(s);
     return true;

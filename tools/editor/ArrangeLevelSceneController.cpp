@@ -144,8 +144,10 @@ void ArrangeLevelSceneController::Fill() {
         if (ContentFiles::ReadText(level.record, text, &error)) {
             const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
             if (j.is_object() && j.contains("alternateType")) {
-                if (j["alternateType"].is_string()) alternate = ParseAlternateType(j["alternateType"].get<std::string>()).value_or(alternate);
-                else if (j["alternateType"].is_number_integer()) alternate = static_cast<AlternateType>(std::clamp(j["alternateType"].get<int>(), 0, 2));
+                if (j["alternateType"].is_string())
+                    alternate = ParseAlternateType(j["alternateType"].get<std::string>()).value_or(alternate);
+                else if (j["alternateType"].is_number_integer())
+                    alternate = static_cast<AlternateType>(std::clamp(j["alternateType"].get<int>(), 0, 2));
             }
         }
         pic->SetData(img.ok() ? img.picture : engine::Picture{}, alternate);
@@ -208,9 +210,11 @@ void ArrangeLevelSceneController::OnDragLevelHover(LevelSlotController& slot) {
     if (emptied) {
         const int h = emptied->order, o = slot.order;
         if (h < o)
-            for (int p = h; p <= o - 1; ++p) SlotNumbered(p)->SetDraggableLevelImage(SlotNumbered(p + 1)->currentDraggableLevelImage.get());
+            for (int p = h; p <= o - 1; ++p)
+                SlotNumbered(p)->SetDraggableLevelImage(SlotNumbered(p + 1)->currentDraggableLevelImage.get());
         else if (h > o)
-            for (int p = h; p >= o + 1; --p) SlotNumbered(p)->SetDraggableLevelImage(SlotNumbered(p - 1)->currentDraggableLevelImage.get());
+            for (int p = h; p >= o + 1; --p)
+                SlotNumbered(p)->SetDraggableLevelImage(SlotNumbered(p - 1)->currentDraggableLevelImage.get());
     }
     slot.currentDraggableLevelImage = nullptr;
 }
@@ -251,9 +255,11 @@ bool ArrangeLevelSceneController::Move(int a, int b) {
     }
     DraggableLevelImageController* aside = SlotNumbered(a)->currentDraggableLevelImage.get();
     if (a < b)
-        for (int i = a; i <= b - 1; ++i) SlotNumbered(i)->SetDraggableLevelImage(SlotNumbered(i + 1)->currentDraggableLevelImage.get());
+        for (int i = a; i <= b - 1; ++i)
+            SlotNumbered(i)->SetDraggableLevelImage(SlotNumbered(i + 1)->currentDraggableLevelImage.get());
     else if (a > b)
-        for (int i = a; i >= b + 1; --i) SlotNumbered(i)->SetDraggableLevelImage(SlotNumbered(i - 1)->currentDraggableLevelImage.get());
+        for (int i = a; i >= b + 1; --i)
+            SlotNumbered(i)->SetDraggableLevelImage(SlotNumbered(i - 1)->currentDraggableLevelImage.get());
     if (a != b) SlotNumbered(b)->SetDraggableLevelImage(aside);
     return true;
 }

@@ -32,9 +32,12 @@ public:
     void SetData(const engine::Picture& levelImage, AlternateType alternateType);
 };
 
-class LevelSlotController : public engine::Component, public engine::IPointerEnterHandler, public engine::IPointerExitHandler {
+class LevelSlotController : public engine::Component,
+                            public engine::IPointerEnterHandler,
+                            public engine::IPointerExitHandler {
 public:
-    std::function<void(LevelSlotController&)> onMoveLevelOutOfSlot, onPlaceLevelInSlot, onDragLevelHoverSlot, onRightClick;
+    std::function<void(LevelSlotController&)> onMoveLevelOutOfSlot, onPlaceLevelInSlot, onDragLevelHoverSlot,
+        onRightClick;
     bool isMouseHovering = false;
     int order = 0;
     engine::Handle<DraggableLevelImageController> currentDraggableLevelImage;

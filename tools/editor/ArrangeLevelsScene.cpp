@@ -26,8 +26,12 @@ void BuildArrangeLevelsScene(engine::Scene& scene) {
         (uiSystem ? uiSystem->sprites().assetRoot() : std::filesystem::path(".")) / "Assets/_Kestrune/Levels";
 
     ui::Label(canvas, "Title", "Level order", {-300, 900}, {440, 70}, 46);
-    ui::Button(canvas, "SwapButton", "Swap", {0, 900}, {140, 70})->onClick.AddListener([arrange] { arrange->SwapOnClick(); });
-    ui::Button(canvas, "MoveButton", "Move", {150, 900}, {140, 70})->onClick.AddListener([arrange] { arrange->MoveOnClick(); });
+    ui::Button(canvas, "SwapButton", "Swap", {0, 900}, {140, 70})->onClick.AddListener([arrange] {
+        arrange->SwapOnClick();
+    });
+    ui::Button(canvas, "MoveButton", "Move", {150, 900}, {140, 70})->onClick.AddListener([arrange] {
+        arrange->MoveOnClick();
+    });
     ui::Button(canvas, "SaveOrderButton", "Save order", {320, 900}, {180, 70}, Color::Rgba8(60, 130, 70))
         ->onClick.AddListener([arrange] { arrange->SaveOrderButtonOnClick(); });
     ui::Button(canvas, "CloseButton", "Close", {470, 900}, {110, 70}, Color::Rgba8(120, 60, 60))
@@ -76,10 +80,13 @@ void BuildArrangeLevelsScene(engine::Scene& scene) {
     popup->levelB = ui::Field(panel, "LevelB", "to", {250, 120}, {160, 70});
     popup->txtError = ui::Label(panel, "Error", "", {0, 30}, {620, 50}, 28, Color::Rgba8(255, 120, 100),
                                 engine::TextAnchor::MiddleCenter);
-    engine::Button* submit = ui::Button(panel, "SubmitButton", "Swap", {-150, -120}, {240, 90}, Color::Rgba8(60, 130, 70));
+    engine::Button* submit =
+        ui::Button(panel, "SubmitButton", "Swap", {-150, -120}, {240, 90}, Color::Rgba8(60, 130, 70));
     submit->onClick.AddListener([popup] { popup->SubmitOnClick(); });
     popup->txtSubmitButton = submit->node()->FindChild("Caption")->GetComponent<engine::Text>();
-    ui::Button(panel, "CancelButton", "Cancel", {150, -120}, {240, 90})->onClick.AddListener([popup] { popup->OnCloseClicked(); });
+    ui::Button(panel, "CancelButton", "Cancel", {150, -120}, {240, 90})->onClick.AddListener([popup] {
+        popup->OnCloseClicked();
+    });
     popupRoot->SetActive(false);
     arrange->popup2LevelOperation = popup;
 }

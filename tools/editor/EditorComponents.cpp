@@ -110,14 +110,15 @@ EditorTileController* EditorTileLayerContainerController::TileAt(engine::Vec2Int
 void EditorTileLayerContainerController::EditorTileOnSetIncluded(EditorTileController& tile) {
     LevelEditorSceneController* editor = levelEditorSceneController.get();
     if (!editor || layer >= editor->level().layerCount()) return;
-    editor->level().layers[static_cast<size_t>(layer)].SetIncluded(tile.pos, tile.included, editor->currentSymmetryType);
+    editor->level().layers[static_cast<size_t>(layer)].SetIncluded(tile.pos, tile.included,
+                                                                   editor->currentSymmetryType);
 }
 
-#define KESTRUNE_LAYER_OP(Name, call)                                                                 \
-    void EditorTileLayerContainerController::Name {                                                   \
-        LevelEditorSceneController* editor = levelEditorSceneController.get();                        \
-        if (!editor || layer >= editor->level().layerCount()) return;                                 \
-        editor->level().layers[static_cast<size_t>(layer)].call;                                      \
+#define KESTRUNE_LAYER_OP(Name, call)                                          \
+    void EditorTileLayerContainerController::Name {                            \
+        LevelEditorSceneController* editor = levelEditorSceneController.get(); \
+        if (!editor || layer >= editor->level().layerCount()) return;          \
+        editor->level().layers[static_cast<size_t>(layer)].call;               \
     }
 KESTRUNE_LAYER_OP(TranslateLayer(engine::Vec2Int dir), TranslateLayer(dir))
 KESTRUNE_LAYER_OP(ScaleDownLayer(), ScaleDownLayer())

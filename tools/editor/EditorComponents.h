@@ -21,7 +21,9 @@ namespace kestrune::editor {
 class LevelEditorSceneController;
 class EditorTileLayerContainerController;
 
-class EditorTileController : public engine::Component, public engine::IPointerEnterHandler, public engine::IPointerExitHandler {
+class EditorTileController : public engine::Component,
+                             public engine::IPointerEnterHandler,
+                             public engine::IPointerExitHandler {
 public:
     std::function<void(EditorTileController&)> onSetIncluded;
     engine::Handle<engine::Image> img;

@@ -30,9 +30,7 @@ public:
         return pos.x >= 0 && pos.x < size_.x && pos.y >= 0 && pos.y < size_.y;
     }
     // Outside the grid reads as empty.
-    [[nodiscard]] bool included(engine::Vec2Int pos) const {
-        return inside(pos) && cells_[Index(pos)] != 0;
-    }
+    [[nodiscard]] bool included(engine::Vec2Int pos) const { return inside(pos) && cells_[Index(pos)] != 0; }
     // Sets one cell and nothing else (a position outside the grid is ignored).
     void SetCell(engine::Vec2Int pos, bool value) {
         if (inside(pos)) cells_[Index(pos)] = value ? 1 : 0;

@@ -158,7 +158,8 @@ bool EditorLevel::RevertLevel() {
         engine::Log::Warning("Can only revert level with odd layer count");
         return false;
     }
-    for (int j = 0; j < n / 2; ++j) layers[static_cast<size_t>(j)].SwapEditorTiles(layers[static_cast<size_t>(n - 1 - j)]);
+    for (int j = 0; j < n / 2; ++j)
+        layers[static_cast<size_t>(j)].SwapEditorTiles(layers[static_cast<size_t>(n - 1 - j)]);
     return true;
 }
 

@@ -32,8 +32,9 @@ inline engine::Text* Label(engine::Node* parent, const std::string& name, const 
     return t;
 }
 
-inline engine::Button* Button(engine::Node* parent, const std::string& name, const std::string& caption, engine::Vec2 pos,
-                              engine::Vec2 size, engine::Color color = engine::Color::Rgba8(70, 90, 130)) {
+inline engine::Button* Button(engine::Node* parent, const std::string& name, const std::string& caption,
+                              engine::Vec2 pos, engine::Vec2 size,
+                              engine::Color color = engine::Color::Rgba8(70, 90, 130)) {
     engine::Node* n = Rect(parent, name, pos, size);
     n->AddComponent<engine::Image>()->color = color;
     auto* b = n->AddComponent<engine::Button>();
@@ -64,8 +65,8 @@ inline engine::Node* Border(engine::Node* button) {
     return border;
 }
 
-inline engine::InputField* Field(engine::Node* parent, const std::string& name, const std::string& hintText, engine::Vec2 pos,
-                                 engine::Vec2 size) {
+inline engine::InputField* Field(engine::Node* parent, const std::string& name, const std::string& hintText,
+                                 engine::Vec2 pos, engine::Vec2 size) {
     engine::Node* n = Rect(parent, name, pos, size);
     n->AddComponent<engine::Image>()->color = engine::Color::Rgba8(235, 235, 240);
     engine::Text* typed = Label(n, "Text", "", {0, 0}, size, 30, engine::Color::Rgba8(20, 20, 30));

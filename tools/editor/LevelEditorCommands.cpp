@@ -56,12 +56,16 @@ bool ParseSize(const std::string& text, engine::Vec2Int& size) {
 
 int RunGenerate(const GenerateOptions& o) {
     LevelGeneratorSettings s;
-    if (!ParseSize(o.size, s.footprint)) return Fail(kExitBadArguments, "--size must be WxH with W and H from 1 to 9, not " + o.size);
+    if (!ParseSize(o.size, s.footprint))
+        return Fail(kExitBadArguments, "--size must be WxH with W and H from 1 to 9, not " + o.size);
     const std::optional<AlternateType> alternate = ParseAlternateType(o.alternate);
-    if (!alternate) return Fail(kExitBadArguments, "--alternate must be Both, Horizontal or Vertical, not " + o.alternate);
+    if (!alternate)
+        return Fail(kExitBadArguments, "--alternate must be Both, Horizontal or Vertical, not " + o.alternate);
     s.alternateType = *alternate;
     const std::optional<SymmetryType> symmetry = editor::ParseSymmetryType(o.symmetry);
-    if (!symmetry) return Fail(kExitBadArguments, "--symmetry must be None, TwoHorizontal, TwoVertical or Four, not " + o.symmetry);
+    if (!symmetry)
+        return Fail(kExitBadArguments,
+                    "--symmetry must be None, TwoHorizontal, TwoVertical or Four, not " + o.symmetry);
     if (o.layers < 0 || o.layers > 64) return Fail(kExitBadArguments, "--layers must be from 1 to 64");
     if (o.layers > 0) {
         s.minLayerCount = o.layers;
@@ -77,7 +81,8 @@ int RunGenerate(const GenerateOptions& o) {
         hi = v[1];
         return true;
     };
-    if (!range(o.bottomTiles, s.minBottomLayerTileCount, s.maxBottomLayerTileCount, "--bottom-tiles")) return kExitBadArguments;
+    if (!range(o.bottomTiles, s.minBottomLayerTileCount, s.maxBottomLayerTileCount, "--bottom-tiles"))
+        return kExitBadArguments;
     if (!range(o.decrement, s.minTileCountDecrementEachLayer, s.maxTileCountDecrementEachLayer, "--decrement"))
         return kExitBadArguments;
     if (o.seed >= 0) engine::Random::Seed(static_cast<std::uint32_t>(o.seed));
@@ -94,7 +99,8 @@ int RunGenerate(const GenerateOptions& o) {
         level.MakeMatrixs();
         if (!o.playable || (level.tileCount % 3 == 0 && level.tileCount > 0)) break;
         if (attempts >= 1000)
-            return Fail(kExitBadArguments, "no level with a tile count divisible by 3 in 1000 draws: change the settings");
+            return Fail(kExitBadArguments,
+                        "no level with a tile count divisible by 3 in 1000 draws: change the settings");
     }
     std::string error;
     if (!LevelInfo::SaveLevelImagePng(level.levelImage, o.output, &error)) return Fail(kExitBadInput, error);
@@ -111,8 +117,8 @@ int RunGenerate(const GenerateOptions& o) {
         j["draws"] = attempts;
         std::cout << JsonLine(j);
     } else {
-        std::cout << fmt::format("{}: {} layers, {} tiles, {} uncovered, difficulty {:.1f}{}\n", o.output, level.layerCount,
-                                 level.tileCount, reveal, difficulty,
+        std::cout << fmt::format("{}: {} layers, {} tiles, {} uncovered, difficulty {:.1f}{}\n", o.output,
+                                 level.layerCount, level.tileCount, reveal, difficulty,
                                  level.tileCount % 3 == 0 ? "" : " (not a multiple of 3: use --playable to play it)");
     }
     return kExitOk;
@@ -120,7 +126,8 @@ int RunGenerate(const GenerateOptions& o) {
 
 int RunFlatten(const FlattenOptions& o) {
     const std::optional<AlternateType> alternate = ParseAlternateType(o.alternate);
-    if (!alternate) return Fail(kExitBadArguments, "--alternate must be Both, Horizontal or Vertical, not " + o.alternate);
+    if (!alternate)
+        return Fail(kExitBadArguments, "--alternate must be Both, Horizontal or Vertical, not " + o.alternate);
     engine::Picture::LoadResult img = engine::Picture::LoadPng(o.input);
     if (!img.ok()) return Fail(kExitBadInput, img.error);
     const engine::Picture view = editor::FlattenLevelImage(img.picture, *alternate);
@@ -137,13 +144,13 @@ int RunReorder(const ReorderOptions& o) {
     fs::path dir = o.folder;
     // The content root works too.
     if (fs::is_directory(dir / "Assets/_Kestrune/Levels")) dir /= "Assets/_Kestrune/Levels";
-    if (!fs::is_directory(dir / "Images")) return Fail(kExitBadInput, (dir / "Images").string() + ": no level images folder");
+    if (!fs::is_directory(dir / "Images"))
+        return Fail(kExitBadInput, (dir / "Images").string() + ": no level images folder");
     const editor::ReorderResult r = editor::ApplyLevelOrder(dir, order);
-    if (!r.ok()) return Fail(r.error.find("order must") != std::string::npos ? kExitBadArguments : kExitBadInput, r.error);
-    if (o.json)
-        std::cout << nlohmann::ordered_json{{"levels", order.size()}, {"order", order}}.dump() << '\n';
-    else
-        std::cout << fmt::format("{}: {} levels in the new order\n", dir.string(), order.size());
+    if (!r.ok())
+        return Fail(r.error.find("order must") != std::string::npos ? kExitBadArguments : kExitBadInput, r.error);
+    if (o.json) std::cout << nlohmann::ordered_json{{"levels", order.size()}, {"order", order}}.dump() << '\n';
+    else std::cout << fmt::format("{}: {} levels in the new order\n", dir.string(), order.size());
     return kExitOk;
 }
 
@@ -161,19 +168,26 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
     auto gen = std::make_shared<GenerateOptions>();
     CLI::App* genCmd = level->add_subcommand("generate", "Write a random level image (the editor's generator)");
     genCmd->add_option("--layers", gen->layers, "Number of layers (default: random, 3 to 6)");
-    genCmd->add_option("--size", gen->size, "Centred footprint of the full layers in cells, WxH (1..9)")->capture_default_str();
+    genCmd->add_option("--size", gen->size, "Centred footprint of the full layers in cells, WxH (1..9)")
+        ->capture_default_str();
     genCmd->add_option("--alternate", gen->alternate, "Size of the odd layers: Both, Horizontal or Vertical")
         ->capture_default_str();
     genCmd->add_option("--symmetry", gen->symmetry, "None, TwoHorizontal, TwoVertical or Four")->capture_default_str();
     // The seed the generator takes whole: a larger number would be cut to another seed's level.
-    genCmd->add_option("--seed", gen->seed,
-                       "Seed of the random generator, 0 to 4294967295 (default: from the device; the same seed gives the same "
-                       "level)")
+    genCmd
+        ->add_option(
+            "--seed", gen->seed,
+            "Seed of the random generator, 0 to 4294967295 (default: from the device; the same seed gives the same "
+            "level)")
         ->check(CLI::Range(0LL, 4294967295LL));
-    genCmd->add_option("--bottom-tiles", gen->bottomTiles, "Bottom layer's tile count MIN,MAX (MAX exclusive; default 20,64)")
+    genCmd
+        ->add_option("--bottom-tiles", gen->bottomTiles,
+                     "Bottom layer's tile count MIN,MAX (MAX exclusive; default 20,64)")
         ->delimiter(',')
         ->expected(2);
-    genCmd->add_option("--decrement", gen->decrement, "Decrease from layer to layer MIN,MAX (MAX exclusive; default 10,20)")
+    genCmd
+        ->add_option("--decrement", gen->decrement,
+                     "Decrease from layer to layer MIN,MAX (MAX exclusive; default 10,20)")
         ->delimiter(',')
         ->expected(2);
     genCmd->add_flag("--playable", gen->playable, "Draw again until the tile count is a multiple of 3");
@@ -190,10 +204,12 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
     flatCmd->callback([flat, &context] { context.exitCode = RunFlatten(*flat); });
 
     auto reorder = std::make_shared<ReorderOptions>();
-    CLI::App* reorderCmd = level->add_subcommand("reorder", "Put the numbered levels of a levels folder in a new order");
+    CLI::App* reorderCmd =
+        level->add_subcommand("reorder", "Put the numbered levels of a levels folder in a new order");
     reorderCmd
-        ->add_option("--order", reorder->order,
-                     "Old level numbers in their new order, every level of the folder once (3,1,2 for a folder of three)")
+        ->add_option(
+            "--order", reorder->order,
+            "Old level numbers in their new order, every level of the folder once (3,1,2 for a folder of three)")
         ->required();
     reorderCmd->add_option("folder", reorder->folder, "Levels folder (holding Images/ and Infos/) or the content root")
         ->required();

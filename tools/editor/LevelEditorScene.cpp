@@ -8,8 +8,8 @@
 #include "content/GameInformation.h"
 #include "engine/core/Log.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
-#include "engine/ui/Toggle.h"
 #include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/GameController.h"
 #include "tools/editor/EditorScenes.h"
@@ -58,8 +58,9 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     editor->txtRevealTile = ui::Label(canvas, "RevealTile", "Reveal tile: 0", {230, 845}, {500, 56}, 40);
     editor->txtMetrics = ui::Label(canvas, "Metrics", "", {0, 797}, {1020, 40}, 28, kDim);
     editor->txtBot = ui::Label(canvas, "BotWinRate", "", {0, 758}, {1020, 36}, 28, kDim);
-    engine::Text* warning = ui::Label(canvas, "Warning", "Tile count is not divisible by 3: the level cannot be saved or played",
-                                      {0, 720}, {1020, 36}, 28, Color::Rgba8(255, 110, 90));
+    engine::Text* warning =
+        ui::Label(canvas, "Warning", "Tile count is not divisible by 3: the level cannot be saved or played", {0, 720},
+                  {1020, 36}, 28, Color::Rgba8(255, 110, 90));
     editor->warningText = warning->node();
 
     // ---- the layer grids, all on one spot ----
@@ -75,8 +76,12 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     rowLayout->spacing = 8;
     rowLayout->childAlignment = engine::TextAnchor::MiddleLeft;
     editor->layerButtonsContainer = layerRow;
-    ui::Button(canvas, "AddLayer", "+", {410, -160}, {70, 76})->onClick.AddListener([editor] { editor->SpawnNewLayer(); });
-    ui::Button(canvas, "DeleteLayer", "-", {490, -160}, {70, 76})->onClick.AddListener([editor] { editor->DeleteLayer(); });
+    ui::Button(canvas, "AddLayer", "+", {410, -160}, {70, 76})->onClick.AddListener([editor] {
+        editor->SpawnNewLayer();
+    });
+    ui::Button(canvas, "DeleteLayer", "-", {490, -160}, {70, 76})->onClick.AddListener([editor] {
+        editor->DeleteLayer();
+    });
 
     // ---- symmetry and alternate rows, 3D ----
     ui::Label(canvas, "SymmetryLabel", "Symmetry", {-420, -255}, {200, 60}, 30, kDim);
@@ -85,8 +90,8 @@ void BuildLevelEditorScene(engine::Scene& scene) {
                                                                {SymmetryType::TwoVertical, "Left-right"},
                                                                {SymmetryType::Four, "Four"}};
     for (int i = 0; i < 4; ++i) {
-        engine::Button* b = ui::Button(canvas, "Symmetry" + std::string(SymmetryTypeName(symmetries[i].first)), symmetries[i].second,
-                                       {-200 + 185.0f * static_cast<float>(i), -255}, {175, 64});
+        engine::Button* b = ui::Button(canvas, "Symmetry" + std::string(SymmetryTypeName(symmetries[i].first)),
+                                       symmetries[i].second, {-200 + 185.0f * static_cast<float>(i), -255}, {175, 64});
         // "Top-bottom" runs to the edges of a 175-wide button at the usual size.
         b->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = kCrowdedCaptionSize;
         auto* s = b->node()->AddComponent<SymmetryButtonController>();
@@ -96,12 +101,14 @@ void BuildLevelEditorScene(engine::Scene& scene) {
         editor->symmetryButtons.emplace_back(s);
     }
     ui::Label(canvas, "AlternateLabel", "Odd layers", {-420, -335}, {200, 60}, 30, kDim);
-    const std::pair<AlternateType, const char*> alternates[] = {
-        {AlternateType::Both, "Both"}, {AlternateType::Horizontal, "Horizontal"}, {AlternateType::Vertical, "Vertical"}};
+    const std::pair<AlternateType, const char*> alternates[] = {{AlternateType::Both, "Both"},
+                                                                {AlternateType::Horizontal, "Horizontal"},
+                                                                {AlternateType::Vertical, "Vertical"}};
     for (int i = 0; i < 3; ++i) {
         engine::Button* b = ui::Button(canvas, std::string("Alternate") + alternates[i].second, alternates[i].second,
                                        {-200 + 185.0f * static_cast<float>(i), -335}, {175, 64});
-        b->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = kCrowdedCaptionSize;  // as the row above
+        b->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize =
+            kCrowdedCaptionSize;  // as the row above
         auto* a = b->node()->AddComponent<AlternateButtonController>();
         a->type = alternates[i].first;
         a->border = ui::Border(b->node());
@@ -137,8 +144,9 @@ void BuildLevelEditorScene(engine::Scene& scene) {
         {"Redo", [editor] { editor->RedoOnClick(); }},
     };
     for (int i = 0; i < 7; ++i) {
-        engine::Button* b = ui::Button(canvas, std::string(levelOps[i].name) + "Button", levelOps[i].name,
-                                       {-450 + 150.0f * static_cast<float>(i), -425}, {140, 64}, Color::Rgba8(60, 110, 100));
+        engine::Button* b =
+            ui::Button(canvas, std::string(levelOps[i].name) + "Button", levelOps[i].name,
+                       {-450 + 150.0f * static_cast<float>(i), -425}, {140, 64}, Color::Rgba8(60, 110, 100));
         // Seven buttons fill the width; "Generate" needs the smaller size to keep off the edges.
         b->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = kCrowdedCaptionSize;
         b->onClick.AddListener(levelOps[i].run);
@@ -155,7 +163,8 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     for (int i = 0; i < 6; ++i) {
         engine::Button* b = ui::Button(canvas, std::string(layerOps[i].name) + "Button", layerOps[i].name,
                                        {-300 + 150.0f * static_cast<float>(i), -505}, {140, 64});
-        b->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = kCrowdedCaptionSize;  // as the row above
+        b->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize =
+            kCrowdedCaptionSize;  // as the row above
         b->onClick.AddListener(layerOps[i].run);
     }
 
@@ -177,7 +186,8 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     editor->pathField = ui::Field(canvas, "PathField", "picture file (.png)", {-200, -780}, {620, 70});
     ui::Button(canvas, "LoadPictureButton", "Load picture", {235, -780}, {230, 70}, Color::Rgba8(90, 80, 140))
         ->onClick.AddListener([editor] { editor->LoadPictureOnClick(); });
-    engine::Button* convert = ui::Button(canvas, "ImportPictureButton", "Convert", {440, -780}, {160, 70}, Color::Rgba8(90, 80, 140));
+    engine::Button* convert =
+        ui::Button(canvas, "ImportPictureButton", "Convert", {440, -780}, {160, 70}, Color::Rgba8(90, 80, 140));
     convert->onClick.AddListener([editor] { editor->ImportPictureOnClick(); });
     editor->DragImgHereToImportAndSpawn = convert->node();
 
@@ -191,11 +201,13 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     confirm->AddComponent<engine::Image>()->color = Color{0, 0, 0, 0.6f};
     Node* box = ui::Rect(confirm, "Box", {0, 0}, {820, 380});
     box->AddComponent<engine::Image>()->color = Color::Rgba8(50, 56, 76);
-    editor->txtConfirm = ui::Label(box, "Question", "", {0, 70}, {760, 180}, 36, Color::White(), engine::TextAnchor::MiddleCenter);
+    editor->txtConfirm =
+        ui::Label(box, "Question", "", {0, 70}, {760, 180}, 36, Color::White(), engine::TextAnchor::MiddleCenter);
     ui::Button(box, "YesButton", "Yes, go on", {-180, -110}, {300, 90}, Color::Rgba8(160, 70, 60))
         ->onClick.AddListener([editor] { editor->ConfirmYesOnClick(); });
-    ui::Button(box, "NoButton", "Keep editing", {180, -110}, {300, 90})
-        ->onClick.AddListener([editor] { editor->ConfirmNoOnClick(); });
+    ui::Button(box, "NoButton", "Keep editing", {180, -110}, {300, 90})->onClick.AddListener([editor] {
+        editor->ConfirmNoOnClick();
+    });
     confirm->SetActive(false);
     editor->confirmPanel = confirm;
 }

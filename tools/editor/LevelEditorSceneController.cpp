@@ -30,9 +30,7 @@ std::vector<LayerMatrix> LevelGenerator::Generate() const {
 
 namespace {
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 engine::Color RevealColour(int reveal) {
     switch (RevealBandOf(reveal)) {
@@ -136,16 +134,17 @@ void LevelEditorSceneController::RefreshBot() {
     if (chapter.tileTypeInfos.empty())
         for (int id = 1; id <= 8; ++id) chapter.tileTypeInfos.push_back(TileTypeInfo{id, "", ""});
     engine::Handle<LevelEditorSceneController> self(this);
-    live_->Measure(*PlayableRecord(), chapter, combo, liveSettings, engine().mainThread(), [self](LiveDifficulty::Result r) {
-        LevelEditorSceneController* e = self.get();
-        if (!e) return;
-        if (!r.ok()) return e->SetBotText("Bot win rate: " + r.error);
-        const int percent = r.runs > 0 ? (100 * r.wins + r.runs / 2) / r.runs : 0;
-        std::string text = fmt::format("Bot win rate: {}% of {} plays   Winnable deals: {} of {}", percent, r.runs,
-                                       r.winnable, r.deals);
-        if (r.unknown > 0) text += fmt::format(" ({} undecided)", r.unknown);
-        e->SetBotText(text);
-    });
+    live_->Measure(*PlayableRecord(), chapter, combo, liveSettings, engine().mainThread(),
+                   [self](LiveDifficulty::Result r) {
+                       LevelEditorSceneController* e = self.get();
+                       if (!e) return;
+                       if (!r.ok()) return e->SetBotText("Bot win rate: " + r.error);
+                       const int percent = r.runs > 0 ? (100 * r.wins + r.runs / 2) / r.runs : 0;
+                       std::string text = fmt::format("Bot win rate: {}% of {} plays   Winnable deals: {} of {}",
+                                                      percent, r.runs, r.winnable, r.deals);
+                       if (r.unknown > 0) text += fmt::format(" ({} undecided)", r.unknown);
+                       e->SetBotText(text);
+                   });
 }
 
 std::shared_ptr<LevelInfo> LevelEditorSceneController::PlayableRecord() const {
@@ -212,8 +211,9 @@ void LevelEditorSceneController::SyncLayerObjects() {
     // The first grid whose layer no longer matches (count or size): it and all above are rebuilt,
     // so the grids stay in layer order on screen.
     int keep = 0;
-    while (keep < want && keep < static_cast<int>(layerContainers.size()) && layerContainers[static_cast<size_t>(keep)] &&
-           layerContainers[static_cast<size_t>(keep)]->layerSize == level_.layers[static_cast<size_t>(keep)].layerSize())
+    while (
+        keep < want && keep < static_cast<int>(layerContainers.size()) && layerContainers[static_cast<size_t>(keep)] &&
+        layerContainers[static_cast<size_t>(keep)]->layerSize == level_.layers[static_cast<size_t>(keep)].layerSize())
         ++keep;
     for (size_t i = static_cast<size_t>(keep); i < layerContainers.size(); ++i)
         if (layerContainers[i]) eng.Destroy(layerContainers[i]->node());

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "content/ImportLevelImageInfo.h"
+#include "data/DataManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "content/ImportLevelImageInfo.h"
-#include "data/DataManager.h"
 #include "tools/editor/EditorComponents.h"
 #include "tools/editor/EditorHistory.h"
 #include "tools/editor/EditorLevel.h"
@@ -52,7 +52,7 @@ public:
     float _3DTranslateOffset = 14;  // design pixels between layers in the 3D display
 
     // ---- beyond the designers' fields ----
-    engine::Handle<engine::InputField> pathField;   // a picture file: stands in for the drop targets
+    engine::Handle<engine::InputField> pathField;  // a picture file: stands in for the drop targets
     // A file dropped on the window over DragImgHereToImportAndSpawn is converted (9 x 9, two
     // layers, Decreasing); dropped anywhere else it is loaded as a level image.
     engine::Handle<engine::Node> DragImgHereToSpawnLevelImage, DragImgHereToImportAndSpawn;

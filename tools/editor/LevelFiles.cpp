@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ContentFiles.h"
-#include "engine/core/Files.h"
 #include "content/GameInformation.h"
+#include "engine/core/Files.h"
 
 namespace kestrune::editor {
 
@@ -40,7 +40,8 @@ bool RefersTo(const Json& ref, int number, const std::string& recordPath) {
 void AppendReference(Json& list, int number, const std::string& recordPath) {
     if (number > 0 && !list.empty()) {
         Json& last = list.back();
-        if (last.is_object() && last.contains("to") && last["to"].is_number_integer() && last["to"].get<int>() == number - 1) {
+        if (last.is_object() && last.contains("to") && last["to"].is_number_integer() &&
+            last["to"].get<int>() == number - 1) {
             last["to"] = number;
             return;
         }
@@ -59,14 +60,19 @@ std::optional<std::string> SaveNameProblem(const std::string& name) {
     if (name.find("..") != std::string::npos) return "A save name cannot hold \"..\"";
     if (name.front() == '.') return "A save name cannot start with '.' (hidden file)";
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok) return "A save name uses letters, digits, '_' and '-' only";
     }
     return std::nullopt;
 }
 
-std::string LevelFiles::RecordPath(const std::string& name) { return fmt::format(GameInformation::levelInfoPathFormat, name); }
-std::string LevelFiles::ImagePath(const std::string& name) { return fmt::format(GameInformation::levelImagePathFormat, name); }
+std::string LevelFiles::RecordPath(const std::string& name) {
+    return fmt::format(GameInformation::levelInfoPathFormat, name);
+}
+std::string LevelFiles::ImagePath(const std::string& name) {
+    return fmt::format(GameInformation::levelImagePathFormat, name);
+}
 
 fs::path LevelFiles::LevelsFolder() const { return root_ / "Assets/_Kestrune/Levels"; }
 
@@ -105,7 +111,8 @@ LevelSaveResult LevelFiles::Save(const std::string& nameOrNumber, const LevelInf
     const std::optional<int> number = AsNumber(nameOrNumber);
     const int count = NumberedLevelCount();
     if (number && *number > count + 1) {
-        result.error = fmt::format("There are {} levels: save as 1 to {}, or as {} to add one", count, count, count + 1);
+        result.error =
+            fmt::format("There are {} levels: save as 1 to {}, or as {} to add one", count, count, count + 1);
         return result;
     }
     // A name that is only digits with a leading zero ("007") is a name, not a number.
@@ -169,7 +176,8 @@ bool LevelFiles::AddToCatalogue(const std::string& name, bool& added, std::strin
 
     Json* target = &catalogue["chapterInfos"].back();
     for (Json& chapter : catalogue["chapterInfos"])
-        if (!(chapter.contains("isInfinite") && chapter["isInfinite"].is_boolean() && chapter["isInfinite"].get<bool>()))
+        if (!(chapter.contains("isInfinite") && chapter["isInfinite"].is_boolean() &&
+              chapter["isInfinite"].get<bool>()))
             target = &chapter;
     if (!target->contains("levelInfos") || !(*target)["levelInfos"].is_array()) (*target)["levelInfos"] = Json::array();
     AppendReference((*target)["levelInfos"], n, record);

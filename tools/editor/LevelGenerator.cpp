@@ -83,5 +83,4 @@ LevelGeneratorSettings LevelGenerator::Settings() const {
     return s;
 }
 
-
 }  // namespace kestrune::editor

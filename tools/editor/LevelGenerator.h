@@ -20,8 +20,8 @@ namespace kestrune::editor {
 class LevelEditorSceneController;
 
 struct LevelGeneratorSettings {
-    int minLayerCount = 3;   // inclusive
-    int maxLayerCount = 7;   // exclusive
+    int minLayerCount = 3;  // inclusive
+    int maxLayerCount = 7;  // exclusive
     int minBottomLayerTileCount = 20;
     int maxBottomLayerTileCount = 64;
     int minTileCountDecrementEachLayer = 10;
@@ -34,7 +34,8 @@ struct LevelGeneratorSettings {
 
 // The grids (level-image orientation, index 0 = bottom layer). A layer whose footprint is full
 // takes no more picks (the draw would never find an empty cell).
-[[nodiscard]] std::vector<LayerMatrix> GenerateLevelGrids(const LevelGeneratorSettings& settings, SymmetryType symmetry);
+[[nodiscard]] std::vector<LayerMatrix> GenerateLevelGrids(const LevelGeneratorSettings& settings,
+                                                          SymmetryType symmetry);
 // Cells one pick sets in a mode: 1, 2 or 4.
 [[nodiscard]] int PickDivisor(SymmetryType symmetry);
 

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ContentFiles.h"
-#include "engine/core/Files.h"
 #include "content/GameInformation.h"
+#include "engine/core/Files.h"
 
 namespace kestrune::editor {
 
@@ -28,7 +28,9 @@ std::string ImageName(int n) { return fmt::format("Level{}Shape.png", n); }
 std::string RecordName(int n) { return fmt::format("LevelInfo{}.asset", n); }
 std::string ImageAssetPath(int n) { return fmt::format(GameInformation::levelImagePathFormat, n); }
 
-fs::path WithSuffix(const fs::path& dir, const char* suffix) { return dir.parent_path() / (dir.filename().string() + suffix); }
+fs::path WithSuffix(const fs::path& dir, const char* suffix) {
+    return dir.parent_path() / (dir.filename().string() + suffix);
+}
 
 // Numbered level images directly in `images`: number -> path.
 std::map<int, fs::path> NumberedImages(const fs::path& images, std::error_code& ec) {
@@ -55,7 +57,8 @@ bool RewriteRecord(const fs::path& from, int oldNumber, int newNumber, std::stri
         return false;
     }
     if (j.contains("index")) j["index"] = newNumber;
-    if (j.contains("levelImage") && j["levelImage"].is_string() && j["levelImage"].get<std::string>() == ImageAssetPath(oldNumber))
+    if (j.contains("levelImage") && j["levelImage"].is_string() &&
+        j["levelImage"].get<std::string>() == ImageAssetPath(oldNumber))
         j["levelImage"] = ImageAssetPath(newNumber);
     out = j.dump(2) + "\n";
     return true;
@@ -96,7 +99,8 @@ LevelSetScan ScanNumberedLevels(const fs::path& levelsDir) {
         ++expected;
         NumberedLevel level{number, image, infos / RecordName(number)};
         if (!fs::is_regular_file(level.record))
-            scan.problems.push_back(fmt::format("{}: the record of level {} is missing", level.record.string(), number));
+            scan.problems.push_back(
+                fmt::format("{}: the record of level {} is missing", level.record.string(), number));
         scan.levels.push_back(std::move(level));
     }
     return scan;
@@ -138,7 +142,8 @@ ReorderResult ApplyLevelOrder(const fs::path& levelsDir, const std::vector<int>&
         std::vector<int> expected(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) expected[static_cast<size_t>(i)] = i + 1;
         if (sorted != expected) {
-            result.error = fmt::format("the order must name every level 1 to {} exactly once ({} given)", n, order.size());
+            result.error =
+                fmt::format("the order must name every level 1 to {} exactly once ({} given)", n, order.size());
             return result;
         }
     }
@@ -151,9 +156,10 @@ ReorderResult ApplyLevelOrder(const fs::path& levelsDir, const std::vector<int>&
     const fs::path imagesOld = WithSuffix(images, kOldSuffix), infosOld = WithSuffix(infos, kOldSuffix);
     std::error_code ec;
     if (fs::exists(imagesOld) || fs::exists(infosOld)) {
-        result.error = fmt::format("{}: a folder of an earlier reorder that did not finish is still there; check it and "
-                                   "remove it first",
-                                   fs::exists(imagesOld) ? imagesOld.string() : infosOld.string());
+        result.error = fmt::format(
+            "{}: a folder of an earlier reorder that did not finish is still there; check it and "
+            "remove it first",
+            fs::exists(imagesOld) ? imagesOld.string() : infosOld.string());
         return result;
     }
     auto removeNew = [&] {
@@ -201,9 +207,8 @@ ReorderResult ApplyLevelOrder(const fs::path& levelsDir, const std::vector<int>&
     }
 
     // 2. The swap, undone step by step when one rename fails.
-    const RenameFunction doRename = rename ? rename : [](const fs::path& a, const fs::path& b, std::error_code& e) {
-        fs::rename(a, b, e);
-    };
+    const RenameFunction doRename =
+        rename ? rename : [](const fs::path& a, const fs::path& b, std::error_code& e) { fs::rename(a, b, e); };
     const std::pair<fs::path, fs::path> steps[] = {
         {images, imagesOld}, {imagesNew, images}, {infos, infosOld}, {infosNew, infos}};
     int done = 0;
@@ -213,8 +218,8 @@ ReorderResult ApplyLevelOrder(const fs::path& levelsDir, const std::vector<int>&
         ++done;
     }
     if (done < 4) {
-        result.error = fmt::format("{}: cannot rename to {}: {}; the old order is kept",
-                                   steps[done].first.string(), steps[done].second.string(), ec.message());
+        result.error = fmt::format("{}: cannot rename to {}: {}; the old order is kept", steps[done].first.string(),
+                                   steps[done].second.string(), ec.message());
         for (int i = done - 1; i >= 0; --i) {
             std::error_code back;
             fs::rename(steps[i].second, steps[i].first, back);

@@ -18,8 +18,9 @@ void LiveDifficulty::Cancel() {
     Stop();
 }
 
-void LiveDifficulty::Measure(LevelInfo level, const ChapterInfo& chapter, const ComboInfo& combo, const Settings& settings,
-                             engine::MainThreadQueue& queue, std::function<void(Result)> done) {
+void LiveDifficulty::Measure(LevelInfo level, const ChapterInfo& chapter, const ComboInfo& combo,
+                             const Settings& settings, engine::MainThreadQueue& queue,
+                             std::function<void(Result)> done) {
     const unsigned generation = ++*generation_;
     Stop();
     auto deliver = [counter = generation_, &queue, done, generation](const Result& r) {

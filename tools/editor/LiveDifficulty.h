@@ -20,8 +20,8 @@ namespace kestrune::editor {
 class LiveDifficulty {
 public:
     struct Settings {
-        int botRuns = 100;        // bot plays (seeds 1 .. botRuns)
-        int solverDeals = 20;     // deals the solver decides (seeds 1 .. solverDeals)
+        int botRuns = 100;          // bot plays (seeds 1 .. botRuns)
+        int solverDeals = 20;       // deals the solver decides (seeds 1 .. solverDeals)
         double solverLimitMs = 40;  // per deal; past it the deal counts as unknown
     };
     struct Result {

@@ -68,7 +68,8 @@ public:
         int px = std::max(1, static_cast<int>(std::lround(d.size)));
         TTF_Font* font = fonts_.Get(d.font, px, d.bold);
         if (!font) return;
-        std::string key = std::string(d.font) + '\n' + std::to_string(px) + (d.bold ? "b\n" : "\n") + std::string(d.text);
+        std::string key =
+            std::string(d.font) + '\n' + std::to_string(px) + (d.bold ? "b\n" : "\n") + std::string(d.text);
         auto found = texts_.find(key);
         if (found == texts_.end()) {
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, std::string(d.text).c_str(), SDL_Color{255, 255, 255, 255});
@@ -102,8 +103,8 @@ private:
         w = pic->width(), h = pic->height();
         auto found = sprites_.find(pic);
         if (found != sprites_.end()) return found->second;
-        SDL_Texture* t =
-            SDL_CreateTexture(scene_.renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pic->width(), pic->height());
+        SDL_Texture* t = SDL_CreateTexture(scene_.renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           pic->width(), pic->height());
         if (t) {
             SDL_UpdateTexture(t, nullptr, pic->pixels().data(), pic->width() * 4);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -6,7 +6,8 @@ namespace engine {
 
 BareSdlSprites::BareSdlSprites(SDL_Renderer* renderer, const Picture& sprite, std::vector<Rect> rects)
     : renderer_(renderer), rects_(std::move(rects)) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sprite.width(), sprite.height());
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sprite.width(), sprite.height());
     if (texture_) {
         SDL_UpdateTexture(texture_, nullptr, sprite.pixels().data(), sprite.width() * 4);
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);

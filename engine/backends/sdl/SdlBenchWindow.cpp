@@ -11,7 +11,8 @@ SdlBenchWindow::SdlBenchWindow(int width, int height, const std::filesystem::pat
     fonts_ = std::make_unique<SdlFonts>(assetRoot);
     video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!video_) return;
-    window_ = SDL_CreateWindow("Kestrune Tiles benchmark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    window_ =
+        SDL_CreateWindow("Kestrune Tiles benchmark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_) device_ = std::make_unique<SdlRenderDevice>(renderer_, *fonts_);
 }

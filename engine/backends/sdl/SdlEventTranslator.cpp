@@ -41,8 +41,10 @@ Key SdlEventTranslator::KeyOf(int k) {
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
         case SDLK_BACKSPACE: return Key::Backspace;
         case SDLK_DELETE: return Key::Delete;
         case SDLK_TAB: return Key::Tab;
@@ -83,8 +85,10 @@ std::optional<InputEvent> SdlEventTranslator::Translate(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
-            int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                  : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                           : -1;
             if (b < 0) return std::nullopt;
             out.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
             out.pointerId = -(b + 1);
@@ -108,9 +112,12 @@ std::optional<InputEvent> SdlEventTranslator::Translate(const SDL_Event& e) {
             bool down = e.type == SDL_FINGERDOWN, up = e.type == SDL_FINGERUP;
             int index = FingerIndex(static_cast<std::int64_t>(e.tfinger.fingerId), down, up);
             if (index < 0) return std::nullopt;
-            out.type = down ? InputEvent::Type::PointerDown : up ? InputEvent::Type::PointerUp : InputEvent::Type::PointerMove;
+            out.type = down ? InputEvent::Type::PointerDown
+                       : up ? InputEvent::Type::PointerUp
+                            : InputEvent::Type::PointerMove;
             out.pointerId = index;
-            out.screenPosition = {e.tfinger.x * static_cast<float>(pixelW_), (1 - e.tfinger.y) * static_cast<float>(pixelH_)};
+            out.screenPosition = {e.tfinger.x * static_cast<float>(pixelW_),
+                                  (1 - e.tfinger.y) * static_cast<float>(pixelH_)};
             return out;
         }
         case SDL_KEYDOWN:

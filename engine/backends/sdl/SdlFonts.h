@@ -29,7 +29,8 @@ public:
     SdlFonts& operator=(const SdlFonts&) = delete;
 
     [[nodiscard]] bool ok() const { return ttfReady_; }
-    [[nodiscard]] float MeasureWidth(const std::string& font, std::string_view utf8, float size, bool bold) const override;
+    [[nodiscard]] float MeasureWidth(const std::string& font, std::string_view utf8, float size,
+                                     bool bold) const override;
     [[nodiscard]] float LineHeight(const std::string& font, float size) const override;
 
     // The font for a name at a pixel size (null: fall back to the bitmap font).

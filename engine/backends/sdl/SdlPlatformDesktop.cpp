@@ -11,8 +11,7 @@
 namespace engine::SdlPlatform {
 
 void RunMainLoop(std::function<bool()> frame, std::function<void()> finish) {
-    while (frame()) {
-    }
+    while (frame()) {}
     finish();
 }
 

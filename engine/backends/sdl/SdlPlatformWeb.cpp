@@ -49,7 +49,9 @@ void SyncIfChanged(bool force) {
     if (!force && gSaves.seen && t == gSaves.lastWrite) return;
     gSaves.lastWrite = t;
     gSaves.seen = true;
-    EM_ASM({ if (Module.kestruneSyncSaves) Module.kestruneSyncSaves(); });
+    EM_ASM({
+        if (Module.kestruneSyncSaves) Module.kestruneSyncSaves();
+    });
 }
 
 }  // namespace
@@ -63,7 +65,9 @@ void RunMainLoop(std::function<bool()> frame, std::function<void()> finish) {
 bool MaySoundDeviceExist() { return true; }
 
 void ReportFirstFrame() {
-    EM_ASM({ if (Module.kestruneFirstFrame) Module.kestruneFirstFrame(); });
+    EM_ASM({
+        if (Module.kestruneFirstFrame) Module.kestruneFirstFrame();
+    });
 }
 
 void WatchSaves(Engine& engine, std::function<void()> hidden) {

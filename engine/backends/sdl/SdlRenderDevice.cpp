@@ -43,7 +43,8 @@ void SdlRenderDevice::SetClip(const Rect* clip) {
         return;
     }
     int x0 = static_cast<int>(std::lround(clip->x)), x1 = static_cast<int>(std::lround(clip->xMax()));
-    int y0 = static_cast<int>(std::lround(height_ - clip->yMax())), y1 = static_cast<int>(std::lround(height_ - clip->y));
+    int y0 = static_cast<int>(std::lround(height_ - clip->yMax())),
+        y1 = static_cast<int>(std::lround(height_ - clip->y));
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};  // SDL reads an empty rect as "no clip"
     SDL_RenderSetClipRect(renderer_, &r);
@@ -58,7 +59,8 @@ SDL_Texture* SdlRenderDevice::SpriteTextureOf(const Sprite& sprite, int& w, int&
         t.texture = nullptr;
     }
     if (!t.texture) {
-        t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pic->width(), pic->height());
+        t.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pic->width(), pic->height());
         if (!t.texture) {
             Log::Error("Texture for sprite '{}' could not be made: {}", sprite.name(), SDL_GetError());
             sprites_.erase(sprite.id());
@@ -108,8 +110,8 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
     Vec2 p[4] = {q.origin, q.origin + q.axisX, q.origin + q.axisX + q.axisY, q.origin + q.axisY};
     float u0 = d.uv.x, u1 = d.uv.x + d.uv.width;
     float v0 = 1 - d.uv.y, v1 = 1 - d.uv.y - d.uv.height;  // SDL's texture rows run downward
-    SDL_Vertex v[4] = {{flipY(p[0]), c, {u0, v0}}, {flipY(p[1]), c, {u1, v0}}, {flipY(p[2]), c, {u1, v1}},
-                       {flipY(p[3]), c, {u0, v1}}};
+    SDL_Vertex v[4] = {
+        {flipY(p[0]), c, {u0, v0}}, {flipY(p[1]), c, {u1, v0}}, {flipY(p[2]), c, {u1, v1}}, {flipY(p[3]), c, {u0, v1}}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
 }
@@ -161,7 +163,8 @@ void SdlRenderDevice::DrawBitmapText(const TextDraw& d) {
         for (int gy = 0; gy < BitmapFont::kGlyphHeight; ++gy)
             for (int gx = 0; gx < BitmapFont::kGlyphWidth; ++gx) {
                 if (!(g[gy] & (0x10 >> gx))) continue;
-                SDL_FRect r{x + s * static_cast<float>(gx), static_cast<float>(height_) - d.topLeft.y + s * static_cast<float>(1 + gy),
+                SDL_FRect r{x + s * static_cast<float>(gx),
+                            static_cast<float>(height_) - d.topLeft.y + s * static_cast<float>(1 + gy),
                             s * (d.bold ? 1.6f : 1.f), s};
                 SDL_RenderFillRectF(renderer_, &r);
             }

@@ -176,10 +176,21 @@ void Session::Pause(bool p) {
 
 void Session::HandleWindowEvent(const SDL_WindowEvent& w) {
     switch (w.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; Pause(true); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; Pause(minimised_); break;
-        case SDL_WINDOWEVENT_MINIMIZED: case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; Pause(true); break;
-        case SDL_WINDOWEVENT_RESTORED: case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            Pause(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            Pause(minimised_);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            Pause(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
             minimised_ = false;
             forceDraw_ = true;
             Pause(!focused_);
@@ -325,7 +336,8 @@ int Session::Finish() {
         Picture shot = device_->ReadPixels();
         std::string error;
         if (shot.empty() || !shot.SavePng(options_.screenshot, &error)) {
-            Log::Error("Screenshot '{}' not written: {}", options_.screenshot.string(), error.empty() ? "no pixels" : error);
+            Log::Error("Screenshot '{}' not written: {}", options_.screenshot.string(),
+                       error.empty() ? "no pixels" : error);
             code = 1;
         } else {
             Log::Info("Screenshot written: {} ({} x {})", options_.screenshot.string(), shot.width(), shot.height());

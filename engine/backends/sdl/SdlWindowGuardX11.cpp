@@ -23,7 +23,8 @@ int OnXError(Display*, XErrorEvent* e) {
     } else if (!gOtherReported) {
         // Anything else is not worth ending the game for; say it once.
         gOtherReported = true;
-        Log::Warning("X error {} (request {}) ignored", static_cast<int>(e->error_code), static_cast<int>(e->request_code));
+        Log::Warning("X error {} (request {}) ignored", static_cast<int>(e->error_code),
+                     static_cast<int>(e->request_code));
     }
     return 0;
 }
@@ -33,8 +34,7 @@ int OnXIoError(Display*) {
     if (auto action = std::move(gConnectionLost)) {
         try {
             action();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     std::_Exit(0);
 }

@@ -254,7 +254,8 @@ TEST(WindowPlacement, FullScreenKeysAndTheModeIsRemembered) {
     for (const Case& c : cases) {
         fs::remove_all(dir / "data");
         Child game;
-        StartGame(game, display, log, {"--scene", "Placeholder", "--data-dir", (dir / "data").string(), "--window", "600x700"});
+        StartGame(game, display, log,
+                  {"--scene", "Placeholder", "--data-dir", (dir / "data").string(), "--window", "600x700"});
         std::string window = WaitForWindow(display);
         ASSERT_FALSE(window.empty()) << ReadFile(log);
         std::this_thread::sleep_for(300ms);

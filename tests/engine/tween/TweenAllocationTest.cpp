@@ -21,12 +21,15 @@ TEST_F(TweenTest, RunningTweensAllocateNothingFromFrameToFrame) {
     std::vector<float> values(100, 0.f);
     for (int i = 0; i < 100; ++i) {
         float* v = &values[static_cast<size_t>(i)];
-        Tween::To(node, [v] { return *v; }, [v](float x) { *v = x; }, 1.f, 0.5f).SetLoops(-1, LoopType::Yoyo);
+        Tween::To(
+            node, [v] { return *v; }, [v](float x) { *v = x; }, 1.f, 0.5f)
+            .SetLoops(-1, LoopType::Yoyo);
         NodeTween::MoveAnchored(node->AddChild("N"), {100, 100}, 0.3f).SetLoops(-1);
     }
     NodeTween::Path(other, {{0, 0}, {100, 0}, {100, 100}}, 0.7f, engine::PathType::CatmullRom).SetLoops(-1);
-    Tween::Text(other, [] { return std::string("9500/10000"); }, [&](const std::string& s) { shown.assign(s); },
-                "10200/10000", 0.4f)
+    Tween::Text(
+        other, [] { return std::string("9500/10000"); }, [&](const std::string& s) { shown.assign(s); }, "10200/10000",
+        0.4f)
         .SetLoops(-1);
     Sequence seq = Sequence::Create(other);
     seq.Append(NodeTween::ScaleY(other, 2, 500)).Join(NodeTween::Rotate(other, 90, 300)).AppendCallback([] {});

@@ -52,7 +52,8 @@ TEST_F(TweenTest, KillTweensOfStopsOnlyThatTargetsTweensInsideSequencesToo) {
     float seqValue = 0;
     Sequence seq = Sequence::Create(other);
     Tween nested = NodeTween::Rotate(node, 90, 1);
-    seq.Append(nested).Join(Tween::To(other, [&] { return seqValue; }, [&](float v) { seqValue = v; }, 1.f, 1));
+    seq.Append(nested).Join(Tween::To(
+        other, [&] { return seqValue; }, [&](float v) { seqValue = v; }, 1.f, 1));
     h.Step(6);
     EXPECT_EQ(tweens.CountOf(node), 3);
     EXPECT_EQ(tweens.KillTweensOf(node), 3);
@@ -133,13 +134,15 @@ TEST(TweenHandle, AHandleFromAnEarlierEngineReadsInactive) {
     {
         engine::test::Harness first;
         float v = 0;
-        kept = Tween::To(nullptr, [&] { return v; }, [&](float x) { v = x; }, 1.f, 10.f);
+        kept = Tween::To(
+            nullptr, [&] { return v; }, [&](float x) { v = x; }, 1.f, 10.f);
         EXPECT_TRUE(kept.IsActive());
     }
     EXPECT_FALSE(kept.IsActive());  // no engine at all
     engine::test::Harness second;
     float w = 0;
-    Tween now = Tween::To(nullptr, [&] { return w; }, [&](float x) { w = x; }, 1.f, 10.f);
+    Tween now = Tween::To(
+        nullptr, [&] { return w; }, [&](float x) { w = x; }, 1.f, 10.f);
     EXPECT_TRUE(now.IsActive());
     EXPECT_FALSE(kept.IsActive());  // same slot and generation, other manager
     kept.Kill();

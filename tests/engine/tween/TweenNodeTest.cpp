@@ -29,20 +29,45 @@ TEST_F(TweenTest, EachShortcutChangesOnlyItsProperty) {
         void (*check)(const Node*);
     };
     const Case cases[] = {
-        {"MoveAnchored", [](Node* n) { return NodeTween::MoveAnchored(n, {5, -5}, 0.2f); },
-         [](const Node* n) { EXPECT_EQ(n->anchoredPosition, (Vec2{5, -5})); EXPECT_EQ(n->localScale, (Vec2{1, 1})); }},
-        {"MoveLocal", [](Node* n) { return NodeTween::MoveLocal(n, {7, 8}, 0.2f); },
-         [](const Node* n) { EXPECT_NEAR(n->localPosition().x, 7, 1e-4); EXPECT_NEAR(n->localPosition().y, 8, 1e-4); }},
+        {"MoveAnchored",
+         [](Node* n) {
+             return NodeTween::MoveAnchored(n, {5, -5}, 0.2f);
+         },
+         [](const Node* n) {
+             EXPECT_EQ(n->anchoredPosition, (Vec2{5, -5}));
+             EXPECT_EQ(n->localScale, (Vec2{1, 1}));
+         }},
+        {"MoveLocal",
+         [](Node* n) {
+             return NodeTween::MoveLocal(n, {7, 8}, 0.2f);
+         },
+         [](const Node* n) {
+             EXPECT_NEAR(n->localPosition().x, 7, 1e-4);
+             EXPECT_NEAR(n->localPosition().y, 8, 1e-4);
+         }},
         {"Scale", [](Node* n) { return NodeTween::Scale(n, 1.5f, 0.2f); },
-         [](const Node* n) { EXPECT_EQ(n->localScale, (Vec2{1.5f, 1.5f})); }},
+         [](const Node* n) {
+             EXPECT_EQ(n->localScale, (Vec2{1.5f, 1.5f}));
+         }},
         {"ScaleY", [](Node* n) { return NodeTween::ScaleY(n, 0.01f, 0.2f); },
-         [](const Node* n) { EXPECT_EQ(n->localScale, (Vec2{1, 0.01f})); }},
+         [](const Node* n) {
+             EXPECT_EQ(n->localScale, (Vec2{1, 0.01f}));
+         }},
         {"ScaleX", [](Node* n) { return NodeTween::ScaleX(n, 3.f, 0.2f); },
-         [](const Node* n) { EXPECT_EQ(n->localScale, (Vec2{3, 1})); }},
-        {"SizeDelta", [](Node* n) { return NodeTween::SizeDelta(n, {40, 60}, 0.2f); },
-         [](const Node* n) { EXPECT_EQ(n->sizeDelta, (Vec2{40, 60})); }},
+         [](const Node* n) {
+             EXPECT_EQ(n->localScale, (Vec2{3, 1}));
+         }},
+        {"SizeDelta",
+         [](Node* n) {
+             return NodeTween::SizeDelta(n, {40, 60}, 0.2f);
+         },
+         [](const Node* n) {
+             EXPECT_EQ(n->sizeDelta, (Vec2{40, 60}));
+         }},
         {"SizeDeltaY", [](Node* n) { return NodeTween::SizeDeltaY(n, 500.f, 0.2f); },
-         [](const Node* n) { EXPECT_EQ(n->sizeDelta, (Vec2{100, 500})); }},
+         [](const Node* n) {
+             EXPECT_EQ(n->sizeDelta, (Vec2{100, 500}));
+         }},
         {"Rotate", [](Node* n) { return NodeTween::Rotate(n, -90.f, 0.2f); },
          [](const Node* n) { EXPECT_EQ(n->localRotation, -90.f); }},
     };

@@ -118,10 +118,13 @@ TEST_F(SafeModeTest, ASequenceWhoseTargetDiesIsDroppedWithAllItsTweens) {
 
 TEST_F(SafeModeTest, AThrowingSetterIsLoggedAndDropsOnlyItsTween) {
     int calls = 0;
-    Tween bad = Tween::To(node, [] { return 0.f; }, [&](float) {
-        ++calls;
-        throw std::runtime_error("setter broke");
-    }, 1.f, 1);
+    Tween bad = Tween::To(
+        node, [] { return 0.f; },
+        [&](float) {
+            ++calls;
+            throw std::runtime_error("setter broke");
+        },
+        1.f, 1);
     FloatTween(1, 0.5f);  // a healthy neighbour
     h.Step(40);
     EXPECT_EQ(calls, 1);

@@ -18,7 +18,8 @@ protected:
     // A linear float tween of its own value that records the frame it completes in.
     Tween Recorded(float duration, std::int64_t& completedAt, float* target = nullptr) {
         float* v = target ? target : &scratch.emplace_back(0.f);
-        return Tween::To(node, [v] { return *v; }, [v](float x) { *v = x; }, 1.f, duration)
+        return Tween::To(
+                   node, [v] { return *v; }, [v](float x) { *v = x; }, 1.f, duration)
             .SetEase(Ease::Linear)
             .OnComplete([this, &completedAt] { completedAt = frame(); });
     }
@@ -29,12 +30,12 @@ protected:
 TEST_F(SequenceTest, AppendJoinInsertAndIntervalsPlaceTweensOnTheTimeline) {
     std::int64_t a = -1, b = -1, c = -1, d = -1, callback = -1, whole = -1;
     Sequence seq = Sequence::Create();
-    seq.Append(Recorded(0.2f, a))                       // 0.0 - 0.2
-        .Append(Recorded(0.3f, b))                      // 0.2 - 0.5
-        .Join(Recorded(0.1f, c))                        // 0.2 - 0.3
-        .Insert(0.05f, Recorded(0.1f, d))               // 0.05 - 0.15
-        .AppendInterval(0.1f)                           // 0.5 - 0.6
-        .AppendCallback([&] { callback = frame(); });   // 0.6
+    seq.Append(Recorded(0.2f, a))                      // 0.0 - 0.2
+        .Append(Recorded(0.3f, b))                     // 0.2 - 0.5
+        .Join(Recorded(0.1f, c))                       // 0.2 - 0.3
+        .Insert(0.05f, Recorded(0.1f, d))              // 0.05 - 0.15
+        .AppendInterval(0.1f)                          // 0.5 - 0.6
+        .AppendCallback([&] { callback = frame(); });  // 0.6
     seq.OnComplete([&] { whole = frame(); });
     EXPECT_NEAR(seq.Duration(), 0.6f, 1e-6);
     h.Step(40);
@@ -169,7 +170,7 @@ TEST_F(SequenceTest, FlyingIconGrowsFromNothingAndLandsOnItsLastPoint) {
     EXPECT_EQ(node->localScale, (Vec2{0, 0}));  // From shows the start at once
     h.Step(2);
     EXPECT_EQ(node->localScale, (Vec2{0, 0}));  // not started yet
-    h.Step(60);  // 0.04 s + 1 s ends in frame 63
+    h.Step(60);                                 // 0.04 s + 1 s ends in frame 63
     EXPECT_FALSE(landed);
     h.Step();
     EXPECT_TRUE(landed);

@@ -89,8 +89,8 @@ TEST(TextReveal, WithoutRichTextTagsAreJustCharacters) {
 
 TEST(TextReveal, OnlyKnownTagsAreMarkup) {
     EXPECT_EQ(TextReveal::VisibleLength("a < b > c", true), 9);
-    EXPECT_EQ(TextReveal::VisibleLength("<color>x", true), 8);     // colour needs a value
-    EXPECT_EQ(TextReveal::VisibleLength("<b=1>x", true), 6);       // bold takes none
+    EXPECT_EQ(TextReveal::VisibleLength("<color>x", true), 8);  // colour needs a value
+    EXPECT_EQ(TextReveal::VisibleLength("<b=1>x", true), 6);    // bold takes none
     EXPECT_EQ(TextReveal::VisibleLength("<size=40>x</size>", true), 1);
     EXPECT_EQ(TextReveal::VisibleLength("<i>x</i><blink>", true), 8);
 }
@@ -115,7 +115,9 @@ TEST_F(TweenTest, TextTweenEndsOnExactlyTheNewTextAndSetsOnlyChanges) {
     EXPECT_EQ(completions, 1);
     EXPECT_LE(textSets, 12);  // one per visible step, not one per frame
 
-    Tween::Text(node, nullptr, [&](const std::string& s) { text = s; }, "abc", 0.1f).From(std::string("xyz"));
+    Tween::Text(
+        node, nullptr, [&](const std::string& s) { text = s; }, "abc", 0.1f)
+        .From(std::string("xyz"));
     EXPECT_EQ(text, "xyz");  // From shows the start at once
     h.Step(6);
     EXPECT_EQ(text, "abc");

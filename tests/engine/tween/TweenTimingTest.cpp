@@ -78,7 +78,8 @@ public:
     void Update() override {
         if (made) return;
         made = true;
-        engine::Tween::To(node(), [this] { return value; }, [this](float v) { value = v; }, 1.f, 0.4f)
+        engine::Tween::To(
+            node(), [this] { return value; }, [this](float v) { value = v; }, 1.f, 0.4f)
             .OnComplete([this] { tweenEnd = engine::Engine::Current().time().frameCount; });
         StartRoutine(Wait(this));
     }
@@ -103,8 +104,8 @@ TEST_F(TweenTest, DelayHoldsTheStartAndReadsTheStartValueWhenItEnds) {
     value = 1;
     Tween t = FloatTween(10, 0.5f).SetDelay(0.5f).SetEase(Ease::Linear);
     h.Step(29);
-    EXPECT_EQ(sets, 0);       // nothing touched during the delay
-    value = 5;                // changed meanwhile: the tween starts from here
+    EXPECT_EQ(sets, 0);  // nothing touched during the delay
+    value = 5;           // changed meanwhile: the tween starts from here
     h.Step(16);
     EXPECT_NEAR(value, 5 + 5 * (15.f / 30), 1e-3);
     h.Step(14);
@@ -167,7 +168,8 @@ TEST_F(TweenTest, RealTimeTweensRunAtTimeScaleZero) {
     float popup = 0;
     h.engine().SetTimeScale(0);
     Tween game = FloatTween(1, 0.4f);
-    Tween real = Tween::To(node, [&] { return popup; }, [&](float v) { popup = v; }, 1.f, 0.4f)
+    Tween real = Tween::To(
+                     node, [&] { return popup; }, [&](float v) { popup = v; }, 1.f, 0.4f)
                      .SetUpdate(engine::UpdateTime::Real);
     h.Step(24);
     EXPECT_EQ(popup, 1.f);

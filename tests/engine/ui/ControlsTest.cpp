@@ -245,8 +245,10 @@ TEST(Animator, TriggersPlayTheirClipsToTheEnd) {
         Node* fade = AddRect(s.root(), "Fade", {0, 0}, {100, 100});
         group = fade->AddComponent<CanvasGroup>();
         anim = fade->AddComponent<Animator>();
-        anim->AddClip("FadeIn", {0.2f, false, [](Node& n, float t) { n.GetComponent<CanvasGroup>()->alpha = t / 0.2f; }});
-        anim->AddClip("FadeOut", {0.2f, false, [](Node& n, float t) { n.GetComponent<CanvasGroup>()->alpha = 1 - t / 0.2f; }});
+        anim->AddClip("FadeIn",
+                      {0.2f, false, [](Node& n, float t) { n.GetComponent<CanvasGroup>()->alpha = t / 0.2f; }});
+        anim->AddClip("FadeOut",
+                      {0.2f, false, [](Node& n, float t) { n.GetComponent<CanvasGroup>()->alpha = 1 - t / 0.2f; }});
         anim->AddClip("Pulse", {0.5f, true, [](Node& n, float t) { n.localScale = {1 + t, 1 + t}; }});
         anim->MapTrigger("Picked", "Pulse");
         anim->onClipFinished.AddListener([&](const std::string& c) { finished.push_back(c); });
@@ -279,7 +281,8 @@ TEST(Animator, UnscaledClipsRunWhileTheGameIsStoppedAndTriggersWaitForActivation
         group = fade->AddComponent<CanvasGroup>();
         anim = fade->AddComponent<Animator>();
         anim->useUnscaledTime = true;
-        anim->AddClip("FadeOut", {0.2f, false, [](Node& n, float t) { n.GetComponent<CanvasGroup>()->alpha = 1 - t / 0.2f; }});
+        anim->AddClip("FadeOut",
+                      {0.2f, false, [](Node& n, float t) { n.GetComponent<CanvasGroup>()->alpha = 1 - t / 0.2f; }});
         fade->SetActive(false);
     });
     anim->SetTrigger("FadeOut");

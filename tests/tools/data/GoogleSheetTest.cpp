@@ -49,8 +49,8 @@ TEST_F(GoogleSheet, RangeByRowsSendsTheDocumentedRequestAndHandsOverTheValues) {
     EXPECT_EQ(values, Json::parse(R"([["a", 1], ["b", 2.5]])"));
     EXPECT_FALSE(reader.isError);
     ASSERT_EQ(server.targets().size(), 1u);
-    EXPECT_EQ(server.targets()[0], std::string("/v4/spreadsheets/") + kSheetId + "/values/'Export'!A1:I100?key=" + kKey +
-                                       "&majorDimension=ROWS&valueRenderOption=UNFORMATTED_VALUE");
+    EXPECT_EQ(server.targets()[0], std::string("/v4/spreadsheets/") + kSheetId + "/values/'Export'!A1:I100?key=" +
+                                       kKey + "&majorDimension=ROWS&valueRenderOption=UNFORMATTED_VALUE");
     EXPECT_TRUE(log.sink().Contains("Loading, please wait..."));
     EXPECT_TRUE(log.sink().Contains("Loaded successfully!"));
     EXPECT_EQ(reader.GetValues(), values);
@@ -106,8 +106,12 @@ TEST_F(GoogleSheet, FailuresNeverCallBack) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {"service error", {403, R"({"error": {"code": 403, "message": "denied", "status": "PERMISSION_DENIED"}})"}, "denied"},
-        {"key echoed", {400, std::string(R"({"error": {"code": 400, "message": "bad key )") + kKey + R"(", "status": "INVALID_ARGUMENT"}})"},
+        {"service error",
+         {403, R"({"error": {"code": 403, "message": "denied", "status": "PERMISSION_DENIED"}})"},
+         "denied"},
+        {"key echoed",
+         {400, std::string(R"({"error": {"code": 400, "message": "bad key )") + kKey +
+                   R"(", "status": "INVALID_ARGUMENT"}})"},
          "bad key ***"},
         {"not JSON", {502, "<html>Bad gateway</html>"}, "the answer (HTTP 502) is not JSON"},
         {"HTTP error without an error object", {404, "{}"}, "the service answered HTTP 404"},
@@ -179,7 +183,8 @@ TEST(JsonArrayUtility, ConvertersCutAtTheFirstEmptyText) {
     EXPECT_EQ(JsonArrayUtility::CreateIntArray(Json::parse(R"([3, 5, "", 7])")), (std::vector<int>{3, 5}));
     EXPECT_EQ(JsonArrayUtility::CreateIntArray(Json::parse(R"(["12", 2.9, -4])")), (std::vector<int>{12, 2, -4}));
     EXPECT_TRUE(JsonArrayUtility::CreateFloatArray(Json::array()).empty());
-    EXPECT_EQ(JsonArrayUtility::CreateFloatArray(Json::parse(R"([1.5, "2.25", ""])")), (std::vector<float>{1.5f, 2.25f}));
+    EXPECT_EQ(JsonArrayUtility::CreateFloatArray(Json::parse(R"([1.5, "2.25", ""])")),
+              (std::vector<float>{1.5f, 2.25f}));
     EXPECT_EQ(JsonArrayUtility::CreateStringArray(Json::parse(R"(["a", 2, "", "q\"x"])")),
               (std::vector<std::string>{"\"a\"", "2", "\"\"", "\"q\\\"x\""}));
 }

@@ -45,7 +45,8 @@ std::string ExpectedGroups() {
     std::string text = LevelStatistics::kGroupHeader;
     text += "1->15,0,15,15,0,0,0,0,0,0,59\n";
     text += "16->30,3,2,2,0,5,5,0,0,3,14\n";
-    for (int g = 2; g < 20; ++g) text += std::to_string(15 * g + 1) + "->" + std::to_string(15 * g + 15) + ",0,0,0,15,0,0,0,0,0,15\n";
+    for (int g = 2; g < 20; ++g)
+        text += std::to_string(15 * g + 1) + "->" + std::to_string(15 * g + 15) + ",0,0,0,15,0,0,0,0,0,15\n";
     return text;
 }
 
@@ -69,7 +70,8 @@ TEST(LevelStatistics, PerLevelLinesHaveEightFieldsPlusOnePerLayerOfTheWidestLeve
               "65,64,0,0,0,1,4,2,1,64,0\n");
 
     // Extra columns go after the documented ones, which stay as they are.
-    const LevelStatistics::Text withExtra = stats.ValuesThatDependOnLevelImagesCsv({{"0.5", "12"}, {"", ""}, {"1.000", "3"}});
+    const LevelStatistics::Text withExtra =
+        stats.ValuesThatDependOnLevelImagesCsv({{"0.5", "12"}, {"", ""}, {"1.000", "3"}});
     ASSERT_TRUE(withExtra.ok()) << withExtra.error;
     EXPECT_EQ(withExtra.text,
               "82,78,4,0,0,0,1,2,81,1,0,0.5,12\n"
@@ -157,11 +159,13 @@ TEST(LevelStatistics, MissingInputsNameWhatIsMissingAndKeepTheOldFile) {
     few.resize(299);
     LevelStatistics short299(few, dir.path());
     EXPECT_FALSE(short299.ExportGroup15Values(&error));
-    EXPECT_NE(error.find("the catalogue has 299 level records; the group exports need 300"), std::string::npos) << error;
+    EXPECT_NE(error.find("the catalogue has 299 level records; the group exports need 300"), std::string::npos)
+        << error;
 
     // A record that did not load, named.
     auto broken = ThreeHundred();
-    broken[41] = LevelInfo::MakeUnreadable("Assets/_Kestrune/Levels/Infos/LevelInfo42.asset", "the file does not exist");
+    broken[41] =
+        LevelInfo::MakeUnreadable("Assets/_Kestrune/Levels/Infos/LevelInfo42.asset", "the file does not exist");
     LevelStatistics withHole(broken, dir.path());
     EXPECT_FALSE(withHole.ExportValuesThatDependOnLevelImages(&error));
     EXPECT_NE(error.find("level 42: the level record Assets/_Kestrune/Levels/Infos/LevelInfo42.asset is missing"),

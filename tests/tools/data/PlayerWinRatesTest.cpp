@@ -17,9 +17,9 @@ std::string Event(const std::string& name) {
 TEST(PlayerWinRates, CountsStartsAndWinsOfEachLevel) {
     PlayerWinRates rates;
     std::vector<std::string> warnings;
-    rates.ReadText(Event("gamestartchapter1_level2") + Event("gamestartchapter1_level2") + Event("gameendchapter1_level2") +
-                       Event("gamestartchapter2_level1") + Event("gamestartchapter1_level2x") + Event("ad_impression") +
-                       "\n[1, 2]\n",
+    rates.ReadText(Event("gamestartchapter1_level2") + Event("gamestartchapter1_level2") +
+                       Event("gameendchapter1_level2") + Event("gamestartchapter2_level1") +
+                       Event("gamestartchapter1_level2x") + Event("ad_impression") + "\n[1, 2]\n",
                    "a.jsonl", warnings);
     EXPECT_EQ(rates.PlaysOf(0, 1).starts, 2);
     EXPECT_EQ(rates.PlaysOf(0, 1).wins, 1);
@@ -54,9 +54,10 @@ TEST(PlayerWinRates, AFolderCountsOneStreamWithItsRotatedFiles) {
     EXPECT_EQ(rates.PlaysOf(0, 0).starts, 2);
     EXPECT_EQ(rates.PlaysOf(0, 0).wins, 1);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("2 analytics streams (analytics-engine, analytics-mobile) hold the same events; counting "
-                               "analytics-engine only"),
-              std::string::npos)
+    EXPECT_NE(
+        warnings[0].find("2 analytics streams (analytics-engine, analytics-mobile) hold the same events; counting "
+                         "analytics-engine only"),
+        std::string::npos)
         << warnings[0];
 
     TempDir empty;

@@ -56,7 +56,8 @@ TEST_F(SheetCommand, RangePrintsTheValues) {
                                        "&majorDimension=ROWS&valueRenderOption=UNFORMATTED_VALUE");
 
     // The settings file names the service and the spreadsheet just as well.
-    WriteFile(data / "sheets.json", "{\"baseAddress\": \"" + server.base() + "\", \"spreadsheetId\": \"" + kSheetId + "\"}");
+    WriteFile(data / "sheets.json",
+              "{\"baseAddress\": \"" + server.base() + "\", \"spreadsheetId\": \"" + kSheetId + "\"}");
     const ToolRun named = Tool("sheet named Levels --columns");
     ASSERT_EQ(named.status, 0) << named.err;
     EXPECT_EQ(server.targets().back(), std::string("/v4/spreadsheets/") + kSheetId + "/values/Levels?key=" + kKey +
@@ -86,7 +87,8 @@ TEST_F(SheetCommand, FailuresAreClearErrors) {
     server.Answer({200, "{}", 1.0});
     r = Tool("sheet range Export A1:B2 --timeout 0.2" + Server());
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("could not read from " + server.base() + ": no answer within 0.2 s"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("could not read from " + server.base() + ": no answer within 0.2 s"), std::string::npos)
+        << r.err;
 
     r = Tool("sheet range Export A1" + Server());
     EXPECT_EQ(r.status, 2);

@@ -12,8 +12,8 @@ namespace kestrune::test {
 namespace {
 
 TEST(ThinkCounterBuckets, WholeSecondsWithEverythingFromTenInTheLast) {
-    const std::vector<std::pair<float, int>> cases{{0.f, 0},  {0.4f, 0}, {0.999f, 0}, {1.f, 1},    {3.5f, 3},
-                                                   {9.99f, 9}, {10.f, 10}, {25.f, 10}, {1e9f, 10}};
+    const std::vector<std::pair<float, int>> cases{{0.f, 0},   {0.4f, 0},  {0.999f, 0}, {1.f, 1},  {3.5f, 3},
+                                                   {9.99f, 9}, {10.f, 10}, {25.f, 10},  {1e9f, 10}};
     for (const auto& [seconds, bucket] : cases) EXPECT_EQ(ThinkCounter::Bucket(seconds), bucket) << seconds;
 }
 

@@ -42,7 +42,8 @@ protected:
         level.index = n;
         level.levelImagePath = png;
         level.usedTileTypeCount = 3;
-        ASSERT_TRUE(level.SaveAsset(root / ("Assets/_Kestrune/Levels/Infos/LevelInfo" + std::to_string(n) + ".asset"), &error))
+        ASSERT_TRUE(
+            level.SaveAsset(root / ("Assets/_Kestrune/Levels/Infos/LevelInfo" + std::to_string(n) + ".asset"), &error))
             << error;
     }
     void WriteCatalogue(const std::string& levels) {
@@ -138,7 +139,8 @@ TEST_F(ToolsData, MissingInputsAreClearErrorsAndWriteNothing) {
         std::string args, message;
     };
     const std::vector<Case> cases{
-        {"stats group15", "Assets/group15Values.csv not written: the catalogue has 3 level records; the group exports need 300"},
+        {"stats group15",
+         "Assets/group15Values.csv not written: the catalogue has 3 level records; the group exports need 300"},
         {"stats group15-diff", "group15PlannedValues.csv: the planned values cannot be read: the file does not exist"},
         {"stats levels --analytics '" + (scratch / "none.jsonl").string() + "'", "none.jsonl: the file does not exist"},
         {"think export --data-dir '" + (scratch / "nodata").string() + "'",
@@ -185,8 +187,8 @@ TEST_F(ToolsData, ThinkExportWritesTheRecordOfTheDataFolder) {
 TEST_F(ToolsData, StatsCountsCountsPngsAndTiles) {
     WriteFile(root / "Assets/_Kestrune/Levels/Images/b.PNG", "");
     WriteFile(root / "Assets/_Kestrune/Levels/Images/c.png.meta", "");
-    const ToolRun r =
-        Tool("stats counts --json '" + (root / "Assets/_Kestrune/Levels/Images/Level2Shape.png").string() + "'" + RootArg());
+    const ToolRun r = Tool("stats counts --json '" +
+                           (root / "Assets/_Kestrune/Levels/Images/Level2Shape.png").string() + "'" + RootArg());
     ASSERT_EQ(r.status, 0) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j.at("levelImages"), 3);

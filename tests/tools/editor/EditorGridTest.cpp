@@ -159,15 +159,19 @@ struct ResizeCase {
 
 TEST(EditorLevelOps, AlternateChangeResizesOddLayersOnly) {
     const ResizeCase cases[] = {
-        {AlternateType::Both, AlternateType::Horizontal, {8, 9}},  {AlternateType::Both, AlternateType::Vertical, {9, 8}},
-        {AlternateType::Horizontal, AlternateType::Both, {8, 8}},  {AlternateType::Horizontal, AlternateType::Vertical, {9, 8}},
-        {AlternateType::Vertical, AlternateType::Both, {8, 8}},    {AlternateType::Vertical, AlternateType::Horizontal, {8, 9}},
+        {AlternateType::Both, AlternateType::Horizontal, {8, 9}},
+        {AlternateType::Both, AlternateType::Vertical, {9, 8}},
+        {AlternateType::Horizontal, AlternateType::Both, {8, 8}},
+        {AlternateType::Horizontal, AlternateType::Vertical, {9, 8}},
+        {AlternateType::Vertical, AlternateType::Both, {8, 8}},
+        {AlternateType::Vertical, AlternateType::Horizontal, {8, 9}},
         {AlternateType::Both, AlternateType::Both, {8, 8}},
     };
     for (const ResizeCase& c : cases) {
         EditorLevel level = Stack(3, c.from);
         level.SetAlternateType(c.to);
-        EXPECT_EQ(level.layers[1].layerSize(), c.oddSize) << AlternateTypeName(c.from) << "->" << AlternateTypeName(c.to);
+        EXPECT_EQ(level.layers[1].layerSize(), c.oddSize)
+            << AlternateTypeName(c.from) << "->" << AlternateTypeName(c.to);
         EXPECT_EQ(level.layers[0].layerSize(), (Vec2Int{9, 9}));
         EXPECT_EQ(level.layers[2].layerSize(), (Vec2Int{9, 9}));
     }
@@ -224,7 +228,7 @@ TEST(EditorLevelOps, MetricsMatchTheLevelRecord) {
 TEST(EditorLevelOps, ImageRoundTripGivesTheSameGrids) {
     for (AlternateType type : {AlternateType::Both, AlternateType::Horizontal, AlternateType::Vertical}) {
         EditorLevel level = Stack(3, type);
-        level.layers[0].SetCell({0, 0}, true);   // editor's top-left
+        level.layers[0].SetCell({0, 0}, true);  // editor's top-left
         level.layers[0].SetCell({8, 8}, true);
         level.layers[1].SetCell({2, 7}, true);
         level.layers[1].SetCell({7, 0}, true);

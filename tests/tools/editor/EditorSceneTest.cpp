@@ -47,7 +47,8 @@ protected:
         fs::create_directories(content / "Assets/_Kestrune");
         fs::copy(fs::path(KESTRUNE_SOURCE_DIR) / "Assets/_Kestrune/Levels", content / "Assets/_Kestrune/Levels",
                  fs::copy_options::recursive);
-        fs::copy_file(fs::path(KESTRUNE_SOURCE_DIR) / GameInformation::cataloguePath, content / GameInformation::cataloguePath);
+        fs::copy_file(fs::path(KESTRUNE_SOURCE_DIR) / GameInformation::cataloguePath,
+                      content / GameInformation::cataloguePath);
     }
     ~EditorScene() override {
         DataManager::Unload();
@@ -145,7 +146,8 @@ TEST_F(EditorScene, PaintASymmetricLevelSaveItUnderANameAndPlayItFromTheMenu) {
     h.engine().LoadScene(SceneLoader::SceneMainMenu);
     h.Step(2);
     Click("PlayButton");
-    ASSERT_TRUE(h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
+    ASSERT_TRUE(
+        h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
     EXPECT_EQ(GameController::Instance()->levelInfo()->tileCount, 12);
     EXPECT_EQ(GameController::Instance()->unpickedTiles.size(), 12u);
 }
@@ -164,7 +166,10 @@ TEST_F(EditorScene, UndoAndRedoEveryKindOfEdit) {
         {"add layer", [&] { e->SpawnNewLayer(); }},
         {"alternate", [&] { e->AlternateButtonOnClick(*horizontal); }},
         {"3D", [&] { e->toggle3D->SetIsOn(true); }},
-        {"move", [&] { e->LayerMoveOnClick({0, -1}); }},
+        {"move",
+         [&] {
+             e->LayerMoveOnClick({0, -1});
+         }},
         {"shrink", [&] { e->ShrinkLayerOnClick(); }},
         {"hollow", [&] { e->HollowLayerOnClick(); },
          [&] {
@@ -173,7 +178,8 @@ TEST_F(EditorScene, UndoAndRedoEveryKindOfEdit) {
              e->CommitEdit();
          }},
         {"clear layer", [&] { e->ClearLayerOnClick(*e->layerButtons[0]); }},
-        {"generate", [&] {
+        {"generate",
+         [&] {
              e->Generate();
              if (e->confirmPanel->activeSelf()) e->ConfirmYesOnClick();
          }},
@@ -183,7 +189,8 @@ TEST_F(EditorScene, UndoAndRedoEveryKindOfEdit) {
          }},
         {"stack", [&] { e->GenerateDecreaseLayers(); }},
         {"delete layer", [&] { e->DeleteLayer(); }},
-        {"load", [&] {
+        {"load",
+         [&] {
              e->loadField->SetText("2");
              e->LoadOnClick();
              if (e->confirmPanel->activeSelf()) e->ConfirmYesOnClick();
@@ -287,12 +294,16 @@ TEST_F(EditorScene, TestPlayAndBackKeepsEverything) {
     const DataManager record = DataManager::Instance();  // a player who has not done the tutorial
 
     Click("PlayButton");
-    ASSERT_TRUE(h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
+    ASSERT_TRUE(
+        h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
     EXPECT_EQ(GameController::Instance()->unpickedTiles.size(), 9u);
     EXPECT_FALSE(GameController::Instance()->isTutorialMap());  // the drawing, as a chapter level
     Click("BackToEditorButton");
     ASSERT_TRUE(h.StepUntil(
-        [&] { return h.engine().activeScene()->root()->GetComponentInChildren<LevelEditorSceneController>() != nullptr; }, 300));
+        [&] {
+            return h.engine().activeScene()->root()->GetComponentInChildren<LevelEditorSceneController>() != nullptr;
+        },
+        300));
     h.Step(2);
     auto* back = h.engine().activeScene()->root()->GetComponentInChildren<LevelEditorSceneController>();
     EXPECT_TRUE(back->level() == before);
@@ -459,10 +470,8 @@ TEST_F(ArrangeScene, MoveAndSwapByNumberThenSaveTheOrder) {
     };
     // Each case starts from the order the one before left.
     const Case cases[] = {
-        {"MoveButton", 2, 4, {1, 3, 4, 2, 5}},
-        {"MoveButton", 4, 2, {1, 2, 3, 4, 5}},
-        {"MoveButton", 4, 2, {1, 4, 2, 3, 5}},
-        {"SwapButton", 1, 5, {5, 4, 2, 3, 1}},
+        {"MoveButton", 2, 4, {1, 3, 4, 2, 5}}, {"MoveButton", 4, 2, {1, 2, 3, 4, 5}},
+        {"MoveButton", 4, 2, {1, 4, 2, 3, 5}}, {"SwapButton", 1, 5, {5, 4, 2, 3, 1}},
         {"SwapButton", 1, 9, {5, 4, 2, 3, 1}},  // no slot 9: nothing moves
     };
     for (const Case& c : cases) {
@@ -548,7 +557,8 @@ class EditorDrop : public EditorScene {};
 TEST_F(EditorDrop, DroppedPicturesLoadOrConvert) {
     LevelEditorSceneController* e = OpenEditor();
     const fs::path file = content / "drop.png";
-    ASSERT_TRUE(LevelInfo::SaveLevelImagePng(test::LevelImage(2, test::Concat({test::Full(0, {9, 9}), test::Full(1, {9, 9})})), file));
+    ASSERT_TRUE(LevelInfo::SaveLevelImagePng(
+        test::LevelImage(2, test::Concat({test::Full(0, {9, 9}), test::Full(1, {9, 9})})), file));
     auto drop = [&] {
         engine::InputEvent ev;
         ev.type = engine::InputEvent::Type::FileDrop;

@@ -26,7 +26,8 @@ bool Symmetric(const LayerMatrix& g, SymmetryType mode) {
     for (int r = 0; r < g.rows(); ++r)
         for (int c = 0; c < g.columns(); ++c) {
             const int r2 = g.rows() - 1 - r, c2 = g.columns() - 1 - c;
-            if ((mode == SymmetryType::TwoHorizontal || mode == SymmetryType::Four) && g(r, c) != g(r2, c)) return false;
+            if ((mode == SymmetryType::TwoHorizontal || mode == SymmetryType::Four) && g(r, c) != g(r2, c))
+                return false;
             if ((mode == SymmetryType::TwoVertical || mode == SymmetryType::Four) && g(r, c) != g(r, c2)) return false;
         }
     return true;
@@ -161,8 +162,17 @@ struct Content {
 };
 
 TEST(LevelFilesTest, SaveNamesThatLeaveTheLevelsFolderAreRefused) {
-    const char* refused[] = {"", "../x", "a/b", "a\\b", "/etc/passwd", ".hidden", "..", "a..b", "name with space",
-                             "na\nme", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
+    const char* refused[] = {"",
+                             "../x",
+                             "a/b",
+                             "a\\b",
+                             "/etc/passwd",
+                             ".hidden",
+                             "..",
+                             "a..b",
+                             "name with space",
+                             "na\nme",
+                             "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
     for (const char* name : refused) EXPECT_TRUE(SaveNameProblem(name).has_value()) << '"' << name << '"';
     for (const char* name : {"7", "castle", "Castle_2", "spring-03"}) EXPECT_FALSE(SaveNameProblem(name)) << name;
 

@@ -16,8 +16,7 @@ int main() {
     if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     if (!r) return 1;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-    }
+    while (SDL_PollEvent(&e)) {}
     SDL_SetRenderDrawColor(r, 24, 22, 32, 255);
     SDL_RenderClear(r);
     SDL_RenderPresent(r);
