@@ -27,6 +27,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/SoftwareRenderDevice.h"
 #include "engine/ui/UiSystem.h"
+#include "services/FirebaseInit.h"
 
 namespace {
 
@@ -125,6 +126,17 @@ int main(int argc, char** argv) {
             options.sizeGiven = std::sscanf(windowSize.c_str(), "%dx%d", &options.width, &options.height) == 2;
         }
         code = engine::SdlRunner::Run(eng, ui, options);
+#ifndef KESTRUNE_FULL_TEARDOWN
+        // The record and settings are saved by now. What is left (scene trees, textures, fonts,
+        // the window and the GL driver) is memory and handles the system takes back at once;
+        // tearing them down one by one made quitting a third slower than a bare SDL program.
+        // The sanitizer build still tears everything down so the leak checks see our code.
+        kestrune::FirebaseInit::FinishBeforeExit();
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(code);
+#endif
     }
     return code;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PersistentSingleton.h"
+#include "services/JsonLinesAnalytics.h"
 
 namespace kestrune {
 
@@ -202,5 +203,13 @@ void FirebaseInit::OnDestroy() {
 }
 
 FirebaseInit::~FirebaseInit() { JoinWorker(); }
+
+void FirebaseInit::FinishBeforeExit() {
+    FirebaseInit* self = Singleton::Peek();
+    if (!self) return;
+    self->JoinWorker();
+    for (const auto& service : {self->mobileAnalytics, self->engineAnalytics})
+        if (auto* files = dynamic_cast<JsonLinesAnalytics*>(service.get())) files->Flush();
+}
 
 }  // namespace kestrune

@@ -89,6 +89,9 @@ public:
     [[nodiscard]] static std::int32_t CutTo32Bits(std::int64_t value);
     // Forgets the run's flags (tests and tools that run several engines in one process).
     static void ResetRunState();
+    // At the end of a run whose teardown is skipped: waits for the worker and writes out what the
+    // analytics services still queue, as the scene's destruction would.
+    static void FinishBeforeExit();
 
     void Awake() override;
     void Start() override;
