@@ -79,38 +79,6 @@ const Curl& TheCurl() {
 
 }  // namespace
 
-HttpRemoteConfig::HttpRemoteConfig(std::string url, std::filesystem::path cacheFile, double timeoutSeconds)
-    : url_(std::move(url)), cacheFile_(std::move(cacheFile)), timeoutSeconds_(timeoutSeconds) {}
-
-std::string HttpRemoteConfig::HostOf(const std::string& url) {
-    size_t start = url.find("://");
-    start = start == std::string::npos ? 0 : start + 3;
-    size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
-    if (!authority.empty() && authority.front() == '[') {
-        const size_t close = authority.find(']');
-        return authority.substr(0, close == std::string::npos ? std::string::npos : close + 1);
-    }
-    if (size_t colon = authority.find(':'); colon != std::string::npos) authority.erase(colon);
-    return authority;
-}
-
-std::optional<std::map<std::string, std::string>> HttpRemoteConfig::ParseValues(const std::string& body) {
-    Json j = Json::parse(body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    if (j.size() == 1 && j.contains("entries") && j["entries"].is_object()) j = j["entries"];
-    std::map<std::string, std::string> values;
-    for (const auto& [key, v] : j.items()) {
-        if (v.is_string()) values[key] = v.get<std::string>();
-        else if (v.is_number_integer()) values[key] = v.dump();
-        else if (v.is_number_float()) values[key] = v.dump();
-        else if (v.is_boolean()) values[key] = v.get<bool>() ? "true" : "false";
-        else return std::nullopt;  // nested objects or lists: not an answer of values
-    }
-    return values;
-}
-
 std::optional<HttpRemoteConfig::Cache> HttpRemoteConfig::ReadCache() const {
     if (cacheFile_.empty()) return std::nullopt;
     std::string text;

@@ -54,13 +54,7 @@ void LoadBehindFade(const std::string& scene) { SceneLoader::LoadLevel(scene, tr
 template <typename Popup>
 Popup* AddMenuPopup(engine::Node* parent, const std::string& name, engine::Vec2 size, engine::Node*& panel) {
     engine::Node* root = AddFullScreen(parent, name);
-    auto* popup = root->AddComponent<Popup>();
-    engine::Node* backdrop = AddFullScreen(root, "Backdrop");
-    backdrop->AddComponent<engine::CanvasGroup>()->alpha = 0.6f;
-    popup->imgBackground = AddImage(backdrop, engine::Color::Black());
-    panel = AddRect(root, "Panel", {0, 0}, size);
-    AddImage(panel, engine::Color::Rgba8(255, 246, 228));
-    popup->panelContent = panel;
+    auto* popup = AddPopupFrame<Popup>(root, panel, size);
     AddButton(panel, "CloseButton", "x", {size.x / 2 - 60, size.y / 2 - 60}, {90, 90})
         ->onClick.AddListener({popup, &PopupBaseController::OnCloseClicked});
     root->SetActive(false);

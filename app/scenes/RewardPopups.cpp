@@ -25,26 +25,13 @@ const engine::Color kInk = engine::Color::Rgba8(90, 60, 40);
 const engine::Color kGrey = engine::Color::Rgba8(200, 200, 210);
 const engine::Color kGreen = engine::Color::Rgba8(150, 215, 120);
 
-// The usual popup frame on the popup's own component: backdrop, panel; hidden until shown.
-template <typename Popup>
-Popup* AddFrame(engine::Node* root, engine::Node*& panel, engine::Vec2 size) {
-    auto* popup = root->AddComponent<Popup>();
-    engine::Node* backdrop = AddFullScreen(root, "Backdrop");
-    backdrop->AddComponent<engine::CanvasGroup>()->alpha = 0.6f;
-    popup->imgBackground = AddImage(backdrop, engine::Color::Black());
-    panel = AddRect(root, "Panel", {0, 0}, size);
-    AddImage(panel, engine::Color::Rgba8(255, 246, 228));
-    popup->panelContent = panel;
-    return popup;
-}
-
 }  // namespace
 
 void BuildNoticePopup(engine::Node& n) {
     n.StretchToParent();
     n.AddComponent<engine::Canvas>()->sortingOrder = kNoticeSortingOrder;
     engine::Node* panel = nullptr;
-    auto* popup = AddFrame<PopupNoticeController>(&n, panel, {860, 820});
+    auto* popup = AddPopupFrame<PopupNoticeController>(&n, panel, {860, 820});
     popup->_title = AddLabel(panel, "Title", "", {0, 300}, {780, 110}, 68, kInk);
     engine::Node* icon = AddRect(panel, "IconContainer", {0, 150}, {160, 160});
     popup->iconContainer = icon;
@@ -70,7 +57,7 @@ void BuildRewardPopup(engine::Node& n) {
     n.StretchToParent();
     n.AddComponent<engine::Canvas>()->sortingOrder = kNoticeSortingOrder;
     engine::Node* panel = nullptr;
-    auto* popup = AddFrame<PopupRewardController>(&n, panel, {800, 880});
+    auto* popup = AddPopupFrame<PopupRewardController>(&n, panel, {800, 880});
     popup->txtTitle = AddLabel(panel, "Title", "", {0, 320}, {720, 110}, 72, kInk);
     engine::Node* icon = AddRect(panel, "Icon", {0, 110}, {240, 240});
     popup->imgIcon = AddImage(icon, engine::Color::White(), false);
@@ -98,7 +85,7 @@ PopupBoosterController* AddBooster(engine::Node* root, const std::string& name, 
                                    const std::string& cancelTerm) {
     engine::Node* popupRoot = AddFullScreen(root, name);
     engine::Node* panel = nullptr;
-    auto* popup = AddFrame<PopupBoosterController>(popupRoot, panel, {860, 940});
+    auto* popup = AddPopupFrame<PopupBoosterController>(popupRoot, panel, {860, 940});
     popup->boostCount = boostCount;
     struct Page {
         HelpItemType type;
@@ -136,7 +123,7 @@ PopupBoosterController* AddBooster(engine::Node* root, const std::string& name, 
 AddCellScreenController* AddAddCellScreen(engine::Node* root) {
     engine::Node* popupRoot = AddFullScreen(root, "PopupAddCell");
     engine::Node* panel = nullptr;
-    auto* popup = AddFrame<AddCellScreenController>(popupRoot, panel, {860, 760});
+    auto* popup = AddPopupFrame<AddCellScreenController>(popupRoot, panel, {860, 760});
     AddTermLabel(panel, "Title", "oneMoreCell", {0, 270}, {780, 110}, 72, kInk);
     AddTermLabel(panel, "Line", "oneMoreCellLine", {0, 80}, {780, 180}, 46, kInk);
     AddTermButton(panel, "GetFreeButton", "watchVideo", {0, -130}, {560, 140}, kGreen)

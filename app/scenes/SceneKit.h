@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/LocalizedText.h"
@@ -76,6 +77,20 @@ inline engine::Button* AddTermButton(engine::Node* parent, const std::string& na
     engine::Button* b = AddButton(parent, name, Translate(term), pos, size, color);
     b->node()->FindChild("Caption")->AddComponent<LocalizedText>()->term = term;
     return b;
+}
+
+// The popups' shared frame on the popup's own component: a dimming backdrop that takes every tap
+// behind the panel, and the panel. `Popup` is a PopupBaseController.
+template <typename Popup>
+Popup* AddPopupFrame(engine::Node* root, engine::Node*& panel, engine::Vec2 size) {
+    auto* popup = root->AddComponent<Popup>();
+    engine::Node* backdrop = AddFullScreen(root, "Backdrop");
+    backdrop->AddComponent<engine::CanvasGroup>()->alpha = 0.6f;
+    popup->imgBackground = AddImage(backdrop, engine::Color::Black());
+    panel = AddRect(root, "Panel", {0, 0}, size);
+    AddImage(panel, engine::Color::Rgba8(255, 246, 228));
+    popup->panelContent = panel;
+    return popup;
 }
 
 }  // namespace kestrune::scenekit

@@ -96,14 +96,8 @@ template <typename Popup>
 Popup* AddServicePopup(engine::Node* parent, const std::string& name, const std::string& titleTerm,
                        engine::Node*& panel, engine::Vec2 size = {860, 900}) {
     engine::Node* root = AddFullScreen(parent, name);
-    auto* popup = root->AddComponent<Popup>();
-    engine::Node* backdrop = AddFullScreen(root, "Backdrop");
-    backdrop->AddComponent<engine::CanvasGroup>()->alpha = 0.6f;
-    popup->imgBackground = AddImage(backdrop, engine::Color::Black());
-    panel = AddRect(root, "Panel", {0, 0}, size);
-    AddImage(panel, engine::Color::Rgba8(255, 246, 228));
+    auto* popup = AddPopupFrame<Popup>(root, panel, size);
     AddTermLabel(panel, "Title", titleTerm, {0, size.y / 2 - 110}, {size.x - 80, 120}, 68, kInk);
-    popup->panelContent = panel;
     root->SetActive(false);
     return popup;
 }
