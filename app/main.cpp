@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
     if (seed >= 0) engine::Random::Seed(static_cast<std::uint32_t>(seed));
     else engine::Random::SeedFromDevice();
 
+    // Before anything starts a thread (the catalogue reads its levels on several).
+    if (!headless && !clearSave) engine::SdlRunner::StartVideo();
+
     std::filesystem::path assets = app::FindAssetRoot(argv[0]);
     std::filesystem::path dir = dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(dataDir);
     engine::JsonFileSettingsStore settings(dir / "settings.json");

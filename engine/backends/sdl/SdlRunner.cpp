@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "engine/backends/sdl/SdlAudioManager.h"
 #include "engine/backends/sdl/SdlEventTranslator.h"
@@ -24,6 +25,15 @@
 
 namespace engine {
 namespace {
+
+// StartVideo's connection, not yet taken over by a window run.
+bool g_videoStarted = false;
+
+bool InitVideo() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click on the window counts
+    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -117,9 +127,9 @@ private:
 };
 
 bool Session::Open() {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click on the window counts
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // The session's destructor ends the connection, whoever made it.
+    const bool started = std::exchange(g_videoStarted, false);
+    if (!started && !InitVideo()) {
         Log::Error("No window can be opened ({}); run with --headless where there is no display", SDL_GetError());
         return false;
     }
@@ -349,6 +359,10 @@ int Session::Finish() {
 }
 
 }  // namespace
+
+void SdlRunner::StartVideo() {
+    if (!g_videoStarted) g_videoStarted = InitVideo();
+}
 
 int SdlRunner::Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options) {
     auto session = std::make_shared<Session>(engine, ui, options);

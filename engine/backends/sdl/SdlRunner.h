@@ -39,6 +39,13 @@ public:
     // could not be written. In the browser it does not return.
     static int Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options);
 
+    // Connects to the display ahead of Run, while the process has a single thread. Xlib reads
+    // the locale's compose table a character at a time; once any other thread exists each of
+    // those reads takes a lock, which made the connection several milliseconds slower than in a
+    // bare SDL program. Optional: Run connects by itself when this was not called (or failed),
+    // and it takes over the connection either way.
+    static void StartVideo();
+
     // The settings key of the remembered window placement ("x,y,width,height,fullscreen").
     static constexpr const char* kPlacementKey = "WindowPlacement";
 };
