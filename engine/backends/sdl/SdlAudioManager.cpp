@@ -3,15 +3,35 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/core/Log.h"
 
+// Every SDL_mixer function the manager calls. The names of the table's members are the
+// functions' names without "Mix_".
+#define KESTRUNE_MIX_FUNCTIONS(X)                                                                        \
+    X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(HookMusicFinished) X(HaltChannel) \
+    X(HaltMusic) X(FreeMusic) X(FreeChunk) X(LoadWAV_RW) X(PlayChannelTimed) X(Volume) X(Pause)        \
+    X(Resume) X(LoadMUS) X(PlayMusic) X(PauseMusic) X(ResumeMusic) X(PlayingMusic) X(VolumeMusic)
+
 namespace engine {
+
+struct MixerApi {
+#define KESTRUNE_MIX_MEMBER(name) decltype(&Mix_##name) name = nullptr;
+    KESTRUNE_MIX_FUNCTIONS(KESTRUNE_MIX_MEMBER)
+#undef KESTRUNE_MIX_MEMBER
+    std::string error;  // why it is not there; empty when it is
+};
+
 namespace {
 // Set from SDL_mixer's audio thread when a track ends; read by Pump on the main thread.
 // The one mixer of the process, like the device it stands for.
@@ -20,9 +40,57 @@ void OnMusicFinished() { gTrackEnded = true; }
 
 int MixVolume(float v) { return static_cast<int>(std::lround(Clamp01(v) * MIX_MAX_VOLUME)); }
 
-bool OpenDevice() {
+#ifdef __EMSCRIPTEN__
+// The browser build links the mixer statically.
+const MixerApi& TheMixer(const std::string&) {
+    static const MixerApi api = [] {
+        MixerApi m;
+#define KESTRUNE_MIX_TAKE(name) m.name = &Mix_##name;
+        KESTRUNE_MIX_FUNCTIONS(KESTRUNE_MIX_TAKE)
+#undef KESTRUNE_MIX_TAKE
+        return m;
+    }();
+    return api;
+}
+#else
+template <typename F>
+bool Find(void* lib, const char* name, F& out) {
+    out = reinterpret_cast<F>(::dlsym(lib, name));
+    return out != nullptr;
+}
+
+MixerApi LoadMixer(const std::string& file) {
+    MixerApi m;
+    // Never closed: the device, its audio thread and the decoders live to the process's end.
+    void* lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* e = ::dlerror();
+        m.error = "the sound library " + file + " could not be loaded (" + (e ? e : "unknown error") + ")";
+        return m;
+    }
+    std::string missing;
+#define KESTRUNE_MIX_FIND(name) \
+    if (!Find(lib, "Mix_" #name, m.name) && missing.empty()) missing = "Mix_" #name;
+    KESTRUNE_MIX_FUNCTIONS(KESTRUNE_MIX_FIND)
+#undef KESTRUNE_MIX_FIND
+    if (!missing.empty()) m.error = "the sound library " + file + " lacks " + missing;
+    return m;
+}
+
+// Loaded once per file and process (from whichever loader thread comes first).
+const MixerApi& TheMixer(const std::string& file) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<MixerApi>> loaded;
+    std::lock_guard lock(mutex);
+    auto& api = loaded[file];
+    if (!api) api = std::make_unique<MixerApi>(LoadMixer(file));
+    return *api;
+}
+#endif
+
+bool OpenDevice(const MixerApi& mix) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -30,62 +98,129 @@ bool OpenDevice() {
 }
 }  // namespace
 
-SdlAudioManager::SdlAudioManager(std::filesystem::path soundFolder) : folder_(std::move(soundFolder)) {
+SdlAudioManager::SdlAudioManager(std::filesystem::path soundFolder, std::string mixerLibrary)
+    : folder_(std::move(soundFolder)), library_(std::move(mixerLibrary)) {
     std::error_code ec;
     for (auto& entry : std::filesystem::directory_iterator(folder_ / "Music", ec)) {
         auto ext = entry.path().extension();
         if (entry.is_regular_file(ec) && (ext == ".ogg" || ext == ".wav")) playlist_.push_back(entry.path());
     }
     std::sort(playlist_.begin(), playlist_.end());
+    mayHaveDevice_ = SdlPlatform::MaySoundDeviceExist();
+    // Set here rather than by the loader: SDL's hints are a list without a lock, and the main
+    // thread reads them while the loader runs.
+    if (!mayHaveDevice_) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+#ifndef __EMSCRIPTEN__
+    loader_ = std::thread([this] {
+        Load();
+        loaded_.store(true, std::memory_order_release);
+    });
+#endif
 }
 
 SdlAudioManager::~SdlAudioManager() {
-    if (!tried_) return;
+    // Before anything else: the loader may still be opening the device. (The browser has no
+    // loader; what was never set up there is left alone.)
+#ifndef __EMSCRIPTEN__
+    JoinLoader();
+#endif
+    if (!ready_) {
+        // Never set up (destroyed before a Pump): close what the loader opened, quietly.
+        mix_ = loadedState_.api;
+        open_ = loadedState_.open;
+    }
+    if (!mix_) return;
     if (open_) {
         // Halting takes SDL_mixer's audio lock: after it, the audio thread touches no chunk.
-        Mix_HookMusicFinished(nullptr);
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mix_->HookMusicFinished(nullptr);
+        mix_->HaltChannel(-1);
+        mix_->HaltMusic();
     }
-    if (music_) Mix_FreeMusic(music_);
+    if (music_) mix_->FreeMusic(music_);
     for (auto& [id, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
+        if (c) mix_->FreeChunk(c);
     if (open_ && !leaveDeviceOpen_) {
-        Mix_CloseAudio();
+        mix_->CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (!leaveDeviceOpen_) Mix_Quit();
+    if (!leaveDeviceOpen_) mix_->Quit();
 }
 
 void SdlAudioManager::LeaveDeviceOpenAtExit() { leaveDeviceOpen_ = true; }
 
-void SdlAudioManager::Open() { (void)EnsureOpen(); }
+// On the loader thread (in the browser, on the one thread at first use). SDL's error text is
+// kept per thread, so it is taken here for the main thread to log.
+void SdlAudioManager::Load() {
+    const MixerApi& api = TheMixer(library_);
+    if (!api.error.empty()) {
+        loadedState_.libraryError = api.error;
+        return;
+    }
+    loadedState_.api = &api;
+    api.Init(MIX_INIT_OGG);
+    if (OpenDevice(api)) loadedState_.open = true;
+    else loadedState_.why = mayHaveDevice_ ? SDL_GetError() : "no sound card and no sound server";
+}
 
-bool SdlAudioManager::EnsureOpen() {
-    if (tried_) return open_;
-    tried_ = true;
-    Mix_Init(MIX_INIT_OGG);
-    bool probe = SdlPlatform::MaySoundDeviceExist();
-    if (probe && OpenDevice()) {
+void SdlAudioManager::JoinLoader() {
+#ifdef __EMSCRIPTEN__
+    if (loaded_) return;
+    Load();
+    loaded_ = true;
+#else
+    if (loader_.joinable()) loader_.join();
+#endif
+}
+
+void SdlAudioManager::WaitForLoader() { JoinLoader(); }
+
+void SdlAudioManager::Open() { FinishSetUp(); }
+
+bool SdlAudioManager::Ready() {
+#ifdef __EMSCRIPTEN__
+    // No loader thread: the first sound or music sets up, as the page's audio wants a gesture.
+    FinishSetUp();
+#endif
+    return ready_;
+}
+
+void SdlAudioManager::FinishSetUp() {
+    if (ready_) return;
+    JoinLoader();
+    ready_ = true;
+    const Loaded& got = loadedState_;
+    mix_ = got.api;
+    silent_ = true;
+    if (!mix_) {
+        Log::Warning("No sound: {}; the game runs without sound", got.libraryError);
+    } else if (got.open && mayHaveDevice_) {
         open_ = true;
+        silent_ = false;
     } else {
-        std::string why = probe ? SDL_GetError() : "no sound card and no sound server";
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        open_ = OpenDevice();
-        silent_ = true;
+        std::string why = got.open ? "no sound card and no sound server" : got.why;
+        // A device may exist but did not open: the dummy driver stands in. Cheap, and rare
+        // enough to be done here, where setting the hint races with nothing.
+        if (!got.open && mayHaveDevice_) {
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            open_ = OpenDevice(*mix_);
+        } else {
+            open_ = got.open;
+        }
         if (open_) Log::Warning("No sound device ({}); sound plays silently on the dummy driver", why);
         else Log::Warning("No sound device ({}) and no dummy driver either; the game runs without sound", why);
     }
-    if (open_) {
-        Mix_AllocateChannels(16);
-        Mix_HookMusicFinished(&OnMusicFinished);
-        ApplyVolumes();
-        if (paused_) {
-            Mix_Pause(-1);
-            Mix_PauseMusic();
-        }
+    std::deque<std::string> queued;
+    queued.swap(queued_);
+    if (!open_) return;
+    mix_->AllocateChannels(16);
+    mix_->HookMusicFinished(&OnMusicFinished);
+    ApplyVolumes();
+    if (paused_) {
+        mix_->Pause(-1);
+        mix_->PauseMusic();
     }
-    return open_;
+    for (const std::string& id : queued) PlayNow(id);
+    if (musicOn_ && !playlist_.empty()) StartTrack(track_);
 }
 
 Mix_Chunk* SdlAudioManager::Chunk(const std::string& id) {
@@ -97,7 +232,7 @@ Mix_Chunk* SdlAudioManager::Chunk(const std::string& id) {
         std::filesystem::path file = folder_ / (id + ext);
         std::error_code ec;
         if (!std::filesystem::exists(file, ec)) continue;
-        c = Mix_LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
+        c = mix_->LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1);
         if (c) break;
         tried = fmt::format(" ({} is not a sound SDL_mixer reads: {})", file.string(), SDL_GetError());
     }
@@ -107,33 +242,44 @@ Mix_Chunk* SdlAudioManager::Chunk(const std::string& id) {
 }
 
 void SdlAudioManager::Play(const std::string& soundId) {
-    if (soundId.empty() || !EnsureOpen()) return;
-    Mix_Chunk* c = Chunk(soundId);
+    if (soundId.empty()) return;
+    if (!Ready()) {
+        // Played a few milliseconds late by the Pump that finishes the set-up, not lost.
+        queued_.push_back(soundId);
+        if (queued_.size() > kMaxQueuedSounds) queued_.pop_front();
+        return;
+    }
+    if (open_) PlayNow(soundId);
+}
+
+void SdlAudioManager::PlayNow(const std::string& id) {
+    Mix_Chunk* c = Chunk(id);
     if (!c) return;
-    int channel = Mix_PlayChannelTimed(-1, c, 0, -1);
+    int channel = mix_->PlayChannelTimed(-1, c, 0, -1);
     if (channel >= 0) {
-        Mix_Volume(channel, MixVolume(sfxVolume_));
-        if (paused_) Mix_Pause(channel);
+        ++soundsStarted_;
+        mix_->Volume(channel, MixVolume(sfxVolume_));
+        if (paused_) mix_->Pause(channel);
     }
 }
 
 void SdlAudioManager::StartTrack(size_t index) {
     if (music_) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(music_);
+        mix_->HaltMusic();
+        mix_->FreeMusic(music_);
         music_ = nullptr;
     }
     gTrackEnded = false;
     // Try each track once, starting at `index`, until one plays.
     for (size_t k = 0; k < playlist_.size(); ++k) {
         track_ = (index + k) % playlist_.size();
-        music_ = Mix_LoadMUS(playlist_[track_].string().c_str());
-        if (music_ && Mix_PlayMusic(music_, 1) == 0) {
-            if (paused_) Mix_PauseMusic();
+        music_ = mix_->LoadMUS(playlist_[track_].string().c_str());
+        if (music_ && mix_->PlayMusic(music_, 1) == 0) {
+            if (paused_) mix_->PauseMusic();
             return;
         }
         Log::Warning("Music '{}' does not play: {}", playlist_[track_].string(), SDL_GetError());
-        if (music_) Mix_FreeMusic(music_);
+        if (music_) mix_->FreeMusic(music_);
         music_ = nullptr;
     }
 }
@@ -145,25 +291,29 @@ void SdlAudioManager::PlayMusicPlaylist() {
         playlistReported_ = true;
         return;
     }
-    if (!EnsureOpen() || (music_ && Mix_PlayingMusic())) return;
+    // Before the set-up is finished, the Pump that finishes it starts the music.
+    if (!Ready() || !open_ || (music_ && mix_->PlayingMusic())) return;
     StartTrack(track_);
 }
 
 void SdlAudioManager::StopMusic() {
     musicOn_ = false;
-    if (open_) Mix_HaltMusic();
+    if (live()) mix_->HaltMusic();
     gTrackEnded = false;
 }
 
 void SdlAudioManager::Pump() {
-    if (!open_ || !gTrackEnded.exchange(false)) return;
+#ifndef __EMSCRIPTEN__
+    if (!ready_ && loaded_.load(std::memory_order_acquire)) FinishSetUp();
+#endif
+    if (!live() || !gTrackEnded.exchange(false)) return;
     if (musicOn_ && !playlist_.empty()) StartTrack(track_ + 1);
 }
 
 void SdlAudioManager::ApplyVolumes() {
-    if (!open_) return;
-    Mix_VolumeMusic(MixVolume(musicVolume_));
-    Mix_Volume(-1, MixVolume(sfxVolume_));
+    if (!live()) return;
+    mix_->VolumeMusic(MixVolume(musicVolume_));
+    mix_->Volume(-1, MixVolume(sfxVolume_));
 }
 
 void SdlAudioManager::SetCategoryVolume(const std::string& category, float volume) {
@@ -181,16 +331,16 @@ float SdlAudioManager::GetCategoryVolume(const std::string& category) const {
 
 void SdlAudioManager::PauseAll() {
     paused_ = true;
-    if (!open_) return;
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    if (!live()) return;
+    mix_->Pause(-1);
+    mix_->PauseMusic();
 }
 
 void SdlAudioManager::ResumeAll() {
     paused_ = false;
-    if (!open_) return;
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
+    if (!live()) return;
+    mix_->Resume(-1);
+    mix_->ResumeMusic();
 }
 
 }  // namespace engine

@@ -3,16 +3,24 @@
 // every .ogg/.wav in <folder>/Music, in name order, played one after another and round again.
 // The "Music" volume scales the music, "SFX" every effect; PauseAll/ResumeAll hold everything.
 //
-// The device is opened when the first sound or music is asked for, so the first frame never waits
-// for it. Without a sound device (no card, a container, CI) it opens
-// SDL's dummy driver instead and goes on silently; that is logged once and never fatal. A sound
-// id with no file is logged once.
+// SDL_mixer is not linked: its tree of decoders (fluidsynth, glib, jack, sndfile, ...) cost every
+// start about 3 ms before main. The constructor starts a loader thread that loads the library
+// (dlopen), starts its decoders and opens the device, so neither the process start nor the first
+// frame waits for it. Until the loader is done, sounds asked for are queued (the last 16) and
+// music is only noted; the first Pump after it finishes the set-up, plays the queue and starts
+// the music. Without a sound device (no card, a container, CI) it opens SDL's dummy driver
+// instead and goes on silently; without the library it runs without sound. Either is logged
+// once and never fatal. A sound id with no file is logged once.
+// The browser build links SDL_mixer statically and sets up on first use, on the one thread.
 #pragma once
 
+#include <atomic>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/AudioManager.h"
@@ -22,9 +30,16 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
 
+struct MixerApi;  // SDL_mixer's functions, looked up once per process
+
 class SdlAudioManager : public AudioManager {
 public:
-    explicit SdlAudioManager(std::filesystem::path soundFolder);
+    static constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+    // How many sounds asked for before the device is ready are kept (the latest ones).
+    static constexpr size_t kMaxQueuedSounds = 16;
+
+    // `mixerLibrary` is the file the mixer is loaded from (tests name one that does not exist).
+    explicit SdlAudioManager(std::filesystem::path soundFolder, std::string mixerLibrary = kMixerLibrary);
     ~SdlAudioManager() override;
     SdlAudioManager(const SdlAudioManager&) = delete;
     SdlAudioManager& operator=(const SdlAudioManager&) = delete;
@@ -37,35 +52,64 @@ public:
     void PauseAll() override;
     void ResumeAll() override;
 
-    // Moves the playlist on when a track has ended (the main loop calls it every frame:
-    // SDL_mixer's "music finished" callback runs on the audio thread, which must not start music).
+    // Called by the main loop every frame: finishes the set-up once the loader is done (playing
+    // what was asked for meanwhile), and moves the playlist on when a track has ended
+    // (SDL_mixer's "music finished" callback runs on the audio thread, which must not start music).
     void Pump();
 
-    // Opens the device now (it is otherwise opened by the first sound).
+    // Waits for the loader and finishes the set-up now (it is otherwise finished by a Pump).
     void Open();
+    // Waits for the loader without finishing the set-up: the next Pump or Open does that.
+    void WaitForLoader();
     // The process is about to end: closing the device would wait for SDL to drain two buffers
     // on its audio thread (about 46 ms), so the destructor stops every sound but leaves the
     // device to the end of the process.
     void LeaveDeviceOpenAtExit();
-    // Whether a device (real or dummy) is open, and whether it is the dummy one.
+    // Whether the set-up is finished with a device (real or dummy) open, and whether it is the
+    // dummy one (or none at all). Both are false until the set-up is finished.
     [[nodiscard]] bool open() const { return open_; }
     [[nodiscard]] bool silent() const { return silent_; }
     [[nodiscard]] const std::vector<std::filesystem::path>& playlist() const { return playlist_; }
+    // How many sounds were handed to a mixer channel, and whether a track is loaded and started.
+    [[nodiscard]] int soundsStarted() const { return soundsStarted_; }
+    [[nodiscard]] bool musicStarted() const { return music_ != nullptr; }
 
 private:
-    bool EnsureOpen();
+    // What the loader thread found; written by it alone, read after it is joined.
+    struct Loaded {
+        const MixerApi* api = nullptr;
+        std::string libraryError;  // why the library is not there
+        bool open = false;         // the device (real, or the dummy one when no device may exist)
+        std::string why;           // why the real device did not open
+    };
+
+    void Load();
+    void JoinLoader();
+    bool Ready();
+    void FinishSetUp();
+    void PlayNow(const std::string& id);
     Mix_Chunk* Chunk(const std::string& id);
     void StartTrack(size_t index);
     void ApplyVolumes();
+    [[nodiscard]] bool live() const { return ready_ && open_; }
 
     std::filesystem::path folder_;
-    bool tried_ = false;
+    std::string library_;
+    bool mayHaveDevice_ = true;
+    std::thread loader_;
+    std::atomic<bool> loaded_{false};  // set by the loader when it is done
+    Loaded loadedState_;
+
+    const MixerApi* mix_ = nullptr;
+    bool ready_ = false;
     bool leaveDeviceOpen_ = false;
     bool open_ = false;
     bool silent_ = false;
     bool paused_ = false;
     bool musicOn_ = false;
     float musicVolume_ = 1, sfxVolume_ = 1;
+    std::deque<std::string> queued_;
+    int soundsStarted_ = 0;
     std::map<std::string, Mix_Chunk*> chunks_;  // null: known missing
     std::vector<std::filesystem::path> playlist_;
     size_t track_ = 0;

@@ -1,5 +1,7 @@
 // The SDL_mixer audio manager where there is no sound card (as on CI): it must come up on the
 // dummy driver, say so once, play and pause without failing, and report sounds it cannot find.
+// The mixer is loaded and the device opened on a loader thread: what is asked for before it is
+// done must be played once it is, once, and a missing library must only cost the sound.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,7 +65,8 @@ TEST_F(SdlAudio, RunsSilentlyWithoutADeviceAndReportsMissingSoundsOnce) {
     EXPECT_FLOAT_EQ(audio.GetCategoryVolume(AudioManager::kMusic), 0.25f);
     EXPECT_FLOAT_EQ(audio.GetCategoryVolume(AudioManager::kSfx), 1);
 
-    audio.Play("popup");  // opens the device (a real one, or the dummy driver)
+    audio.Play("popup");  // queued until the device is ready
+    audio.Open();         // waits for it (a real one, or the dummy driver)
     EXPECT_TRUE(audio.open() || audio.silent());
     if (audio.silent()) {
         EXPECT_GE(h.log().Count("sound", LogLevel::Warning), 1) << "a silent run says why";
@@ -82,6 +85,70 @@ TEST_F(SdlAudio, RunsSilentlyWithoutADeviceAndReportsMissingSoundsOnce) {
     audio.Pump();
     // The "no device" warning is written once, not per sound.
     EXPECT_LE(h.log().Count("No sound device", LogLevel::Warning), 1);
+}
+
+TEST_F(SdlAudio, WhatIsAskedForBeforeTheDeviceIsReadyStartsOnThePumpAfterIt) {
+    Harness h;
+    SdlAudioManager audio(dir);
+    audio.PauseAll();
+    audio.ResumeAll();
+    audio.PlayMusicPlaylist();
+    // More than the queue keeps: the oldest are dropped, the latest 16 kept (one of them missing).
+    for (size_t i = 0; i < SdlAudioManager::kMaxQueuedSounds + 4; ++i) audio.Play("popup");
+    audio.Play("nope");
+    audio.WaitForLoader();
+    EXPECT_FALSE(audio.open() || audio.silent()) << "only a Pump finishes the set-up";
+    EXPECT_EQ(audio.soundsStarted(), 0);
+    EXPECT_FALSE(audio.musicStarted());
+
+    audio.Pump();
+    ASSERT_TRUE(audio.open()) << "no device, not even the dummy one";
+    const int kept = static_cast<int>(SdlAudioManager::kMaxQueuedSounds) - 1;
+    EXPECT_EQ(audio.soundsStarted(), kept);
+    EXPECT_TRUE(audio.musicStarted());
+    EXPECT_EQ(h.log().Count("Sound 'nope' not found", LogLevel::Warning), 1);
+    audio.Pump();  // the queue is played once
+    EXPECT_EQ(audio.soundsStarted(), kept);
+    audio.Play("popup");  // once ready, straight to a channel
+    EXPECT_EQ(audio.soundsStarted(), kept + 1);
+}
+
+TEST_F(SdlAudio, DestroyedWhileTheLoaderRunsOrBeforeAnyPump) {
+    Harness h;
+    { SdlAudioManager audio(dir); }  // the loader is most likely still running
+    {
+        SdlAudioManager audio(dir);
+        audio.Play("popup");
+        audio.PlayMusicPlaylist();
+        audio.WaitForLoader();  // device open, set-up never finished
+    }
+    SdlAudioManager again(dir);  // and the mixer comes up again after both
+    again.Open();
+    EXPECT_TRUE(again.open());
+    again.Play("popup");
+    EXPECT_EQ(again.soundsStarted(), 1);
+}
+
+TEST_F(SdlAudio, WithoutTheMixerLibraryTheGameRunsWithoutSound) {
+    Harness h;
+    SdlAudioManager audio(dir, "libkestrune-no-such-mixer.so.0");
+    audio.Play("popup");
+    audio.PlayMusicPlaylist();
+    audio.Open();
+    EXPECT_FALSE(audio.open());
+    EXPECT_TRUE(audio.silent());
+    EXPECT_EQ(h.log().Count("libkestrune-no-such-mixer.so.0 could not be loaded", LogLevel::Warning), 1);
+    EXPECT_TRUE(h.log().Contains("runs without sound", LogLevel::Warning));
+    // Everything else goes on quietly.
+    audio.Play("popup");
+    audio.SetCategoryVolume(AudioManager::kSfx, 0.5f);
+    audio.PauseAll();
+    audio.ResumeAll();
+    audio.StopMusic();
+    audio.Pump();
+    EXPECT_EQ(audio.soundsStarted(), 0);
+    EXPECT_FALSE(audio.musicStarted());
+    EXPECT_EQ(h.log().Count("could not be loaded", LogLevel::Warning), 1);
 }
 
 }  // namespace
