@@ -111,10 +111,18 @@ SdlAudioManager::SdlAudioManager(std::filesystem::path soundFolder, std::string 
     // thread reads them while the loader runs.
     if (!mayHaveDevice_) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
 #ifndef __EMSCRIPTEN__
-    loader_ = std::thread([this] {
-        Load();
-        loaded_.store(true, std::memory_order_release);
-    });
+    loader_ = SDL_CreateThread(
+        [](void* self) {
+            auto* me = static_cast<SdlAudioManager*>(self);
+            me->Load();
+            me->loaded_.store(true, std::memory_order_release);
+            return 0;
+        },
+        "kestrune-audio", this);
+    if (loader_) return;
+    Log::Warning("The sound set-up runs on the main thread: no thread for it ({})", SDL_GetError());
+    Load();
+    loaded_ = true;
 #endif
 }
 
@@ -168,7 +176,9 @@ void SdlAudioManager::JoinLoader() {
     Load();
     loaded_ = true;
 #else
-    if (loader_.joinable()) loader_.join();
+    if (!loader_) return;
+    SDL_WaitThread(loader_, nullptr);
+    loader_ = nullptr;
 #endif
 }
 

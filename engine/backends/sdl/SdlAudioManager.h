@@ -11,6 +11,8 @@
 // the music. Without a sound device (no card, a container, CI) it opens SDL's dummy driver
 // instead and goes on silently; without the library it runs without sound. Either is logged
 // once and never fatal. A sound id with no file is logged once.
+// Construct it after SdlRunner::StartVideo: the loader initialises SDL's audio while the main
+// thread goes on, and SDL's set-up functions and hints take no lock.
 // The browser build links SDL_mixer statically and sets up on first use, on the one thread.
 #pragma once
 
@@ -20,13 +22,13 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/platform/AudioManager.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
+struct SDL_Thread;
 
 namespace engine {
 
@@ -96,7 +98,9 @@ private:
     std::filesystem::path folder_;
     std::string library_;
     bool mayHaveDevice_ = true;
-    std::thread loader_;
+    // An SDL thread rather than a std::thread: SDL frees what it keeps per thread (the error
+    // text) only for threads it started.
+    SDL_Thread* loader_ = nullptr;
     std::atomic<bool> loaded_{false};  // set by the loader when it is done
     Loaded loadedState_;
 
