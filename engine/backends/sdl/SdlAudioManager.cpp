@@ -106,11 +106,16 @@ SdlAudioManager::SdlAudioManager(std::filesystem::path soundFolder, std::string 
         if (entry.is_regular_file(ec) && (ext == ".ogg" || ext == ".wav")) playlist_.push_back(entry.path());
     }
     std::sort(playlist_.begin(), playlist_.end());
+}
+
+void SdlAudioManager::StartLoader() {
+#ifndef __EMSCRIPTEN__
+    if (loaderStarted_) return;
+    loaderStarted_ = true;
     mayHaveDevice_ = SdlPlatform::MaySoundDeviceExist();
     // Set here rather than by the loader: SDL's hints are a list without a lock, and the main
     // thread reads them while the loader runs.
     if (!mayHaveDevice_) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-#ifndef __EMSCRIPTEN__
     loader_ = SDL_CreateThread(
         [](void* self) {
             auto* me = static_cast<SdlAudioManager*>(self);
@@ -127,10 +132,10 @@ SdlAudioManager::SdlAudioManager(std::filesystem::path soundFolder, std::string 
 }
 
 SdlAudioManager::~SdlAudioManager() {
-    // Before anything else: the loader may still be opening the device. (The browser has no
-    // loader; what was never set up there is left alone.)
+    // Before anything else: the loader may still be opening the device. (A loader never started,
+    // and in the browser what was never set up, is left alone.)
 #ifndef __EMSCRIPTEN__
-    JoinLoader();
+    if (loaderStarted_) JoinLoader();
 #endif
     if (!ready_) {
         // Never set up (destroyed before a Pump): close what the loader opened, quietly.
@@ -173,9 +178,11 @@ void SdlAudioManager::Load() {
 void SdlAudioManager::JoinLoader() {
 #ifdef __EMSCRIPTEN__
     if (loaded_) return;
+    mayHaveDevice_ = SdlPlatform::MaySoundDeviceExist();
     Load();
     loaded_ = true;
 #else
+    StartLoader();
     if (!loader_) return;
     SDL_WaitThread(loader_, nullptr);
     loader_ = nullptr;
@@ -314,6 +321,11 @@ void SdlAudioManager::StopMusic() {
 
 void SdlAudioManager::Pump() {
 #ifndef __EMSCRIPTEN__
+    // The first Pump comes before the first frame is shown: the loader starts with the second.
+    // Its dlopen and device opening map a dozen libraries, and beside the start-up's own work
+    // (threads started, pages touched, the GL driver loaded) that held the main thread up by
+    // about as much as it saved.
+    if (!loaderStarted_ && ++pumps_ > 1) StartLoader();
     if (!ready_ && loaded_.load(std::memory_order_acquire)) FinishSetUp();
 #endif
     if (!live() || !gTrackEnded.exchange(false)) return;

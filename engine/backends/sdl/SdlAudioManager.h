@@ -4,15 +4,15 @@
 // The "Music" volume scales the music, "SFX" every effect; PauseAll/ResumeAll hold everything.
 //
 // SDL_mixer is not linked: its tree of decoders (fluidsynth, glib, jack, sndfile, ...) cost every
-// start about 3 ms before main. The constructor starts a loader thread that loads the library
-// (dlopen), starts its decoders and opens the device, so neither the process start nor the first
-// frame waits for it. Until the loader is done, sounds asked for are queued (the last 16) and
-// music is only noted; the first Pump after it finishes the set-up, plays the queue and starts
-// the music. Without a sound device (no card, a container, CI) it opens SDL's dummy driver
+// start about 3 ms before main. Once the first frame is shown (the second Pump), a loader thread
+// loads the library (dlopen), starts its decoders and opens the device, so neither the process
+// start nor the first frame waits for it. Until the loader is done, sounds asked for are queued
+// (the last 16) and music is only noted; the first Pump after it finishes the set-up, plays the
+// queue and starts the music (a frame or two late). Without a sound device (no card, a container, CI) it opens SDL's dummy driver
 // instead and goes on silently; without the library it runs without sound. Either is logged
 // once and never fatal. A sound id with no file is logged once.
-// Construct it after SdlRunner::StartVideo: the loader initialises SDL's audio while the main
-// thread goes on, and SDL's set-up functions and hints take no lock.
+// The loader initialises SDL's audio while the main thread goes on, and SDL's set-up functions
+// and hints take no lock: by the second Pump the window run has started SDL's video.
 // The browser build links SDL_mixer statically and sets up on first use, on the one thread.
 #pragma once
 
@@ -59,9 +59,11 @@ public:
     // (SDL_mixer's "music finished" callback runs on the audio thread, which must not start music).
     void Pump();
 
-    // Waits for the loader and finishes the set-up now (it is otherwise finished by a Pump).
+    // Starts the loader if no Pump has, waits for it and finishes the set-up now (it is
+    // otherwise finished by a Pump).
     void Open();
-    // Waits for the loader without finishing the set-up: the next Pump or Open does that.
+    // Starts the loader if no Pump has and waits for it, without finishing the set-up: the next
+    // Pump or Open does that.
     void WaitForLoader();
     // The process is about to end: closing the device would wait for SDL to drain two buffers
     // on its audio thread (about 46 ms), so the destructor stops every sound but leaves the
@@ -85,6 +87,7 @@ private:
         std::string why;           // why the real device did not open
     };
 
+    void StartLoader();
     void Load();
     void JoinLoader();
     bool Ready();
@@ -101,6 +104,8 @@ private:
     // An SDL thread rather than a std::thread: SDL frees what it keeps per thread (the error
     // text) only for threads it started.
     SDL_Thread* loader_ = nullptr;
+    bool loaderStarted_ = false;
+    int pumps_ = 0;
     std::atomic<bool> loaded_{false};  // set by the loader when it is done
     Loaded loadedState_;
 

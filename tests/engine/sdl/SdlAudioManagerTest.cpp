@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -113,19 +114,28 @@ TEST_F(SdlAudio, WhatIsAskedForBeforeTheDeviceIsReadyStartsOnThePumpAfterIt) {
     EXPECT_EQ(audio.soundsStarted(), kept + 1);
 }
 
-TEST_F(SdlAudio, DestroyedWhileTheLoaderRunsOrBeforeAnyPump) {
+TEST_F(SdlAudio, ThePumpsBringItUpAndItCanGoAtAnyStage) {
     Harness h;
-    { SdlAudioManager audio(dir); }  // the loader is most likely still running
+    { SdlAudioManager audio(dir); }  // no loader yet
+    {
+        SdlAudioManager audio(dir);
+        audio.Play("popup");
+        audio.Pump();
+        audio.Pump();  // the loader starts (the first frame is on screen) and is most likely running
+    }
     {
         SdlAudioManager audio(dir);
         audio.Play("popup");
         audio.PlayMusicPlaylist();
         audio.WaitForLoader();  // device open, set-up never finished
     }
-    SdlAudioManager again(dir);  // and the mixer comes up again after both
-    again.Open();
-    EXPECT_TRUE(again.open());
+    SdlAudioManager again(dir);  // the mixer comes up again after all of them, by Pumps alone
     again.Play("popup");
+    while (!again.open() && !again.silent()) {
+        again.Pump();
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(again.open());
     EXPECT_EQ(again.soundsStarted(), 1);
 }
 
