@@ -82,7 +82,7 @@ bool ReadPlacement(const SettingsStore* settings, Placement& p) {
 // belong to the services) the preparation runs here instead, before the renderer.
 class BesideRenderer {
 public:
-    explicit BesideRenderer(const std::function<void()>& work) : work_(work) {
+    explicit BesideRenderer(std::function<void()> work) : work_(std::move(work)) {
         if (!work_) return;
 #ifndef __EMSCRIPTEN__
         try {
@@ -113,7 +113,7 @@ private:
         }
     }
 
-    const std::function<void()>& work_;
+    std::function<void()> work_;
     std::exception_ptr failure_;
     std::thread thread_;
 };
