@@ -94,8 +94,11 @@ int main(int argc, char** argv) {
     else audio = std::make_unique<engine::SdlAudioManager>(assets / "Assets" / "Sounds");
     engine::DesktopUrlOpener urls;
     engine::CsvLocalization localization;
-    // A missing or broken table is logged; texts then show their term keys.
-    (void)localization.LoadFromFile((assets / "Assets" / "Localization" / "Terms.csv").string());
+    // A missing or broken table is logged; texts then show their term keys. Read with the first
+    // scene, which is the first to use it.
+    auto loadTerms = [&localization, &assets] {
+        (void)localization.LoadFromFile((assets / "Assets" / "Localization" / "Terms.csv").string());
+    };
     engine::DeviceInfo device = engine::DeviceInfo::Desktop();
 
     engine::Engine eng;
@@ -111,10 +114,15 @@ int main(int argc, char** argv) {
     kestrune::RegisterGameScenes(eng);
     // Before the window opens: SDL then leaves our handlers in place.
     kestrune::TerminationSignal::Install(eng);
-    if (!eng.LoadScene(scene)) return 2;
+    if (!eng.HasScene(scene)) {
+        engine::Log::Error("Scene '{}' is not registered", scene);
+        return 2;
+    }
 
     int code = EXIT_SUCCESS;
     if (headless) {
+        loadTerms();
+        (void)eng.LoadScene(scene);
         std::int64_t ran = engine::HeadlessRunner::Run(eng, frames);
         eng.SendApplicationQuit();
         settings.Save();
@@ -122,6 +130,11 @@ int main(int argc, char** argv) {
         if (!screenshot.empty()) code = WriteHeadlessScreenshot(ui, screenshot);
     } else {
         engine::SdlRunOptions options;
+        // Built while the window's renderer is made.
+        options.prepare = [&eng, &scene, &loadTerms] {
+            loadTerms();
+            (void)eng.LoadScene(scene);
+        };
         options.frames = frames;
         options.screenshot = screenshot;
         options.assetRoot = assets;

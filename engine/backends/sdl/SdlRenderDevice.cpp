@@ -18,11 +18,15 @@ Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f));
 SDL_Color ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
 }  // namespace
 
-SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, const SdlFonts& fonts) : renderer_(renderer), fonts_(fonts) {}
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, const SdlFonts& fonts) : renderer_(renderer), fonts_(fonts) {
+    SDL_RendererInfo info;
+    singleProgram_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
 
 SdlRenderDevice::~SdlRenderDevice() {
     for (auto& [id, t] : sprites_) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    if (white_) SDL_DestroyTexture(white_);
 }
 
 void SdlRenderDevice::BeginFrame(int width, int height, Color clear) {
@@ -48,6 +52,29 @@ void SdlRenderDevice::SetClip(const Rect* clip) {
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};  // SDL reads an empty rect as "no clip"
     SDL_RenderSetClipRect(renderer_, &r);
+}
+
+SDL_Texture* SdlRenderDevice::WhiteTexture() {
+    if (!singleProgram_) return nullptr;
+    if (!white_) {
+        white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        if (!white_) return nullptr;
+        const Uint32 white = 0xffffffffu;
+        SDL_UpdateTexture(white_, nullptr, &white, 4);
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    }
+    return white_;
+}
+
+void SdlRenderDevice::FillRect(const SDL_FRect& r, SDL_Color c) {
+    if (SDL_Texture* white = WhiteTexture()) {
+        SDL_SetTextureColorMod(white, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(white, c.a);
+        SDL_RenderCopyF(renderer_, white, nullptr, &r);
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &r);
 }
 
 SDL_Texture* SdlRenderDevice::SpriteTextureOf(const Sprite& sprite, int& w, int& h) {
@@ -92,8 +119,7 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
         if (x1 < 0 || y1 < 0 || x0 > static_cast<float>(width_) || y0 > static_cast<float>(height_)) return;
         SDL_FRect dst{x0, static_cast<float>(height_) - y1, x1 - x0, y1 - y0};
         if (!tex) {
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(renderer_, &dst);
+            FillRect(dst, c);
             return;
         }
         SDL_Rect src{static_cast<int>(std::lround(d.uv.x * static_cast<float>(tw))),
@@ -113,6 +139,8 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
     SDL_Vertex v[4] = {
         {flipY(p[0]), c, {u0, v0}}, {flipY(p[1]), c, {u1, v0}}, {flipY(p[2]), c, {u1, v1}}, {flipY(p[3]), c, {u0, v1}}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
+    if (!tex && (tex = WhiteTexture()) != nullptr)
+        for (SDL_Vertex& x : v) x.tex_coord = {0.5f, 0.5f};
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
 }
 
@@ -130,7 +158,13 @@ void SdlRenderDevice::DrawText(const TextDraw& d) {
         TextTexture t;
         SDL_Surface* s = TTF_RenderUTF8_Blended(font, key.text.c_str(), SDL_Color{255, 255, 255, 255});
         if (s) {
-            t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            if (SDL_Surface* rgba = singleProgram_ ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr) {
+                t.texture =
+                    SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
+                if (t.texture) SDL_UpdateTexture(t.texture, nullptr, rgba->pixels, rgba->pitch);
+                SDL_FreeSurface(rgba);
+            }
+            if (!t.texture) t.texture = SDL_CreateTextureFromSurface(renderer_, s);
             t.width = s->w;
             t.height = s->h;
             SDL_FreeSurface(s);
@@ -155,7 +189,6 @@ void SdlRenderDevice::DrawText(const TextDraw& d) {
 
 void SdlRenderDevice::DrawBitmapText(const TextDraw& d) {
     SDL_Color c = ToSdl(d.color);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     float s = d.size / BitmapFont::kCellHeight;
     float x = d.topLeft.x;
     for (size_t i = 0; i < d.text.size();) {
@@ -166,7 +199,7 @@ void SdlRenderDevice::DrawBitmapText(const TextDraw& d) {
                 SDL_FRect r{x + s * static_cast<float>(gx),
                             static_cast<float>(height_) - d.topLeft.y + s * static_cast<float>(1 + gy),
                             s * (d.bold ? 1.6f : 1.f), s};
-                SDL_RenderFillRectF(renderer_, &r);
+                FillRect(r, c);
             }
         x += s * BitmapFont::kCellWidth;
     }

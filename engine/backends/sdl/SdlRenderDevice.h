@@ -15,6 +15,8 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
+struct SDL_Color;
 
 namespace engine {
 
@@ -50,10 +52,19 @@ private:
         std::int64_t lastUsed = 0;
     };
     SDL_Texture* SpriteTextureOf(const Sprite& sprite, int& w, int& h);
+    SDL_Texture* WhiteTexture();
+    void FillRect(const SDL_FRect& r, SDL_Color c);
     void DrawBitmapText(const TextDraw& d);
 
     SDL_Renderer* renderer_;
     const SdlFonts& fonts_;
+    // On a GPU renderer fills are drawn as this 1 x 1 white texture tinted, and texts are kept
+    // in the pictures' pixel format: a frame then needs a single kind of GPU program, where a
+    // software GL driver compiles each kind on first use (about 3 ms apiece, all in the first
+    // frame). SDL's own software renderer keeps real fills and the window's format, which it
+    // draws several times faster.
+    bool singleProgram_ = false;
+    SDL_Texture* white_ = nullptr;
     int width_ = 0, height_ = 0;
     std::int64_t frame_ = 0;
     std::map<std::uint64_t, SpriteTexture> sprites_;

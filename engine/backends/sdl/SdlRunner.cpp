@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/backends/sdl/SdlAudioManager.h"
@@ -73,6 +77,47 @@ bool ReadPlacement(const SettingsStore* settings, Placement& p) {
     return true;
 }
 
+// Runs the caller's preparation on another thread while the window's renderer is made, and
+// hands back whatever it threw. Where no thread can be had (or in the browser, whose workers
+// belong to the services) the preparation runs here instead, before the renderer.
+class BesideRenderer {
+public:
+    explicit BesideRenderer(std::function<void()> work) : work_(std::move(work)) {
+        if (!work_) return;
+#ifndef __EMSCRIPTEN__
+        try {
+            thread_ = std::thread([this] { Run(); });
+            return;
+        } catch (const std::system_error&) {}
+#endif
+        Run();
+    }
+    ~BesideRenderer() {
+        if (thread_.joinable()) thread_.join();
+    }
+    BesideRenderer(const BesideRenderer&) = delete;
+    BesideRenderer& operator=(const BesideRenderer&) = delete;
+
+    // Waits for the preparation and rethrows what it threw.
+    void Finish() {
+        if (thread_.joinable()) thread_.join();
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+private:
+    void Run() {
+        try {
+            work_();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    std::function<void()> work_;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
+
 // Everything one window run needs between frames. It lives on the heap: in the browser the
 // frames are called by the page after Run's own stack frame is gone.
 class Session {
@@ -119,7 +164,9 @@ private:
     bool forceDraw_ = true;  // the window's contents are not the last frame (first, exposed, resized)
     bool drewLast_ = true;
     bool presentedOnce_ = false;
-    std::uint64_t shown_ = 0;  // digest of the frame on screen
+    bool firstFrameReady_ = false;  // frame 1 ran and frameList_ holds its drawing
+    bool firstFrameStale_ = false;  // ... but at another size than the renderer's
+    std::uint64_t shown_ = 0;       // digest of the frame on screen
     std::int64_t frame_ = 0, drawn_ = 0;
     Placement windowed_;  // the placement to remember while in full screen
     bool fullscreen_ = false;
@@ -146,8 +193,28 @@ bool Session::Open() {
     }
     NoteWindowedPlacement();
     if (p.fullscreen) ToggleFullscreen();
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // The first frame needs the fonts (texts are measured as they are laid out) and the window's
+    // size, not the renderer.
+    fonts_ = std::make_unique<SdlFonts>(options_.assetRoot);
+    ui_.SetFonts(fonts_->ok() ? fonts_.get() : nullptr);
+    int pw = 0, ph = 0;
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+    ui_.camera().SetScreenSize(pw, ph);
+    {
+        // Making the renderer (the GL driver's set-up) is most of what opening a window costs,
+        // and it needs none of the game: the first scene is built and its first frame run and
+        // recorded meanwhile on a thread of their own. Nothing here touches the engine or the UI
+        // until that is done.
+        BesideRenderer beside([this] {
+            if (options_.prepare) options_.prepare();
+            engine_.RunFrame(0);
+            ui_.Render(frameList_, options_.clear);
+            firstFrameReady_ = true;
+        });
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        beside.Finish();
+    }
     if (!renderer_) {
         Log::Error("No renderer for the window: {}", SDL_GetError());
         return false;
@@ -156,12 +223,13 @@ bool Session::Open() {
     if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::Info("Renderer: {}", info.name);
     SdlWindowGuard::Install(window_);
 
-    fonts_ = std::make_unique<SdlFonts>(options_.assetRoot);
     device_ = std::make_unique<SdlRenderDevice>(renderer_, *fonts_);
-    ui_.SetFonts(fonts_->ok() ? fonts_.get() : nullptr);
     audio_ = dynamic_cast<SdlAudioManager*>(engine_.GetService<AudioManager>());
     SDL_StartTextInput();
     UpdateSizes();
+    // Where the renderer draws at another size than the window reported (some high-density
+    // set-ups), the first frame is recorded again at the renderer's size.
+    firstFrameStale_ = ui_.camera().screenWidth() != pw || ui_.camera().screenHeight() != ph;
     interval_ = RefreshInterval(window_);
     last_ = Clock::now();
     return true;
@@ -296,14 +364,16 @@ bool Session::Frame() {
     auto now = Clock::now();
     double dt = std::clamp(std::chrono::duration<double>(now - last_).count(), 0.0, 0.25);
     last_ = now;
-    engine_.RunFrame(dt);
+    // The first frame was run and recorded while the renderer was being made.
+    const bool prepared = std::exchange(firstFrameReady_, false);
+    if (!prepared) engine_.RunFrame(dt);
     if (audio_) audio_->Pump();
     SdlPlatform::AfterFrame(engine_);
     drewLast_ = false;
     if (minimised_) {
         SDL_Delay(16);  // nothing is shown; do not spin
     } else {
-        ui_.Render(frameList_, options_.clear);
+        if (!prepared || firstFrameStale_) ui_.Render(frameList_, options_.clear);
         if (forceDraw_ || frameList_.digest() != shown_) {
             frameList_.Replay(*device_);
             SDL_RenderPresent(renderer_);
@@ -366,7 +436,12 @@ void SdlRunner::StartVideo() {
 
 int SdlRunner::Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options) {
     auto session = std::make_shared<Session>(engine, ui, options);
-    if (!session->Open()) return 1;
+    try {
+        if (!session->Open()) return 1;
+    } catch (const std::exception& e) {
+        Log::Error("The game could not start: {}", e.what());
+        return 1;
+    }
     // The page being hidden or closed is the browser's "going to the background".
     SdlPlatform::WatchSaves(engine, [session, &engine] {
         session->Pause(true);
@@ -388,6 +463,17 @@ int SdlRunner::Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options) {
             return false;
         },
         [session, code] { *code = session->Finish(); });
+#ifndef __EMSCRIPTEN__
+    // The run is over: a connection lost from now on has nothing left to save, and must not
+    // reach a session whose engine the caller is about to destroy.
+    SdlWindowGuard::OnConnectionLost(nullptr);
+#ifndef KESTRUNE_FULL_TEARDOWN
+    // The window, renderer and textures are left to the end of the process, which the game
+    // ends at once (tearing them down would cost as much as opening them).
+    static std::shared_ptr<Session> keptToExit;
+    keptToExit = session;
+#endif
+#endif
     return *code;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -31,12 +32,17 @@ struct SdlRunOptions {
     std::filesystem::path screenshot;
     std::filesystem::path assetRoot = ".";  // where fonts named by path are found
     Color clear = Color::Rgba8(24, 22, 32);
+    // Work that needs no renderer (building the first scene), done on another thread while the
+    // window's renderer is made, followed there by the first engine frame and its recording; the
+    // runner touches neither the engine nor the UI meanwhile. If it throws, Run logs it and
+    // returns 1.
+    std::function<void()> prepare;
 };
 
 class SdlRunner {
 public:
-    // Returns the process exit code: 0, or 1 when no window could be opened or the screenshot
-    // could not be written. In the browser it does not return.
+    // Returns the process exit code: 0, or 1 when no window could be opened, the preparation
+    // threw or the screenshot could not be written. In the browser it does not return.
     static int Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options);
 
     // Connects to the display ahead of Run, while the process has a single thread. Xlib reads

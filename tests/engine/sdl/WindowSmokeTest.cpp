@@ -20,7 +20,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/backends/sdl/SdlRunner.h"
+#include "engine/core/Engine.h"
 #include "engine/picture/Picture.h"
+#include "engine/testing/Harness.h"
 
 extern char** environ;
 
@@ -328,6 +331,49 @@ TEST(WindowSmoke, ClickReachesTheButtonAndTheScreenshotShowsTheScene) {
     engine::Rgba8 play = pic.GetPixel(200, 960 - 380);  // on the green Play button, beside its label
     EXPECT_GT(play.g, play.r + 50);
     fs::remove_all(dir);
+}
+
+// The runner in this process: the first scene is built, and its first frame run and recorded,
+// on another thread while the renderer is made. `--frames 1` must still mean one engine frame,
+// drawn once, and a failure there must end the run with its reason rather than take the
+// process down. SDL's software renderer keeps the GL driver out of the sanitizer's leak check.
+// The cases share one display: the runner keeps its connection to the end of the process.
+TEST(WindowRunner, BuildsTheFirstSceneBesideTheRenderer) {
+    struct Case {
+        bool throws;
+        int code;
+        std::int64_t frames;  // engine frames run
+        const char* logged;
+    };
+    WindowRun run("kestrune-runner-");
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    setenv("DISPLAY", run.display.c_str(), 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    for (const Case& c : {Case{false, 0, 1, "1 frames run, 1 of them drawn"},
+                          Case{true, 1, 0, "The game could not start: the probe scene has no level"}}) {
+        SCOPED_TRACE(c.logged);
+        engine::test::Harness h;
+        std::thread::id builtOn;
+        h.engine().RegisterScene("Probe", [&](engine::Scene& s) {
+            builtOn = std::this_thread::get_id();
+            s.root()->AddChild("Probe");
+        });
+        engine::SdlRunOptions options;
+        options.frames = 1;
+        options.prepare = [&] {
+            if (c.throws) throw std::runtime_error("the probe scene has no level");
+            (void)h.engine().LoadScene("Probe");
+        };
+        EXPECT_EQ(engine::SdlRunner::Run(h.engine(), h.ui(), options), c.code);
+        EXPECT_EQ(h.engine().time().frameCount, c.frames);
+        EXPECT_TRUE(h.log().Contains(c.logged));
+        if (!c.throws) {
+            EXPECT_NE(builtOn, std::thread::id());
+            EXPECT_NE(builtOn, std::this_thread::get_id()) << "the scene was built before the renderer, not beside it";
+        }
+    }
+    unsetenv("SDL_RENDER_DRIVER");
+    fs::remove_all(run.dir);
 }
 
 }  // namespace
