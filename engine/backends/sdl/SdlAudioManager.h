@@ -101,11 +101,13 @@ private:
     std::filesystem::path folder_;
     std::string library_;
     bool mayHaveDevice_ = true;
+#ifndef __EMSCRIPTEN__  // the browser sets up on first use, on its one thread
     // An SDL thread rather than a std::thread: SDL frees what it keeps per thread (the error
     // text) only for threads it started.
     SDL_Thread* loader_ = nullptr;
     bool loaderStarted_ = false;
     int pumps_ = 0;
+#endif
     std::atomic<bool> loaded_{false};  // set by the loader when it is done
     Loaded loadedState_;
 
