@@ -8,9 +8,10 @@
 // loads the library (dlopen), starts its decoders and opens the device, so neither the process
 // start nor the first frame waits for it. Until the loader is done, sounds asked for are queued
 // (the last 16) and music is only noted; the first Pump after it finishes the set-up, plays the
-// queue and starts the music (a frame or two late). Without a sound device (no card, a container, CI) it opens SDL's dummy driver
-// instead and goes on silently; without the library it runs without sound. Either is logged
-// once and never fatal. A sound id with no file is logged once.
+// queue and starts the music (a frame or two late). Without a sound device (no card, a
+// container, CI) it opens SDL's dummy driver instead and goes on silently; without the library
+// it runs without sound. Either is logged once and never fatal. A sound id with no file is
+// logged once.
 // The loader initialises SDL's audio while the main thread goes on, and SDL's set-up functions
 // and hints take no lock: by the second Pump the window run has started SDL's video.
 // The browser build links SDL_mixer statically and sets up on first use, on the one thread.
