@@ -26,6 +26,7 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, const SdlFonts& fonts) 
 SdlRenderDevice::~SdlRenderDevice() {
     for (auto& [id, t] : sprites_) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [key, surface] : prerendered_) SDL_FreeSurface(surface);
     if (white_) SDL_DestroyTexture(white_);
 }
 
@@ -144,6 +145,40 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
 }
 
+namespace {
+// A text run in white (tinted per draw), in the pictures' RGBA format.
+SDL_Surface* RenderTextSurface(TTF_Font* font, const std::string& text) {
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return s;
+    SDL_FreeSurface(s);
+    return rgba;
+}
+}  // namespace
+
+SdlTextPrerender::~SdlTextPrerender() {
+    for (auto& [key, surface] : surfaces_) SDL_FreeSurface(surface);
+}
+
+void SdlTextPrerender::DrawText(const TextDraw& d) {
+    if (d.text.empty() || d.size <= 0 || d.color.a <= 0) return;
+    int px = std::max(1, static_cast<int>(std::lround(d.size)));
+    const SdlTextQuery query{d.font, px, d.bold, d.text};
+    if (surfaces_.find(query) != surfaces_.end()) return;
+    TTF_Font* font = fonts_.Get(d.font, px, d.bold);
+    if (!font) return;
+    SdlTextKey key{std::string(d.font), px, d.bold, std::string(d.text)};
+    if (SDL_Surface* s = RenderTextSurface(font, key.text)) surfaces_.emplace(std::move(key), s);
+}
+
+void SdlRenderDevice::Adopt(SdlTextPrerender& ahead) {
+    for (auto& [key, surface] : ahead.surfaces_) {
+        if (!prerendered_.emplace(key, surface).second) SDL_FreeSurface(surface);
+    }
+    ahead.surfaces_.clear();
+}
+
 void SdlRenderDevice::DrawText(const TextDraw& d) {
     if (d.text.empty() || d.size <= 0 || d.color.a <= 0) return;
     int px = std::max(1, static_cast<int>(std::lround(d.size)));
@@ -152,17 +187,24 @@ void SdlRenderDevice::DrawText(const TextDraw& d) {
         DrawBitmapText(d);
         return;
     }
-    auto it = texts_.find(TextQuery{d.font, px, d.bold, d.text});
+    const SdlTextQuery query{d.font, px, d.bold, d.text};
+    auto it = texts_.find(query);
     if (it == texts_.end()) {
-        TextKey key{std::string(d.font), px, d.bold, std::string(d.text)};
+        SdlTextKey key{std::string(d.font), px, d.bold, std::string(d.text)};
         TextTexture t;
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, key.text.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* s = nullptr;
+        if (auto ahead = prerendered_.find(query); ahead != prerendered_.end()) {
+            s = ahead->second;
+            prerendered_.erase(ahead);
+        } else {
+            s = RenderTextSurface(font, key.text);
+        }
         if (s) {
-            if (SDL_Surface* rgba = singleProgram_ ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr) {
-                t.texture =
-                    SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, rgba->w, rgba->h);
-                if (t.texture) SDL_UpdateTexture(t.texture, nullptr, rgba->pixels, rgba->pitch);
-                SDL_FreeSurface(rgba);
+            // Surfaces come in the pictures' format (RenderTextSurface); SDL's software renderer
+            // gets them converted to its own.
+            if (singleProgram_ && s->format->format == SDL_PIXELFORMAT_RGBA32) {
+                t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+                if (t.texture) SDL_UpdateTexture(t.texture, nullptr, s->pixels, s->pitch);
             }
             if (!t.texture) t.texture = SDL_CreateTextureFromSurface(renderer_, s);
             t.width = s->w;
@@ -207,6 +249,9 @@ void SdlRenderDevice::DrawBitmapText(const TextDraw& d) {
 
 void SdlRenderDevice::EndFrame() {
     if (frame_ % 120 != 0) return;
+    // Texts rendered ahead for a frame that changed before they were drawn.
+    for (auto& [key, surface] : prerendered_) SDL_FreeSurface(surface);
+    prerendered_.clear();
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
             SDL_DestroyTexture(it->second.texture);

@@ -15,12 +15,62 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 struct SDL_FRect;
 struct SDL_Color;
 
 namespace engine {
 
 class SdlFonts;
+
+// A text run's cache key: (font, pixel size, bold, text). Looked up by SdlTextQuery, the draw's
+// own views, without building a key.
+struct SdlTextKey {
+    std::string font;
+    int size;
+    bool bold;
+    std::string text;
+};
+struct SdlTextQuery {
+    std::string_view font;
+    int size;
+    bool bold;
+    std::string_view text;
+};
+struct SdlTextLess {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+        if (a.size != b.size) return a.size < b.size;
+        if (a.bold != b.bold) return a.bold < b.bold;
+        if (int c = std::string_view(a.text).compare(b.text)) return c < 0;
+        return std::string_view(a.font) < std::string_view(b.font);
+    }
+};
+
+// Renders a recorded frame's text runs with SDL_ttf into surfaces, ahead of the device: it needs
+// the fonts but no renderer, so the window renders the first frame's texts (the first use of
+// each font costs most) on the thread that prepares that frame, while the renderer is made.
+// SdlRenderDevice::Adopt takes them; their textures are made when they are first drawn.
+class SdlTextPrerender : public RenderDevice {
+public:
+    explicit SdlTextPrerender(const SdlFonts& fonts) : fonts_(fonts) {}
+    ~SdlTextPrerender() override;
+    SdlTextPrerender(const SdlTextPrerender&) = delete;
+    SdlTextPrerender& operator=(const SdlTextPrerender&) = delete;
+
+    void BeginFrame(int, int, Color) override {}
+    void SetClip(const Rect*) override {}
+    void DrawSprite(const SpriteDraw&) override {}
+    void DrawText(const TextDraw& draw) override;
+    void EndFrame() override {}
+    [[nodiscard]] size_t size() const { return surfaces_.size(); }
+
+private:
+    friend class SdlRenderDevice;
+    const SdlFonts& fonts_;
+    std::map<SdlTextKey, SDL_Surface*, SdlTextLess> surfaces_;
+};
 
 class SdlRenderDevice : public RenderDevice {
 public:
@@ -34,6 +84,9 @@ public:
     void DrawSprite(const SpriteDraw& draw) override;
     void DrawText(const TextDraw& draw) override;
     void EndFrame() override;
+
+    // Takes the texts `ahead` rendered; each becomes a texture when it is first drawn.
+    void Adopt(SdlTextPrerender& ahead);
 
     // The frame drawn so far (call before presenting), as a Picture.
     [[nodiscard]] Picture ReadPixels() const;
@@ -70,29 +123,9 @@ private:
     std::map<std::uint64_t, SpriteTexture> sprites_;
     // Text textures by (font, pixel size, bold, text), found from the draw's views without
     // building a key, so drawing a label that did not change allocates nothing.
-    struct TextKey {
-        std::string font;
-        int size;
-        bool bold;
-        std::string text;
-    };
-    struct TextQuery {
-        std::string_view font;
-        int size;
-        bool bold;
-        std::string_view text;
-    };
-    struct TextLess {
-        using is_transparent = void;
-        template <typename A, typename B>
-        bool operator()(const A& a, const B& b) const {
-            if (a.size != b.size) return a.size < b.size;
-            if (a.bold != b.bold) return a.bold < b.bold;
-            if (int c = std::string_view(a.text).compare(b.text)) return c < 0;
-            return std::string_view(a.font) < std::string_view(b.font);
-        }
-    };
-    std::map<TextKey, TextTexture, TextLess> texts_;
+    std::map<SdlTextKey, TextTexture, SdlTextLess> texts_;
+    // Texts rendered ahead (SdlTextPrerender), taken on their first draw.
+    std::map<SdlTextKey, SDL_Surface*, SdlTextLess> prerendered_;
 };
 
 }  // namespace engine

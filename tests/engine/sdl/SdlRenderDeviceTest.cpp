@@ -1,0 +1,63 @@
+// The SDL device on an off-screen software renderer. The window renders the first frame's
+// texts ahead, on the thread that prepares that frame, and the device takes them over: a frame
+// drawn from texts rendered ahead must match, pixel for pixel, the frame drawn by rendering each
+// text at its first draw, whatever of it was rendered ahead (one run in several sizes and looks,
+// a run rendered ahead but never drawn, a run drawn but not rendered ahead).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/backends/sdl/SdlFonts.h"
+#include "engine/backends/sdl/SdlOffscreen.h"
+#include "engine/backends/sdl/SdlRenderDevice.h"
+#include "engine/ui/DrawList.h"
+
+namespace engine::test {
+namespace {
+
+constexpr int kWidth = 240, kHeight = 160;
+const Color kClear = Color::Rgba8(24, 22, 32);
+
+void Texts(RenderDevice& d, bool withLast) {
+    d.BeginFrame(kWidth, kHeight, kClear);
+    d.DrawText({"Level 4/50", "", 20, false, Color::Rgba8(255, 240, 200), {8, 150}, 0});
+    d.DrawText({"Level 4/50", "", 28, true, Color::Rgba8(120, 200, 255), {8, 120}, 0});
+    d.DrawText({"Play", "", 28, false, Color::Rgba8(255, 255, 255, 180), {8, 80}, 0});
+    if (withLast) d.DrawText({"Locked", "", 18, false, Color::Rgba8(200, 80, 80), {120, 40}, 0});
+    d.EndFrame();
+}
+
+TEST(SdlTextAhead, DrawsTheSamePixelsAsTextsRenderedAtTheirFirstDraw) {
+    SdlOffscreen plain(kWidth, kHeight, KESTRUNE_SOURCE_DIR), ahead(kWidth, kHeight, KESTRUNE_SOURCE_DIR);
+    ASSERT_TRUE(plain.ok() && ahead.ok());
+    ASSERT_TRUE(ahead.fonts().ok()) << "the shipped fonts are not under " << KESTRUNE_SOURCE_DIR;
+
+    // Rendered ahead: the first three runs, and one the frame then does not draw.
+    DrawList first;
+    Texts(first, false);
+    SdlTextPrerender pre(ahead.fonts());
+    first.Replay(pre);
+    pre.DrawText({"Never drawn", "", 20, false, Color::Rgba8(255, 255, 255), {0, 0}, 0});
+    pre.DrawText({"Play", "", 28, false, Color::Rgba8(0, 0, 0), {50, 50}, 0});  // same run, other tint
+    EXPECT_EQ(pre.size(), 4u) << "a run is rendered once whatever its tint and place";
+    ahead.device().Adopt(pre);
+    EXPECT_EQ(pre.size(), 0u);
+
+    // Drawn with one more run that was not rendered ahead.
+    DrawList frame;
+    Texts(frame, true);
+    frame.Replay(plain.device());
+    frame.Replay(ahead.device());
+    Picture a = plain.device().ReadPixels(), b = ahead.device().ReadPixels();
+    ASSERT_EQ(a.width(), kWidth);
+    ASSERT_EQ(b.width(), kWidth);
+    EXPECT_TRUE(a.pixels() == b.pixels()) << "texts rendered ahead draw differently";
+    int lit = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) lit += a.GetPixel(x, y).r > 100;
+    EXPECT_GT(lit, 200) << "the texts were not drawn at all";
+    EXPECT_EQ(ahead.device().cachedTextures(), plain.device().cachedTextures());
+}
+
+}  // namespace
+}  // namespace engine::test
