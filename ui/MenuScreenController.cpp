@@ -54,6 +54,9 @@ void MenuScreenController::Start() {
     // A new player never sees the menu: straight into tutorial map 1, or back into map 2.
     if (!data.showedTutorial1 || !data.finishTutorialMap2) {
         data.levelPlaying = data.showedTutorial1 ? 1 : 0;
+        // The menu is not built for them, so it is not shown either: as the run's first scene it
+        // would otherwise be on screen, unfilled, while the fade to the tutorial covers it.
+        if (engine::Node* canvas = theCanvas.get()) canvas->SetActive(false);
         Load("Gameplay");
         didShowPopupMoreGame = true;
         return;

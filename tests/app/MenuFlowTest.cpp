@@ -109,6 +109,28 @@ TEST_F(PlayScenes, ANewPlayerGoesStraightIntoTheTutorialMaps) {
     }
 }
 
+// As the program's first scene the menu sends a new player on to the tutorial before it is
+// filled in: its frames until the tutorial shows are the fade's, never the empty menu's.
+TEST_F(PlayScenes, ANewPlayersFirstFramesShowNoEmptyMenu) {
+    DataManager& d = DataManager::Instance();
+    d.showedTutorial1 = d.showedTutorial2 = d.finishTutorialMap2 = false;
+    h.LoadScene(SceneLoader::SceneMainMenu);
+    const engine::Color clear = engine::Color::Rgba8(24, 22, 32);
+    for (int frame = 0; frame < 6; ++frame) {
+        h.Step();
+        engine::Picture shot = h.RenderToPicture(54, 96, clear);
+        int shown = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                engine::Rgba8 c = shot.GetPixel(x, y);
+                shown += c.r > 40 || c.g > 40 || c.b > 50;  // brighter than the dark screen under the fade
+            }
+        EXPECT_EQ(shown, 0) << "frame " << frame + 1 << " shows the menu";
+    }
+    FinishChange();
+    EXPECT_EQ(ActiveScene(), SceneLoader::SceneGamePlay);
+}
+
 TEST(PlayerData, SurvivesARestartOfTheProgram) {
     // The same settings file, two runs: the first plays a level and quits.
     DataManager::Unload();
