@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,27 @@ Sample RunOnce(const std::string& exe, std::vector<std::string> args) {
 std::string DataDir() { return (std::filesystem::temp_directory_path() / "kestrune-bench-startup").string(); }
 
 Sample Kestrune() { return RunOnce(KESTRUNE_EXE, {"--frames", "1", "--data-dir", DataDir(), "--seed", "1"}); }
+
+// A player past the tutorial: the first frame is the menu with its chapter page and art (a new
+// player's is the dark screen of the fade to the tutorial). The saved record is written afresh
+// before every run.
+Sample KestruneReturning() {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kestrune-bench-startup-returning";
+    std::filesystem::create_directories(dir);
+    // The record is a JSON text stored as the string value "Data" of the settings file.
+    std::string record = R"({"firstTime":false,"currentLanguageCode":"en","chapterPlaying":0,"levelPlaying":3,)"
+                         R"("showedTutorial1":true,"showedTutorial2":true,"finishTutorialMap2":true,"chapterDatas":[)";
+    for (int c = 0; c < 7; ++c)
+        record += (c ? "," : "") + std::string(R"({"id":)") + std::to_string(c) +
+                  (c == 0 ? R"(,"unlocked":true,"unlockedLevel":3,"clearLevel":2})"
+                          : R"(,"unlocked":false,"unlockedLevel":-1,"clearLevel":-1})");
+    record += "]}";
+    std::string quoted;
+    for (char ch : record) quoted += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+    std::ofstream(dir / "settings.json") << R"({"Data": ")" << quoted << R"("})";
+    return RunOnce(KESTRUNE_EXE, {"--frames", "1", "--data-dir", dir.string(), "--seed", "1"});
+}
+
 Sample Bare() { return RunOnce(BARE_SDL_EXE, {}); }
 
 template <Sample (*Run)()>
@@ -162,6 +184,7 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+template <Sample (*Kestrune)()>
 void BM_Startup_SideBySide(benchmark::State& state) {
     if (TheDisplay().name().empty()) {
         state.SkipWithError("no X display (set DISPLAY or install Xvfb)");
@@ -195,7 +218,16 @@ void BM_Startup_SideBySide(benchmark::State& state) {
     state.counters["bare_rss_mb"] = brss;
     state.counters["ratio_rss"] = krss / brss;
 }
-BENCHMARK(BM_Startup_SideBySide)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_SideBySide<Kestrune>)
+    ->Name("BM_Startup_SideBySide")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_SideBySide<KestruneReturning>)
+    ->Name("BM_Startup_SideBySide_ReturningPlayer")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/core/Log.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/UiSystem.h"
 
@@ -29,21 +30,55 @@ Sprite Sprite::FromPicture(std::shared_ptr<const Picture> picture, std::string n
     return s;
 }
 
-Sprite Sprite::Placeholder(std::string name) {
-    // 8 x 8 magenta and black squares of 2 px: plainly not art.
+namespace {
+// 8 x 8 magenta and black squares of 2 px: plainly not art.
+std::shared_ptr<const Picture> PlaceholderPicture() {
     auto pic = std::make_shared<Picture>(8, 8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             pic->SetPixel(x, y, ((x / 2 + y / 2) % 2) ? Rgba8{0, 0, 0, 255} : Rgba8{255, 0, 255, 255});
-    Sprite s = FromPicture(std::move(pic), std::move(name));
+    return pic;
+}
+}  // namespace
+
+Sprite Sprite::Placeholder(std::string name) {
+    Sprite s = FromPicture(PlaceholderPicture(), std::move(name));
     s.data_->placeholder = true;
     return s;
+}
+
+Sprite Sprite::FromFile(std::filesystem::path file, int width, int height, std::string name) {
+    Sprite s;
+    s.data_ = std::make_shared<Data>();
+    s.data_->id = NextSpriteId();
+    s.data_->file = std::move(file);
+    s.data_->width = width;
+    s.data_->height = height;
+    s.data_->name = std::move(name);
+    return s;
+}
+
+const Picture* Sprite::Data::Get() {
+    if (!file.empty()) std::call_once(decoded, [this] { Decode(); });
+    return picture.get();
+}
+
+void Sprite::Data::Decode() {
+    auto result = Picture::LoadPng(file);
+    if (result.ok()) {
+        picture = std::make_shared<Picture>(std::move(result.picture));
+        return;
+    }
+    Log::Error("Sprite '{}' could not be loaded, drawing a placeholder: {}", file.string(), result.error);
+    picture = PlaceholderPicture();
+    placeholder = true;
 }
 
 const std::string& Sprite::name() const { return data_ ? data_->name : kNoName; }
 
 Vec2 Sprite::size() const {
     if (empty()) return {0, 0};
+    if (!data_->file.empty()) return {static_cast<float>(data_->width), static_cast<float>(data_->height)};
     return {static_cast<float>(data_->picture->width()), static_cast<float>(data_->picture->height())};
 }
 

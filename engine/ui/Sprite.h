@@ -6,12 +6,18 @@
 //
 // A file that is missing or cannot be decoded gives a placeholder sprite (a magenta and black
 // checker the size of nothing in particular) and one error line naming the file; the game goes on.
+// A file sprite is decoded when its picture is first asked for (its first draw): loading reads
+// only the PNG header for its size, so a scene that builds pages it does not show yet (the menu's
+// chapters) does not decode them all at start. A file whose pixels turn out not to decode then
+// draws the placeholder at the size its header gave, logged once.
 // A run-time picture that is changed in place must be followed by NotifyPictureChanged() so the
 // backends upload it again.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -29,10 +35,15 @@ public:
     // The magenta checker shown for pictures that could not be loaded.
     [[nodiscard]] static Sprite Placeholder(std::string name);
 
-    [[nodiscard]] bool empty() const { return !data_ || !data_->picture; }
-    [[nodiscard]] const Picture* picture() const { return data_ ? data_->picture.get() : nullptr; }
+    // A PNG file of the given pixel size (read from its header), decoded on first use; `name`
+    // names it in the error line when it does not decode.
+    [[nodiscard]] static Sprite FromFile(std::filesystem::path file, int width, int height, std::string name);
+
+    [[nodiscard]] bool empty() const { return !data_ || (data_->file.empty() && !data_->picture); }
+    // Decodes a file sprite on the first call (from any thread; one decodes, the others wait).
+    [[nodiscard]] const Picture* picture() const { return data_ ? data_->Get() : nullptr; }
     [[nodiscard]] const std::string& name() const;
-    [[nodiscard]] bool isPlaceholder() const { return data_ && data_->placeholder; }
+    [[nodiscard]] bool isPlaceholder() const { return data_ && (data_->Get(), data_->placeholder); }
     // Pixel size of the picture (0, 0 when empty).
     [[nodiscard]] Vec2 size() const;
     // Identity and revision, for the backends' texture caches.
@@ -51,6 +62,13 @@ private:
         std::shared_ptr<const Picture> picture;
         std::string name;
         bool placeholder = false;
+        // A file sprite: the file, its header's size, and the one decode.
+        std::filesystem::path file;
+        int width = 0, height = 0;
+        std::once_flag decoded;
+
+        const Picture* Get();
+        void Decode();
     };
     std::shared_ptr<Data> data_;
 };

@@ -14,6 +14,17 @@ namespace engine {
 namespace {
 constexpr std::int64_t kEvictAfterFrames = 600;
 
+// Whether the quad lies wholly outside a width x height screen.
+bool OffScreen(const Quad& q, int width, int height) {
+    const Vec2 p[4] = {q.origin, q.origin + q.axisX, q.origin + q.axisX + q.axisY, q.origin + q.axisY};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vec2& v : p) {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    return x1 < 0 || y1 < 0 || x0 > static_cast<float>(width) || y0 > static_cast<float>(height);
+}
+
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }
 SDL_Color ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
 }  // namespace
@@ -111,6 +122,9 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
     if (d.color.a <= 0) return;
     SDL_Color c = ToSdl(d.color);
     const Quad& q = d.quad;
+    // Before the texture: a page of a strip waiting beside the screen is neither decoded nor
+    // uploaded until it comes into view.
+    if (OffScreen(q, width_, height_)) return;
     int tw = 0, th = 0;
     SDL_Texture* tex = d.sprite ? SpriteTextureOf(*d.sprite, tw, th) : nullptr;
     auto flipY = [&](Vec2 p) { return SDL_FPoint{p.x, static_cast<float>(height_) - p.y}; };
@@ -157,11 +171,15 @@ SDL_Surface* RenderTextSurface(TTF_Font* font, const std::string& text) {
 }
 }  // namespace
 
-SdlTextPrerender::~SdlTextPrerender() {
+SdlFramePrerender::~SdlFramePrerender() {
     for (auto& [key, surface] : surfaces_) SDL_FreeSurface(surface);
 }
 
-void SdlTextPrerender::DrawText(const TextDraw& d) {
+void SdlFramePrerender::DrawSprite(const SpriteDraw& d) {
+    if (d.sprite && d.color.a > 0 && !OffScreen(d.quad, width_, height_)) (void)d.sprite->picture();
+}
+
+void SdlFramePrerender::DrawText(const TextDraw& d) {
     if (d.text.empty() || d.size <= 0 || d.color.a <= 0) return;
     int px = std::max(1, static_cast<int>(std::lround(d.size)));
     const SdlTextQuery query{d.font, px, d.bold, d.text};
@@ -172,7 +190,7 @@ void SdlTextPrerender::DrawText(const TextDraw& d) {
     if (SDL_Surface* s = RenderTextSurface(font, key.text)) surfaces_.emplace(std::move(key), s);
 }
 
-void SdlRenderDevice::Adopt(SdlTextPrerender& ahead) {
+void SdlRenderDevice::Adopt(SdlFramePrerender& ahead) {
     for (auto& [key, surface] : ahead.surfaces_) {
         if (!prerendered_.emplace(key, surface).second) SDL_FreeSurface(surface);
     }

@@ -48,20 +48,21 @@ struct SdlTextLess {
     }
 };
 
-// Renders a recorded frame's text runs with SDL_ttf into surfaces, ahead of the device: it needs
-// the fonts but no renderer, so the window renders the first frame's texts (the first use of
-// each font costs most) on the thread that prepares that frame, while the renderer is made.
-// SdlRenderDevice::Adopt takes them; their textures are made when they are first drawn.
-class SdlTextPrerender : public RenderDevice {
+// Gets a recorded frame ready ahead of the device: decodes its file sprites and renders its text
+// runs with SDL_ttf into surfaces. It needs the fonts but no renderer, so the window does this for
+// the first frame on the thread that prepares that frame, while the renderer is made (decoding
+// the pictures and the first use of each font cost most of the first replay).
+// SdlRenderDevice::Adopt takes the texts; textures are made when they are first drawn.
+class SdlFramePrerender : public RenderDevice {
 public:
-    explicit SdlTextPrerender(const SdlFonts& fonts) : fonts_(fonts) {}
-    ~SdlTextPrerender() override;
-    SdlTextPrerender(const SdlTextPrerender&) = delete;
-    SdlTextPrerender& operator=(const SdlTextPrerender&) = delete;
+    explicit SdlFramePrerender(const SdlFonts& fonts) : fonts_(fonts) {}
+    ~SdlFramePrerender() override;
+    SdlFramePrerender(const SdlFramePrerender&) = delete;
+    SdlFramePrerender& operator=(const SdlFramePrerender&) = delete;
 
-    void BeginFrame(int, int, Color) override {}
+    void BeginFrame(int width, int height, Color) override { width_ = width, height_ = height; }
     void SetClip(const Rect*) override {}
-    void DrawSprite(const SpriteDraw&) override {}
+    void DrawSprite(const SpriteDraw& draw) override;
     void DrawText(const TextDraw& draw) override;
     void EndFrame() override {}
     [[nodiscard]] size_t size() const { return surfaces_.size(); }
@@ -69,6 +70,7 @@ public:
 private:
     friend class SdlRenderDevice;
     const SdlFonts& fonts_;
+    int width_ = 0, height_ = 0;
     std::map<SdlTextKey, SDL_Surface*, SdlTextLess> surfaces_;
 };
 
@@ -86,7 +88,7 @@ public:
     void EndFrame() override;
 
     // Takes the texts `ahead` rendered; each becomes a texture when it is first drawn.
-    void Adopt(SdlTextPrerender& ahead);
+    void Adopt(SdlFramePrerender& ahead);
 
     // The frame drawn so far (call before presenting), as a Picture.
     [[nodiscard]] Picture ReadPixels() const;
@@ -124,7 +126,7 @@ private:
     // Text textures by (font, pixel size, bold, text), found from the draw's views without
     // building a key, so drawing a label that did not change allocates nothing.
     std::map<SdlTextKey, TextTexture, SdlTextLess> texts_;
-    // Texts rendered ahead (SdlTextPrerender), taken on their first draw.
+    // Texts rendered ahead (SdlFramePrerender), taken on their first draw.
     std::map<SdlTextKey, SDL_Surface*, SdlTextLess> prerendered_;
 };
 

@@ -200,18 +200,18 @@ bool Session::Open() {
     int pw = 0, ph = 0;
     SDL_GetWindowSizeInPixels(window_, &pw, &ph);
     ui_.camera().SetScreenSize(pw, ph);
-    // Its texts are rendered there too (the first use of each font costs most).
-    SdlTextPrerender textsAhead(*fonts_);
+    // Its pictures are decoded and its texts rendered there too (they cost most of the replay).
+    SdlFramePrerender frameAhead(*fonts_);
     {
         // Making the renderer (the GL driver's set-up) is most of what opening a window costs,
         // and it needs none of the game: the first scene is built, its first frame run and
         // recorded and that frame's texts rendered meanwhile on a thread of their own. Nothing
         // here touches the engine, the UI or the fonts until that is done.
-        BesideRenderer beside([this, &textsAhead] {
+        BesideRenderer beside([this, &frameAhead] {
             if (options_.prepare) options_.prepare();
             engine_.RunFrame(0);
             ui_.Render(frameList_, options_.clear);
-            frameList_.Replay(textsAhead);
+            frameList_.Replay(frameAhead);
             firstFrameReady_ = true;
         });
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -227,7 +227,7 @@ bool Session::Open() {
     SdlWindowGuard::Install(window_);
 
     device_ = std::make_unique<SdlRenderDevice>(renderer_, *fonts_);
-    device_->Adopt(textsAhead);
+    device_->Adopt(frameAhead);
     audio_ = dynamic_cast<SdlAudioManager*>(engine_.GetService<AudioManager>());
     SDL_StartTextInput();
     UpdateSizes();

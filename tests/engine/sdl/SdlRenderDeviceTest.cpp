@@ -35,7 +35,7 @@ TEST(SdlTextAhead, DrawsTheSamePixelsAsTextsRenderedAtTheirFirstDraw) {
     // Rendered ahead: the first three runs, and one the frame then does not draw.
     DrawList first;
     Texts(first, false);
-    SdlTextPrerender pre(ahead.fonts());
+    SdlFramePrerender pre(ahead.fonts());
     first.Replay(pre);
     pre.DrawText({"Never drawn", "", 20, false, Color::Rgba8(255, 255, 255), {0, 0}, 0});
     pre.DrawText({"Play", "", 28, false, Color::Rgba8(0, 0, 0), {50, 50}, 0});  // same run, other tint
