@@ -157,12 +157,20 @@ void StartGame(Child& game, const std::string& display, const fs::path& log, std
     posix_spawn_file_actions_destroy(&fa);
 }
 
+// A sanitizer build just linked starts slowly on a loaded machine (its binaries are read in
+// cold): twice a window took longer than 15 s to show there, so the wait is a minute.
 std::string WaitForWindow(const std::string& display) {
     std::string window;
-    for (int i = 0; i < 150 && window.empty(); ++i) {
+    auto end = std::chrono::steady_clock::now() + 60s;
+    while (window.empty() && std::chrono::steady_clock::now() < end) {
         std::string ids = RunWith(display, "xdotool search --onlyvisible --name 'Kestrune Tiles'");
         window = ids.substr(0, ids.find('\n'));
         if (window.empty()) std::this_thread::sleep_for(100ms);
+    }
+    if (window.empty()) {
+        // For the report: whether the window exists at all, only not (yet) viewable.
+        std::fprintf(stderr, "no visible window; windows of that name: [%s]\n",
+                     RunWith(display, "xdotool search --name 'Kestrune Tiles'").c_str());
     }
     return window;
 }
