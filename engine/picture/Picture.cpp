@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include <png.h>
 #include <stb/stb_image_write.h>
@@ -109,7 +110,31 @@ std::uint32_t ReadBe32(const std::uint8_t* p) {
 
 std::string SizeText(std::uint64_t w, std::uint64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// Signature (8), IHDR length (4) and type (4), width (4), height (4).
+constexpr size_t kHeaderBytes = 24;
+
+bool PngSize(const std::uint8_t* data, size_t size, int& width, int& height) {
+    if (size < kHeaderBytes || std::memcmp(data, kSignature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false;
+    const std::uint32_t w = ReadBe32(data + 16), h = ReadBe32(data + 20);
+    if (w == 0 || h == 0 || static_cast<std::uint64_t>(w) * h > static_cast<std::uint64_t>(Picture::kMaxPixels))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 }  // namespace
+
+bool Picture::ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    std::uint8_t header[kHeaderBytes];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    return PngSize(header, sizeof header, width, height);
+}
 
 Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, const std::string& name) {
     LoadResult r;
@@ -118,7 +143,6 @@ Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, co
         r.picture = Picture();
         return r;
     };
-    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0) {
         if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
             return fail("not a PNG file (it is a JPEG picture; save it as PNG)");

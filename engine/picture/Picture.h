@@ -51,6 +51,9 @@ public:
     struct LoadResult;
     [[nodiscard]] static LoadResult LoadPng(const std::filesystem::path& file);
     [[nodiscard]] static LoadResult DecodePng(const std::uint8_t* data, size_t size, const std::string& name);
+    // The pixel size a PNG file's header gives (its first 24 bytes), without decoding: false when
+    // the file does not start like a PNG of an accepted size (LoadPng then says why).
+    [[nodiscard]] static bool ReadPngSize(const std::filesystem::path& file, int& width, int& height);
     // Encodes as 8-bit RGBA PNG. Returns false and sets `error` on failure; the target is then
     // left as it was.
     bool SavePng(const std::filesystem::path& file, std::string* error = nullptr) const;

@@ -31,6 +31,10 @@ Sprite Sprite::FromPicture(std::shared_ptr<const Picture> picture, std::string n
 }
 
 namespace {
+void ReportUnloadable(const std::filesystem::path& file, const std::string& error) {
+    Log::Error("Sprite '{}' could not be loaded, drawing a placeholder: {}", file.string(), error);
+}
+
 // 8 x 8 magenta and black squares of 2 px: plainly not art.
 std::shared_ptr<const Picture> PlaceholderPicture() {
     auto pic = std::make_shared<Picture>(8, 8);
@@ -45,6 +49,11 @@ Sprite Sprite::Placeholder(std::string name) {
     Sprite s = FromPicture(PlaceholderPicture(), std::move(name));
     s.data_->placeholder = true;
     return s;
+}
+
+Sprite Sprite::Unloadable(const std::filesystem::path& file, const std::string& error, std::string name) {
+    ReportUnloadable(file, error);
+    return Placeholder(std::move(name));
 }
 
 Sprite Sprite::FromFile(std::filesystem::path file, int width, int height, std::string name) {
@@ -69,7 +78,7 @@ void Sprite::Data::Decode() {
         picture = std::make_shared<Picture>(std::move(result.picture));
         return;
     }
-    Log::Error("Sprite '{}' could not be loaded, drawing a placeholder: {}", file.string(), result.error);
+    ReportUnloadable(file, result.error);
     picture = PlaceholderPicture();
     placeholder = true;
 }

@@ -34,6 +34,9 @@ public:
     [[nodiscard]] static Sprite FromPicture(std::shared_ptr<const Picture> picture, std::string name = "");
     // The magenta checker shown for pictures that could not be loaded.
     [[nodiscard]] static Sprite Placeholder(std::string name);
+    // The checker for `file`, after the one error line that says why it could not be loaded.
+    [[nodiscard]] static Sprite Unloadable(const std::filesystem::path& file, const std::string& error,
+                                           std::string name);
 
     // A PNG file of the given pixel size (read from its header), decoded on first use; `name`
     // names it in the error line when it does not decode.

@@ -25,6 +25,13 @@ bool OffScreen(const Quad& q, int width, int height) {
     return x1 < 0 || y1 < 0 || x0 > static_cast<float>(width) || y0 > static_cast<float>(height);
 }
 
+// The pixel size a text run is rendered at, or 0 when it draws nothing: one rule for the device
+// and the prerender, so a run rendered ahead is found again at its draw.
+int TextPixels(const TextDraw& d) {
+    if (d.text.empty() || d.size <= 0 || d.color.a <= 0) return 0;
+    return std::max(1, static_cast<int>(std::lround(d.size)));
+}
+
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }
 SDL_Color ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
 }  // namespace
@@ -131,7 +138,6 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
     if (q.axisAligned()) {
         float x0 = std::min(q.origin.x, q.origin.x + q.axisX.x), x1 = std::max(q.origin.x, q.origin.x + q.axisX.x);
         float y0 = std::min(q.origin.y, q.origin.y + q.axisY.y), y1 = std::max(q.origin.y, q.origin.y + q.axisY.y);
-        if (x1 < 0 || y1 < 0 || x0 > static_cast<float>(width_) || y0 > static_cast<float>(height_)) return;
         SDL_FRect dst{x0, static_cast<float>(height_) - y1, x1 - x0, y1 - y0};
         if (!tex) {
             FillRect(dst, c);
@@ -180,8 +186,8 @@ void SdlFramePrerender::DrawSprite(const SpriteDraw& d) {
 }
 
 void SdlFramePrerender::DrawText(const TextDraw& d) {
-    if (d.text.empty() || d.size <= 0 || d.color.a <= 0) return;
-    int px = std::max(1, static_cast<int>(std::lround(d.size)));
+    const int px = TextPixels(d);
+    if (px == 0) return;
     const SdlTextQuery query{d.font, px, d.bold, d.text};
     if (surfaces_.find(query) != surfaces_.end()) return;
     TTF_Font* font = fonts_.Get(d.font, px, d.bold);
@@ -198,8 +204,8 @@ void SdlRenderDevice::Adopt(SdlFramePrerender& ahead) {
 }
 
 void SdlRenderDevice::DrawText(const TextDraw& d) {
-    if (d.text.empty() || d.size <= 0 || d.color.a <= 0) return;
-    int px = std::max(1, static_cast<int>(std::lround(d.size)));
+    const int px = TextPixels(d);
+    if (px == 0) return;
     TTF_Font* font = fonts_.Get(d.font, px, d.bold);
     if (!font) {
         DrawBitmapText(d);
