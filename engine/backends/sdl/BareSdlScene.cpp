@@ -72,7 +72,7 @@ public:
             std::string(d.font) + '\n' + std::to_string(px) + (d.bold ? "b\n" : "\n") + std::string(d.text);
         auto found = texts_.find(key);
         if (found == texts_.end()) {
-            SDL_Surface* s = TTF_RenderUTF8_Blended(font, std::string(d.text).c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Surface* s = fonts_.RenderWhite(font, std::string(d.text).c_str());
             SDL_Texture* t = s ? SDL_CreateTextureFromSurface(scene_.renderer_, s) : nullptr;
             if (t) {
                 SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

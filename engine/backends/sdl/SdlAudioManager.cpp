@@ -3,26 +3,24 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 
+#include "engine/backends/sdl/SdlLibrary.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/core/Log.h"
 
 // Every SDL_mixer function the manager calls. The names of the table's members are the
 // functions' names without "Mix_".
-#define KESTRUNE_MIX_FUNCTIONS(X)                                                                           \
-    X(Init)                                                                                                 \
-    X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(HookMusicFinished) X(HaltChannel) X(HaltMusic) \
-        X(FreeMusic) X(FreeChunk) X(LoadWAV_RW) X(PlayChannelTimed) X(Volume) X(Pause) X(Resume) X(LoadMUS) \
-            X(PlayMusic) X(PauseMusic) X(ResumeMusic) X(PlayingMusic) X(VolumeMusic)
+#define KESTRUNE_MIX_FUNCTIONS(X)                                                                                \
+    X(Init)                                                                                                      \
+    X(Quit)                                                                                                      \
+    X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(HookMusicFinished) X(HaltChannel) X(HaltMusic) X(FreeMusic) \
+        X(FreeChunk) X(LoadWAV_RW) X(PlayChannelTimed) X(Volume) X(Pause) X(Resume) X(LoadMUS) X(PlayMusic)      \
+            X(PauseMusic) X(ResumeMusic) X(PlayingMusic) X(VolumeMusic)
 
 namespace engine {
 
@@ -54,39 +52,21 @@ const MixerApi& TheMixer(const std::string&) {
     return api;
 }
 #else
-template <typename F>
-bool Find(void* lib, const char* name, F& out) {
-    out = reinterpret_cast<F>(::dlsym(lib, name));
-    return out != nullptr;
-}
-
 MixerApi LoadMixer(const std::string& file) {
     MixerApi m;
     // Never closed: the device, its audio thread and the decoders live to the process's end.
-    void* lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        const char* e = ::dlerror();
-        m.error = "the sound library " + file + " could not be loaded (" + (e ? e : "unknown error") + ")";
-        return m;
-    }
+    void* lib = OpenLibraryForGood(file, "sound", m.error);
+    if (!lib) return m;
     std::string missing;
 #define KESTRUNE_MIX_FIND(name) \
-    if (!Find(lib, "Mix_" #name, m.name) && missing.empty()) missing = "Mix_" #name;
+    if (!FindInLibrary(lib, "Mix_" #name, m.name) && missing.empty()) missing = "Mix_" #name;
     KESTRUNE_MIX_FUNCTIONS(KESTRUNE_MIX_FIND)
 #undef KESTRUNE_MIX_FIND
     if (!missing.empty()) m.error = "the sound library " + file + " lacks " + missing;
     return m;
 }
 
-// Loaded once per file and process (from whichever loader thread comes first).
-const MixerApi& TheMixer(const std::string& file) {
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<MixerApi>> loaded;
-    std::lock_guard lock(mutex);
-    auto& api = loaded[file];
-    if (!api) api = std::make_unique<MixerApi>(LoadMixer(file));
-    return *api;
-}
+const MixerApi& TheMixer(const std::string& file) { return LoadOnce(file, LoadMixer); }
 #endif
 
 bool OpenDevice(const MixerApi& mix) {

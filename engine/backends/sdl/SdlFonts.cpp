@@ -4,20 +4,81 @@
 
 #include <cmath>
 
+#include "engine/backends/sdl/SdlLibrary.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
-SdlFonts::SdlFonts(std::filesystem::path assetRoot) : root_(std::move(assetRoot)) {
-    // SDL_ttf counts its users: every TTF_Init here is matched by the TTF_Quit below.
-    if (TTF_Init() == 0) ttfReady_ = true;
-    else Log::Error("SDL_ttf could not start ({}): text is drawn with the built-in font", TTF_GetError());
+// Every SDL_ttf function the fonts and the devices call; the table's members are the functions'
+// names without "TTF_".
+#define KESTRUNE_TTF_FUNCTIONS(X) \
+    X(Init) X(Quit) X(OpenFontRW) X(CloseFont) X(FontLineSkip) X(SizeUTF8) X(RenderUTF8_Blended)
+
+struct SdlFonts::TtfApi {
+#define KESTRUNE_TTF_MEMBER(name) decltype(&TTF_##name) name = nullptr;
+    KESTRUNE_TTF_FUNCTIONS(KESTRUNE_TTF_MEMBER)
+#undef KESTRUNE_TTF_MEMBER
+    std::string error;  // why it is not there; empty when it is
+};
+
+namespace {
+
+#ifdef __EMSCRIPTEN__
+const SdlFonts::TtfApi& TheTtf(const std::string&) {
+    static const SdlFonts::TtfApi api = [] {
+        SdlFonts::TtfApi t;
+#define KESTRUNE_TTF_TAKE(name) t.name = &TTF_##name;
+        KESTRUNE_TTF_FUNCTIONS(KESTRUNE_TTF_TAKE)
+#undef KESTRUNE_TTF_TAKE
+        return t;
+    }();
+    return api;
 }
+#else
+SdlFonts::TtfApi LoadTtf(const std::string& file) {
+    SdlFonts::TtfApi t;
+    void* lib = OpenLibraryForGood(file, "text", t.error);
+    if (!lib) return t;
+    std::string missing;
+#define KESTRUNE_TTF_FIND(name) \
+    if (!FindInLibrary(lib, "TTF_" #name, t.name) && missing.empty()) missing = "TTF_" #name;
+    KESTRUNE_TTF_FUNCTIONS(KESTRUNE_TTF_FIND)
+#undef KESTRUNE_TTF_FIND
+    if (!missing.empty()) t.error = "the text library " + file + " lacks " + missing;
+    return t;
+}
+
+const SdlFonts::TtfApi& TheTtf(const std::string& file) { return LoadOnce(file, LoadTtf); }
+#endif
+
+}  // namespace
+
+SdlFonts::SdlFonts(std::filesystem::path assetRoot, std::string ttfLibrary)
+    : root_(std::move(assetRoot)), library_(std::move(ttfLibrary)) {}
 
 SdlFonts::~SdlFonts() {
     for (auto& [key, f] : open_)
-        if (f) TTF_CloseFont(f);
-    if (ttfReady_) TTF_Quit();
+        if (f) ttf_->CloseFont(f);
+    if (ttfReady_) ttf_->Quit();
+}
+
+bool SdlFonts::Start() const {
+    if (tried_) return ttfReady_;
+    tried_ = true;
+    ttf_ = &TheTtf(library_);
+    if (!ttf_->error.empty()) {
+        Log::Error("Text is drawn with the built-in font: {}", ttf_->error);
+        return false;
+    }
+    // SDL_ttf counts its users: every TTF_Init here is matched by the TTF_Quit above.
+    if (ttf_->Init() == 0) ttfReady_ = true;
+    else Log::Error("SDL_ttf could not start ({}): text is drawn with the built-in font", SDL_GetError());
+    return ttfReady_;
+}
+
+SDL_Surface* SdlFonts::RenderWhite(TTF_Font* font, const char* utf8) const {
+    return font && ttfReady_ ? ttf_->RenderUTF8_Blended(font, utf8, SDL_Color{255, 255, 255, 255}) : nullptr;
 }
 
 std::filesystem::path SdlFonts::DefaultFontFile(bool bold) {
@@ -31,7 +92,7 @@ std::filesystem::path SdlFonts::Resolve(std::string_view font, bool bold) const 
 }
 
 TTF_Font* SdlFonts::Get(std::string_view font, int size, bool bold) const {
-    if (!ttfReady_ || size <= 0) return nullptr;
+    if (size <= 0 || !Start()) return nullptr;
     auto it = open_.find(Query{font, size, bold});
     if (it != open_.end()) return it->second;
     TTF_Font* f = Open(font, size, bold);
@@ -41,11 +102,23 @@ TTF_Font* SdlFonts::Get(std::string_view font, int size, bool bold) const {
 
 TTF_Font* SdlFonts::Open(std::string_view font, int size, bool bold) const {
     std::string file = Resolve(font, bold).string();
-    TTF_Font* f = TTF_OpenFont(file.c_str(), size);
-    if (f) return f;
+    std::string why;
+    auto bytes = files_.find(file);
+    if (bytes == files_.end()) {
+        std::string read;
+        FileReadResult r = ReadRegularFile(file, read);
+        if (r.ok()) bytes = files_.emplace(file, std::move(read)).first;
+        else why = r.error;
+    }
+    if (bytes != files_.end()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
+        // The font owns (and closes) the memory stream, not the bytes.
+        if (TTF_Font* f = rw ? ttf_->OpenFontRW(rw, 1, size) : nullptr) return f;
+        why = SDL_GetError();
+    }
     if (!reported_[file]) {
         reported_[file] = true;
-        Log::Error("Font '{}' could not be loaded ({}); using the default font", file, TTF_GetError());
+        Log::Error("Font '{}' could not be loaded ({}); using the default font", file, why);
     }
     // Fall back to the default face (and it, failing, to the bitmap font).
     if (!font.empty()) return Get("", size, bold);
@@ -59,7 +132,7 @@ float SdlFonts::MeasureWidth(const std::string& font, std::string_view utf8, flo
     if (!f) return bitmap_.MeasureWidth(font, utf8, size, bold);
     measureBuffer_.assign(utf8);
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, measureBuffer_.c_str(), &w, &h) != 0) return bitmap_.MeasureWidth(font, utf8, size, bold);
+    if (ttf_->SizeUTF8(f, measureBuffer_.c_str(), &w, &h) != 0) return bitmap_.MeasureWidth(font, utf8, size, bold);
     return static_cast<float>(w) * size / static_cast<float>(px);
 }
 
@@ -67,7 +140,7 @@ float SdlFonts::LineHeight(const std::string& font, float size) const {
     int px = static_cast<int>(std::lround(size));
     TTF_Font* f = Get(font, px, false);
     if (!f) return bitmap_.LineHeight(font, size);
-    return static_cast<float>(TTF_FontLineSkip(f)) * size / static_cast<float>(px);
+    return static_cast<float>(ttf_->FontLineSkip(f)) * size / static_cast<float>(px);
 }
 
 }  // namespace engine

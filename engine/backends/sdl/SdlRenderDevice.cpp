@@ -26,10 +26,14 @@ bool OffScreen(const Quad& q, int width, int height) {
 }
 
 // The pixel size a text run is rendered at, or 0 when it draws nothing: one rule for the device
-// and the prerender, so a run rendered ahead is found again at its draw.
+// and the prerender, so a run rendered ahead is found again at its draw. Runs smaller than a
+// few pixels are not legible and are not drawn: a popup zooming in from nothing would otherwise
+// open a font face and render its texts at every size it passes (1, 2, 3 px ...).
 int TextPixels(const TextDraw& d) {
+    constexpr int kSmallestLegible = 5;
     if (d.text.empty() || d.size <= 0 || d.color.a <= 0) return 0;
-    return std::max(1, static_cast<int>(std::lround(d.size)));
+    const int px = static_cast<int>(std::lround(d.size));
+    return px < kSmallestLegible ? 0 : px;
 }
 
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }
@@ -76,10 +80,13 @@ void SdlRenderDevice::SetClip(const Rect* clip) {
 SDL_Texture* SdlRenderDevice::WhiteTexture() {
     if (!singleProgram_) return nullptr;
     if (!white_) {
-        white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        // 3 x 3, not 1 x 1: a software GL compiles a program per kind of texture, and a power
+        // of two side is another kind than the pictures' and texts' usual sizes.
+        white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 3, 3);
         if (!white_) return nullptr;
-        const Uint32 white = 0xffffffffu;
-        SDL_UpdateTexture(white_, nullptr, &white, 4);
+        const Uint32 white[9] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                                 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+        SDL_UpdateTexture(white_, nullptr, white, 3 * 4);
         SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
     }
     return white_;
@@ -167,8 +174,8 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
 
 namespace {
 // A text run in white (tinted per draw), in the pictures' RGBA format.
-SDL_Surface* RenderTextSurface(TTF_Font* font, const std::string& text) {
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+SDL_Surface* RenderTextSurface(const SdlFonts& fonts, TTF_Font* font, const std::string& text) {
+    SDL_Surface* s = fonts.RenderWhite(font, text.c_str());
     if (!s) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return s;
@@ -193,7 +200,7 @@ void SdlFramePrerender::DrawText(const TextDraw& d) {
     TTF_Font* font = fonts_.Get(d.font, px, d.bold);
     if (!font) return;
     SdlTextKey key{std::string(d.font), px, d.bold, std::string(d.text)};
-    if (SDL_Surface* s = RenderTextSurface(font, key.text)) surfaces_.emplace(std::move(key), s);
+    if (SDL_Surface* s = RenderTextSurface(fonts_, font, key.text)) surfaces_.emplace(std::move(key), s);
 }
 
 void SdlRenderDevice::Adopt(SdlFramePrerender& ahead) {
@@ -221,7 +228,7 @@ void SdlRenderDevice::DrawText(const TextDraw& d) {
             s = ahead->second;
             prerendered_.erase(ahead);
         } else {
-            s = RenderTextSurface(font, key.text);
+            s = RenderTextSurface(fonts_, font, key.text);
         }
         if (s) {
             // Surfaces come in the pictures' format (RenderTextSurface); SDL's software renderer

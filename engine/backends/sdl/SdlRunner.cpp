@@ -3,12 +3,17 @@
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -85,6 +90,7 @@ public:
     explicit BesideRenderer(std::function<void()> work) : work_(std::move(work)) {
         if (!work_) return;
 #ifndef __EMSCRIPTEN__
+        PadThreadHeaps();
         try {
             thread_ = std::thread([this] { Run(); });
             return;
@@ -105,6 +111,18 @@ public:
     }
 
 private:
+    // A new thread's malloc heap otherwise grows a page at a time, and each growth (an
+    // mprotect) takes the address-space lock that every page fault of the GL driver's loading
+    // waits on: the preparation's ~400 of them made the renderer 5-7 ms slower to make. The
+    // padding is address space (only pages in use become memory); a heap also keeps up to that
+    // much of what is freed at its top instead of handing it back at once.
+    static void PadThreadHeaps() {
+#ifdef __GLIBC__
+        static std::once_flag once;
+        std::call_once(once, [] { (void)mallopt(M_TOP_PAD, 8 << 20); });
+#endif
+    }
+
     void Run() {
         try {
             work_();
@@ -196,7 +214,9 @@ bool Session::Open() {
     // The first frame needs the fonts (texts are measured as they are laid out) and the window's
     // size, not the renderer.
     fonts_ = std::make_unique<SdlFonts>(options_.assetRoot);
-    ui_.SetFonts(fonts_->ok() ? fonts_.get() : nullptr);
+    // SDL_ttf is loaded at the first text, on the preparing thread; where it cannot be, the
+    // fonts answer with the bitmap font's metrics.
+    ui_.SetFonts(fonts_.get());
     int pw = 0, ph = 0;
     SDL_GetWindowSizeInPixels(window_, &pw, &ph);
     ui_.camera().SetScreenSize(pw, ph);

@@ -59,5 +59,30 @@ TEST(SdlTextAhead, DrawsTheSamePixelsAsTextsRenderedAtTheirFirstDraw) {
     EXPECT_EQ(ahead.device().cachedTextures(), plain.device().cachedTextures());
 }
 
+// Runs too small to read are not drawn: a popup zooming in from nothing would otherwise render
+// its texts (and open a font face) at every size it passes.
+TEST(SdlText, RunsTooSmallToReadAreNotDrawn) {
+    SdlOffscreen screen(kWidth, kHeight, KESTRUNE_SOURCE_DIR);
+    ASSERT_TRUE(screen.ok());
+    ASSERT_TRUE(screen.fonts().ok()) << "the shipped fonts are not under " << KESTRUNE_SOURCE_DIR;
+    struct Case {
+        float size;
+        bool drawn;
+    };
+    for (const Case c : {Case{1, false}, Case{4.4f, false}, Case{5, true}, Case{12, true}}) {
+        SdlRenderDevice& d = screen.device();
+        const size_t before = d.cachedTextures();
+        d.BeginFrame(kWidth, kHeight, kClear);
+        d.DrawText({"Play Play Play", "", c.size, false, Color::Rgba8(255, 255, 255), {4, 40}, 0});
+        d.EndFrame();
+        Picture shot = d.ReadPixels();
+        int lit = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) lit += shot.GetPixel(x, y).r > 100;
+        EXPECT_EQ(lit > 0, c.drawn) << "size " << c.size;
+        EXPECT_EQ(d.cachedTextures() > before, c.drawn) << "size " << c.size;
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
