@@ -288,6 +288,9 @@ void Session::HandleWindowEvent(const SDL_WindowEvent& w) {
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            // Only while it still is: making a GL renderer remakes the window it is given
+            // (hidden, then shown again), which is no player going away.
+            if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) break;
             minimised_ = true;
             Pause(true);
             break;

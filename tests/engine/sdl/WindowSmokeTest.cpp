@@ -384,4 +384,31 @@ TEST(WindowRunner, BuildsTheFirstSceneBesideTheRenderer) {
     fs::remove_all(run.dir);
 }
 
+// Opening the window is not the player hiding it: SDL's GL renderer remakes the window it is
+// given (hidden, then shown again), and the game used to take that for going to the background
+// at every start (a pause, a save synced to disk, the ads told, then a resume).
+class PauseCounter : public engine::Component {
+public:
+    int pauses = 0, resumes = 0;
+    void OnApplicationPause(bool paused) override { ++(paused ? pauses : resumes); }
+};
+
+TEST(WindowRunner, OpeningTheWindowIsNoPause) {
+    WindowRun run("kestrune-opening-");
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    setenv("DISPLAY", run.display.c_str(), 1);
+    engine::test::Harness h;
+    PauseCounter* counter = nullptr;
+    h.engine().RegisterScene(
+        "Probe", [&](engine::Scene& s) { counter = s.root()->AddChild("Probe")->AddComponent<PauseCounter>(); });
+    engine::SdlRunOptions options;
+    options.frames = 5;
+    options.prepare = [&] { (void)h.engine().LoadScene("Probe"); };
+    ASSERT_EQ(engine::SdlRunner::Run(h.engine(), h.ui(), options), 0);
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->pauses, 0);
+    EXPECT_EQ(counter->resumes, 0);
+    fs::remove_all(run.dir);
+}
+
 }  // namespace
