@@ -1,7 +1,6 @@
 #include "engine/backends/sdl/BareSdlScene.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <cmath>
 #include <string>

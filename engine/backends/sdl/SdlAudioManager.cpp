@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 
 #include "engine/backends/sdl/SdlLibrary.h"
 #include "engine/backends/sdl/SdlPlatform.h"
@@ -18,9 +17,10 @@
 #define KESTRUNE_MIX_FUNCTIONS(X)                                                                                \
     X(Init)                                                                                                      \
     X(Quit)                                                                                                      \
-    X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(HookMusicFinished) X(HaltChannel) X(HaltMusic) X(FreeMusic) \
-        X(FreeChunk) X(LoadWAV_RW) X(PlayChannelTimed) X(Volume) X(Pause) X(Resume) X(LoadMUS) X(PlayMusic)      \
-            X(PauseMusic) X(ResumeMusic) X(PlayingMusic) X(VolumeMusic)
+    X(OpenAudio)                                                                                                 \
+    X(CloseAudio) X(AllocateChannels) X(HookMusicFinished) X(HaltChannel) X(HaltMusic) X(FreeMusic) X(FreeChunk) \
+        X(LoadWAV_RW) X(PlayChannelTimed) X(Volume) X(Pause) X(Resume) X(LoadMUS) X(PlayMusic) X(PauseMusic)     \
+            X(ResumeMusic) X(PlayingMusic) X(VolumeMusic)
 
 namespace engine {
 
@@ -52,18 +52,13 @@ const MixerApi& TheMixer(const std::string&) {
     return api;
 }
 #else
+// Never closed: the device, its audio thread and the decoders live to the process's end.
 MixerApi LoadMixer(const std::string& file) {
-    MixerApi m;
-    // Never closed: the device, its audio thread and the decoders live to the process's end.
-    void* lib = OpenLibraryForGood(file, "sound", m.error);
-    if (!lib) return m;
-    std::string missing;
-#define KESTRUNE_MIX_FIND(name) \
-    if (!FindInLibrary(lib, "Mix_" #name, m.name) && missing.empty()) missing = "Mix_" #name;
-    KESTRUNE_MIX_FUNCTIONS(KESTRUNE_MIX_FIND)
+    return LoadFunctions<MixerApi>(file, "sound", [](void* lib, MixerApi& m, std::string& missing) {
+#define KESTRUNE_MIX_FIND(name) FindInLibrary(lib, "Mix_" #name, m.name, missing);
+        KESTRUNE_MIX_FUNCTIONS(KESTRUNE_MIX_FIND)
 #undef KESTRUNE_MIX_FIND
-    if (!missing.empty()) m.error = "the sound library " + file + " lacks " + missing;
-    return m;
+    });
 }
 
 const MixerApi& TheMixer(const std::string& file) { return LoadOnce(file, LoadMixer); }

@@ -37,16 +37,11 @@ const SdlFonts::TtfApi& TheTtf(const std::string&) {
 }
 #else
 SdlFonts::TtfApi LoadTtf(const std::string& file) {
-    SdlFonts::TtfApi t;
-    void* lib = OpenLibraryForGood(file, "text", t.error);
-    if (!lib) return t;
-    std::string missing;
-#define KESTRUNE_TTF_FIND(name) \
-    if (!FindInLibrary(lib, "TTF_" #name, t.name) && missing.empty()) missing = "TTF_" #name;
-    KESTRUNE_TTF_FUNCTIONS(KESTRUNE_TTF_FIND)
+    return LoadFunctions<SdlFonts::TtfApi>(file, "text", [](void* lib, SdlFonts::TtfApi& t, std::string& missing) {
+#define KESTRUNE_TTF_FIND(name) FindInLibrary(lib, "TTF_" #name, t.name, missing);
+        KESTRUNE_TTF_FUNCTIONS(KESTRUNE_TTF_FIND)
 #undef KESTRUNE_TTF_FIND
-    if (!missing.empty()) t.error = "the text library " + file + " lacks " + missing;
-    return t;
+    });
 }
 
 const SdlFonts::TtfApi& TheTtf(const std::string& file) { return LoadOnce(file, LoadTtf); }

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <vector>
 
 #include "engine/ui/BitmapFont.h"
 #include "engine/ui/FontProvider.h"
@@ -88,7 +87,7 @@ private:
     };
     mutable std::map<Key, TTF_Font*, Less> open_;
     // Each font file's bytes, read once for all its sizes: FreeType reads a face in thousands of
-    // small seeks and reads, which from a file meant ~6000 system calls for a menu's 13 sizes.
+    // small seeks and reads, which from a file meant ~6000 system calls for the menu's sizes.
     // Kept for as long as the fonts opened from them (the sizes read them as they render).
     mutable std::map<std::string, std::string> files_;
     mutable std::map<std::string, bool> reported_;

@@ -26,6 +26,26 @@ bool FindInLibrary(void* lib, const char* name, F& out) {
     return out != nullptr;
 }
 
+// The same, noting in `missing` the first name that is not there.
+template <typename F>
+void FindInLibrary(void* lib, const char* name, F& out, std::string& missing) {
+    if (!FindInLibrary(lib, name, out) && missing.empty()) missing = name;
+}
+
+// A library's table of functions (an `Api` with a `std::string error`): `file` is opened for good
+// and `find(lib, api, missing)` fills the table; `error` says what failed ("the <what> library
+// <file> could not be loaded (...)" or "... lacks <name>").
+template <typename Api, typename Find>
+Api LoadFunctions(const std::string& file, const char* what, Find find) {
+    Api api;
+    void* lib = OpenLibraryForGood(file, what, api.error);
+    if (!lib) return api;
+    std::string missing;
+    find(lib, api, missing);
+    if (!missing.empty()) api.error = std::string("the ") + what + " library " + file + " lacks " + missing;
+    return api;
+}
+
 // A library's table of functions, loaded by `load` once per file and process, from whichever
 // thread asks first.
 template <typename Api>

@@ -1,9 +1,10 @@
 #include "engine/backends/sdl/SdlRenderDevice.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/backends/sdl/SdlFonts.h"
 #include "engine/core/Log.h"
@@ -84,8 +85,8 @@ SDL_Texture* SdlRenderDevice::WhiteTexture() {
         // of two side is another kind than the pictures' and texts' usual sizes.
         white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 3, 3);
         if (!white_) return nullptr;
-        const Uint32 white[9] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
-                                 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+        Uint32 white[3 * 3];
+        std::fill(std::begin(white), std::end(white), 0xffffffffu);
         SDL_UpdateTexture(white_, nullptr, white, 3 * 4);
         SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
     }

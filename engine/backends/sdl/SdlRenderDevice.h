@@ -113,9 +113,9 @@ private:
 
     SDL_Renderer* renderer_;
     const SdlFonts& fonts_;
-    // On a GPU renderer fills are drawn as this 1 x 1 white texture tinted, and texts are kept
+    // On a GPU renderer fills are drawn as this small white texture tinted, and texts are kept
     // in the pictures' pixel format: a frame then needs a single kind of GPU program, where a
-    // software GL driver compiles each kind on first use (about 3 ms apiece, all in the first
+    // software GL driver compiles each kind on first use (0.5-3 ms apiece, all in the first
     // frame). SDL's own software renderer keeps real fills and the window's format, which it
     // draws several times faster.
     bool singleProgram_ = false;

@@ -113,7 +113,7 @@ public:
 private:
     // A new thread's malloc heap otherwise grows a page at a time, and each growth (an
     // mprotect) takes the address-space lock that every page fault of the GL driver's loading
-    // waits on: the preparation's ~400 of them made the renderer 5-7 ms slower to make. The
+    // waits on: the preparation's ~400 of them made the renderer about 4 ms slower to make. The
     // padding is address space (only pages in use become memory); a heap also keeps up to that
     // much of what is freed at its top instead of handing it back at once.
     static void PadThreadHeaps() {
