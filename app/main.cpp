@@ -24,6 +24,9 @@
 #include "engine/platform/Localization.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"
+#ifdef KESTRUNE_COUNTS_ALLOCATIONS
+#include "engine/testing/AllocationCounter.h"
+#endif
 #include "engine/ui/Camera.h"
 #include "engine/ui/SoftwareRenderDevice.h"
 #include "engine/ui/UiSystem.h"
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
     std::string windowSize;
     bool clearSave = false;
     bool assumeYes = false;
+    bool benchmark = false;
+    std::string recordCalls;
     cli.add_flag("--headless", headless, "Run without a window (fixed 1/60 s steps)");
     cli.add_option("--frames", frames, "Quit after this many frames");
     cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this file");
@@ -76,6 +81,12 @@ int main(int argc, char** argv) {
                 return std::string("expected WxH with each side 100 ... 16384, e.g. 540x960");
             return std::string();
         });
+    cli.add_flag("--benchmark", benchmark,
+                 "Draw every frame as fast as it goes (no vsync, 1/60 s of game time a frame); print the frame "
+                 "times and allocations at exit")
+        ->excludes("--headless");
+    cli.add_option("--record-sdl", recordCalls, "With --benchmark: write the counted frames' SDL calls to this file")
+        ->needs("--benchmark");
     cli.add_flag("--clear-save", clearSave, "Delete every saved value (progress, options), then exit");
     cli.add_flag("--yes", assumeYes, "Do not ask for confirmation (with --clear-save)");
     CLI11_PARSE(cli, argc, argv);
@@ -137,6 +148,12 @@ int main(int argc, char** argv) {
         };
         options.frames = frames;
         options.screenshot = screenshot;
+        options.benchmark = benchmark;
+        options.benchmarkLabel = "scene " + scene;
+        options.recordCalls = recordCalls;
+#ifdef KESTRUNE_COUNTS_ALLOCATIONS
+        options.threadAllocations = engine::test::ThreadAllocationCount;
+#endif
         options.assetRoot = assets;
         if (!windowSize.empty()) {
             options.sizeGiven = std::sscanf(windowSize.c_str(), "%dx%d", &options.width, &options.height) == 2;

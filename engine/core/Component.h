@@ -67,11 +67,18 @@ public:
     } life;
     Node* node_ = nullptr;
 
+    // Whether this is one of engine/ui's UiBehaviours, which the renderer and the raycaster look
+    // for on every node of every frame: a flag and a static cast instead of a dynamic_cast (whose
+    // type comparison is a string comparison, about 2 % of a play-scene frame).
+    [[nodiscard]] bool isUiBehaviour() const { return uiBehaviour_; }
+
 protected:
     [[nodiscard]] Engine& engine() const;
+    void MarkUiBehaviour() { uiBehaviour_ = true; }
 
 private:
     bool enabled_ = true;
+    bool uiBehaviour_ = false;
 };
 
 }  // namespace engine

@@ -15,8 +15,18 @@
 #endif
 
 namespace {
+// The program's own thread-local counter needs no lock and no cache line shared between threads
+// (the game links only this one: its start-up reads levels on several threads at once).
+thread_local std::int64_t tAllocations = 0;
+#ifndef KESTRUNE_COUNT_THIS_THREAD_ONLY
 std::atomic<std::int64_t> gAllocations{0};
-void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+void Count() {
+    ++tAllocations;
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+#else
+void Count() { ++tAllocations; }
+#endif
 
 // aligned_alloc wants a size that is a multiple of the alignment (a sanitizer's checks it).
 std::size_t AlignedSize(std::size_t n, std::size_t a) { return ((n ? n : 1) + a - 1) / a * a; }
@@ -114,5 +124,8 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::fre
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace engine::test {
+#ifndef KESTRUNE_COUNT_THIS_THREAD_ONLY
 std::int64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+#endif
+std::int64_t ThreadAllocationCount() { return tAllocations; }
 }  // namespace engine::test

@@ -4,6 +4,9 @@
 // operator new in every form (plain, array, aligned, nothrow), which lands there, so what C
 // libraries (SDL, SDL_ttf, freetype) allocate is counted too.
 //
+// `thread_allocation_counter` is the same with only the per-thread count (the game links it for
+// `--benchmark`'s figure: no counter shared between threads).
+//
 // In a sanitizer build the sanitizer's allocator owns malloc, so only operator new is counted
 // there (C libraries calling malloc directly are not).
 #pragma once
@@ -12,6 +15,9 @@
 
 namespace engine::test {
 
+// Every thread's allocations (not in `thread_allocation_counter`).
 [[nodiscard]] std::int64_t AllocationCount();
+// The calling thread's allocations.
+[[nodiscard]] std::int64_t ThreadAllocationCount();
 
 }  // namespace engine::test

@@ -1,6 +1,7 @@
 // Common base of the UI components the renderer and the raycaster look for on every node
-// (graphics, canvas groups, masks, selectables): one cast per component tells what it is,
-// instead of one cast per kind, which matters on a board of 700 tiles.
+// (graphics, canvas groups, masks, selectables): a flag of the component says it is one
+// (AsUiBehaviour, no dynamic_cast) and its kind says which, instead of one cast per kind, which
+// matters on a board of 700 tiles.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -13,10 +14,18 @@ public:
     [[nodiscard]] Kind uiKind() const { return kind_; }
 
 protected:
-    explicit UiBehaviour(Kind kind) : kind_(kind) {}
+    explicit UiBehaviour(Kind kind) : kind_(kind) { MarkUiBehaviour(); }
 
 private:
     Kind kind_;
 };
+
+// The component as a UiBehaviour, or null.
+[[nodiscard]] inline const UiBehaviour* AsUiBehaviour(const Component* c) {
+    return c->isUiBehaviour() ? static_cast<const UiBehaviour*>(c) : nullptr;
+}
+[[nodiscard]] inline UiBehaviour* AsUiBehaviour(Component* c) {
+    return c->isUiBehaviour() ? static_cast<UiBehaviour*>(c) : nullptr;
+}
 
 }  // namespace engine

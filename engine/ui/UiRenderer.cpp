@@ -67,7 +67,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
 bool ApplyGroups(const Node& n, Frame& f) {
     bool mask = false;
     for (auto& c : n.components()) {
-        auto* u = dynamic_cast<const UiBehaviour*>(c.get());
+        auto* u = AsUiBehaviour(static_cast<const Component*>(c.get()));
         if (!u || !u->enabled()) continue;
         if (u->uiKind() == UiBehaviour::Kind::CanvasGroup) {
             auto* g = static_cast<const CanvasGroup*>(u);
@@ -106,7 +106,7 @@ struct DrawWalk {
         size_t count = 0;
         bool more = false;
         for (auto& c : n.components()) {
-            auto* u = dynamic_cast<UiBehaviour*>(c.get());
+            auto* u = AsUiBehaviour(c.get());
             if (!u || !u->enabled()) continue;
             if (u->uiKind() == UiBehaviour::Kind::Selectable) static_cast<Selectable*>(u)->RefreshLook(f.interactable);
             else if (u->uiKind() == UiBehaviour::Kind::Graphic) {
@@ -118,7 +118,7 @@ struct DrawWalk {
         if (more) {
             size_t seen = 0;
             for (auto& c : n.components()) {
-                auto* u = dynamic_cast<UiBehaviour*>(c.get());
+                auto* u = AsUiBehaviour(c.get());
                 if (!u || !u->enabled() || u->uiKind() != UiBehaviour::Kind::Graphic) continue;
                 if (seen++ >= 4) static_cast<const Graphic*>(u)->Draw(ctx);
             }
@@ -152,7 +152,7 @@ struct HitWalk {
             Vec2 local{};
             bool haveLocal = false;
             for (auto& c : n.components()) {
-                auto* u = dynamic_cast<UiBehaviour*>(c.get());
+                auto* u = AsUiBehaviour(c.get());
                 if (!u || !u->enabled() || u->uiKind() != UiBehaviour::Kind::Graphic) continue;
                 auto* gr = static_cast<Graphic*>(u);
                 if (!gr->raycastTarget) continue;

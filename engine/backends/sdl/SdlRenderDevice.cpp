@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/backends/sdl/SdlCallTrace.h"
 #include "engine/backends/sdl/SdlFonts.h"
 #include "engine/core/Log.h"
 #include "engine/ui/BitmapFont.h"
@@ -63,11 +64,20 @@ void SdlRenderDevice::BeginFrame(int width, int height, Color clear) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (trace_) {
+        trace_->BeginFrame(width, height);
+        trace_->Clip(nullptr);
+        trace_->DrawBlend(SDL_BLENDMODE_NONE);
+        trace_->DrawColor(c.r, c.g, c.b, c.a);
+        trace_->Clear();
+        trace_->DrawBlend(SDL_BLENDMODE_BLEND);
+    }
 }
 
 void SdlRenderDevice::SetClip(const Rect* clip) {
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
+        if (trace_) trace_->Clip(nullptr);
         return;
     }
     int x0 = static_cast<int>(std::lround(clip->x)), x1 = static_cast<int>(std::lround(clip->xMax()));
@@ -76,6 +86,7 @@ void SdlRenderDevice::SetClip(const Rect* clip) {
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};  // SDL reads an empty rect as "no clip"
     SDL_RenderSetClipRect(renderer_, &r);
+    if (trace_) trace_->Clip(&r);
 }
 
 SDL_Texture* SdlRenderDevice::WhiteTexture() {
@@ -89,6 +100,7 @@ SDL_Texture* SdlRenderDevice::WhiteTexture() {
         std::fill(std::begin(white), std::end(white), 0xffffffffu);
         SDL_UpdateTexture(white_, nullptr, white, 3 * 4);
         SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+        if (trace_) trace_->Made(white_, white, 3 * 4, SDL_PIXELFORMAT_RGBA32, 3, 3, false);
     }
     return white_;
 }
@@ -98,10 +110,19 @@ void SdlRenderDevice::FillRect(const SDL_FRect& r, SDL_Color c) {
         SDL_SetTextureColorMod(white, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(white, c.a);
         SDL_RenderCopyF(renderer_, white, nullptr, &r);
+        if (trace_) {
+            trace_->ColorMod(white, c.r, c.g, c.b);
+            trace_->AlphaMod(white, c.a);
+            trace_->Copy(white, nullptr, r, 0, false);
+        }
         return;
     }
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &r);
+    if (trace_) {
+        trace_->DrawColor(c.r, c.g, c.b, c.a);
+        trace_->FillRect(r);
+    }
 }
 
 SDL_Texture* SdlRenderDevice::SpriteTextureOf(const Sprite& sprite, int& w, int& h) {
@@ -123,6 +144,9 @@ SDL_Texture* SdlRenderDevice::SpriteTextureOf(const Sprite& sprite, int& w, int&
         // Picture rows are stored top row first, as SDL wants them.
         SDL_UpdateTexture(t.texture, nullptr, pic->pixels().data(), pic->width() * 4);
         SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        if (trace_)
+            trace_->Made(t.texture, pic->pixels().data(), pic->width() * 4, SDL_PIXELFORMAT_RGBA32, pic->width(),
+                         pic->height(), false);
         t.revision = sprite.revision();
         t.width = pic->width();
         t.height = pic->height();
@@ -159,6 +183,11 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
         SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex, c.a);
         SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        if (trace_) {
+            trace_->ColorMod(tex, c.r, c.g, c.b);
+            trace_->AlphaMod(tex, c.a);
+            trace_->Copy(tex, &src, dst, flip, true);
+        }
         return;
     }
     // Rotated or sheared: two triangles.
@@ -171,6 +200,7 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
     if (!tex && (tex = WhiteTexture()) != nullptr)
         for (SDL_Vertex& x : v) x.tex_coord = {0.5f, 0.5f};
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+    if (trace_) trace_->Geometry(tex, v);
 }
 
 namespace {
@@ -234,11 +264,13 @@ void SdlRenderDevice::DrawText(const TextDraw& d) {
         if (s) {
             // Surfaces come in the pictures' format (RenderTextSurface); SDL's software renderer
             // gets them converted to its own.
+            bool fromSurface = false;
             if (singleProgram_ && s->format->format == SDL_PIXELFORMAT_RGBA32) {
                 t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
                 if (t.texture) SDL_UpdateTexture(t.texture, nullptr, s->pixels, s->pitch);
             }
-            if (!t.texture) t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            if (!t.texture) t.texture = SDL_CreateTextureFromSurface(renderer_, s), fromSurface = true;
+            if (trace_) trace_->Made(t.texture, s->pixels, s->pitch, s->format->format, s->w, s->h, fromSurface);
             t.width = s->w;
             t.height = s->h;
             SDL_FreeSurface(s);
@@ -259,6 +291,11 @@ void SdlRenderDevice::DrawText(const TextDraw& d) {
     SDL_SetTextureColorMod(t.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t.texture, c.a);
     SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
+    if (trace_) {
+        trace_->ColorMod(t.texture, c.r, c.g, c.b);
+        trace_->AlphaMod(t.texture, c.a);
+        trace_->Copy(t.texture, nullptr, dst, 0, false);
+    }
 }
 
 void SdlRenderDevice::DrawBitmapText(const TextDraw& d) {

@@ -21,6 +21,7 @@ struct SDL_Color;
 
 namespace engine {
 
+class SdlCallTrace;
 class SdlFonts;
 
 // A text run's cache key: (font, pixel size, bold, text). Looked up by SdlTextQuery, the draw's
@@ -87,6 +88,10 @@ public:
     void DrawText(const TextDraw& draw) override;
     void EndFrame() override;
 
+    // Every texture made from now on and, while it records, every call go to `trace` too
+    // (`kestrune --benchmark --record-sdl`); null stops that.
+    void SetTrace(SdlCallTrace* trace) { trace_ = trace; }
+
     // Takes the texts `ahead` rendered; each becomes a texture when it is first drawn.
     void Adopt(SdlFramePrerender& ahead);
 
@@ -113,6 +118,7 @@ private:
 
     SDL_Renderer* renderer_;
     const SdlFonts& fonts_;
+    SdlCallTrace* trace_ = nullptr;
     // On a GPU renderer fills are drawn as this small white texture tinted, and texts are kept
     // in the pictures' pixel format: a frame then needs a single kind of GPU program, where a
     // software GL driver compiles each kind on first use (0.5-3 ms apiece, all in the first

@@ -10,21 +10,26 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "engine/backends/sdl/SdlAudioManager.h"
+#include "engine/backends/sdl/SdlCallTrace.h"
 #include "engine/backends/sdl/SdlEventTranslator.h"
 #include "engine/backends/sdl/SdlFonts.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/backends/sdl/SdlRenderDevice.h"
 #include "engine/backends/sdl/SdlWindowGuard.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameFigures.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Camera.h"
@@ -38,13 +43,30 @@ namespace {
 // StartVideo's connection, not yet taken over by a window run.
 bool g_videoStarted = false;
 
+// The hints that change how SDL draws, which a recording of the game's calls carries along.
+constexpr const char* kDrawingHints[] = {SDL_HINT_RENDER_SCALE_QUALITY, SDL_HINT_FRAMEBUFFER_ACCELERATION};
+
 bool InitVideo() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click on the window counts
-    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // SDL's software renderer draws into the window's surface, which SDL on X11 otherwise keeps
+    // as a texture of an OpenGL renderer made for the purpose: every present uploaded the whole
+    // frame and drew it again through the GL driver (on Mesa's llvmpipe, fifteen threads
+    // drawing one quad), which made a frame 25 % slower and doubled its CPU time. X11 shows the
+    // surface itself (shared memory). Other systems (Wayland) have no surface but the texture.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return true;
 }
 
 using Clock = std::chrono::steady_clock;
+
+double ProcessCpuMs() {
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 double RefreshInterval(SDL_Window* w) {
     SDL_DisplayMode mode;
@@ -164,6 +186,7 @@ private:
     void ToggleFullscreen();
     void RememberPlacement();
     void NoteWindowedPlacement();
+    bool FinishBenchmark();
 
     Engine& engine_;
     UiSystem& ui_;
@@ -189,6 +212,10 @@ private:
     Placement windowed_;  // the placement to remember while in full screen
     bool fullscreen_ = false;
     Clock::time_point settleUntil_{};
+    // --benchmark
+    FrameFigures figures_;
+    std::unique_ptr<SdlCallTrace> trace_;
+    double cpuAtFirstCounted_ = 0;
 };
 
 bool Session::Open() {
@@ -234,7 +261,8 @@ bool Session::Open() {
             frameList_.Replay(frameAhead);
             firstFrameReady_ = true;
         });
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        const Uint32 sync = options_.benchmark ? 0 : SDL_RENDERER_PRESENTVSYNC;
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | sync);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         beside.Finish();
     }
@@ -248,6 +276,11 @@ bool Session::Open() {
 
     device_ = std::make_unique<SdlRenderDevice>(renderer_, *fonts_);
     device_->Adopt(frameAhead);
+    if (options_.benchmark && !options_.recordCalls.empty()) {
+        trace_ = std::make_unique<SdlCallTrace>();
+        trace_->NoteHints(kDrawingHints, std::size(kDrawingHints));
+        device_->SetTrace(trace_.get());
+    }
     audio_ = dynamic_cast<SdlAudioManager*>(engine_.GetService<AudioManager>());
     SDL_StartTextInput();
     UpdateSizes();
@@ -255,6 +288,8 @@ bool Session::Open() {
     // set-ups), the first frame is recorded again at the renderer's size.
     firstFrameStale_ = ui_.camera().screenWidth() != pw || ui_.camera().screenHeight() != ph;
     interval_ = RefreshInterval(window_);
+    if (options_.benchmark && options_.frames > SdlRunner::kBenchmarkWarmUpFrames)
+        figures_.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(options_.frames, 1 << 24)));
     last_ = Clock::now();
     return true;
 }
@@ -358,11 +393,16 @@ void Session::RememberPlacement() {
 }
 
 bool Session::Frame() {
+    const auto frameStart = Clock::now();
+    const bool counted = options_.benchmark && frame_ >= SdlRunner::kBenchmarkWarmUpFrames;
+    const std::int64_t allocationsBefore = options_.threadAllocations ? options_.threadAllocations() : -1;
+    if (counted && figures_.frames() == 0) cpuAtFirstCounted_ = ProcessCpuMs();
+    if (trace_) trace_->SetRecording(counted);
     // A still screen sleeps until something happens or the display's next tick is due (the
     // game's clocks, delayed calls and routines still run every tick).
     SDL_Event e;
     bool have = false;
-    if (!drewLast_) {
+    if (!drewLast_ && !options_.benchmark) {
         double left = interval_ - std::chrono::duration<double>(Clock::now() - last_).count();
         int ms = std::max(0, static_cast<int>(left * 1000));
         have = SDL_WaitEventTimeout(&e, ms) == 1;
@@ -390,6 +430,7 @@ bool Session::Frame() {
 
     auto now = Clock::now();
     double dt = std::clamp(std::chrono::duration<double>(now - last_).count(), 0.0, 0.25);
+    if (options_.benchmark) dt = 1.0 / 60.0, forceDraw_ = true;
     last_ = now;
     // The first frame was run and recorded while the renderer was being made.
     const bool prepared = std::exchange(firstFrameReady_, false);
@@ -415,8 +456,13 @@ bool Session::Frame() {
         }
     }
     ++frame_;
+    if (counted) {
+        const std::int64_t allocations =
+            options_.threadAllocations ? options_.threadAllocations() - allocationsBefore : -1;
+        figures_.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(), allocations);
+    }
     if ((options_.frames >= 0 && frame_ >= options_.frames) || engine_.quitRequested()) return false;
-    if (drewLast_) {
+    if (drewLast_ && !options_.benchmark) {
         // Where vsync does not hold (software renderers, some X servers) keep to the refresh rate.
         double spent = std::chrono::duration<double>(Clock::now() - now).count();
         if (spent < interval_ * 0.9) SDL_Delay(static_cast<Uint32>((interval_ - spent) * 1000));
@@ -424,8 +470,32 @@ bool Session::Frame() {
     return true;
 }
 
+bool Session::FinishBenchmark() {
+    figures_.SetCpuMs(ProcessCpuMs() - cpuAtFirstCounted_);
+    SDL_RendererInfo info;
+    const char* name = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "none";
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    std::string what = fmt::format("renderer {}, window {}x{}", name, w, h);
+    if (!options_.benchmarkLabel.empty()) what += ", " + options_.benchmarkLabel;
+    if (figures_.frames() == 0)
+        Log::Warning("--benchmark counts the frames after the first {}; none were run",
+                     SdlRunner::kBenchmarkWarmUpFrames);
+    std::printf("%s\n", figures_.Line(what).c_str());
+    std::fflush(stdout);
+    if (!trace_) return true;
+    std::string error;
+    if (!trace_->Write(options_.recordCalls, &error)) {
+        Log::Error("The SDL calls were not written: {}", error);
+        return false;
+    }
+    Log::Info("SDL calls of {} frames written: {}", trace_->frames(), options_.recordCalls.string());
+    return true;
+}
+
 int Session::Finish() {
     Log::Info("{} frames run, {} of them drawn", frame_, drawn_);
+    const bool benchmarkWritten = !options_.benchmark || FinishBenchmark();
     RememberPlacement();
     // The game saves its record when it quits; the store is saved here only when nobody did
     // after the placement was noted (each save syncs the file and its folder to disk).
@@ -436,7 +506,7 @@ int Session::Finish() {
     if (settings && (!counted || counted->saveCount() == savesBefore)) settings->Save();
     if (audio_) audio_->LeaveDeviceOpenAtExit();
 
-    int code = 0;
+    int code = benchmarkWritten ? 0 : 1;
     if (!options_.screenshot.empty() && !SdlWindowGuard::WindowLost()) {
         // The state after the last frame, drawn once more and read back before any present.
         ui_.Render(*device_, options_.clear);

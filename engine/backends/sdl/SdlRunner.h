@@ -32,6 +32,19 @@ struct SdlRunOptions {
     std::filesystem::path screenshot;
     std::filesystem::path assetRoot = ".";  // where fonts named by path are found
     Color clear = Color::Rgba8(24, 22, 32);
+    // `kestrune --benchmark`: no vsync and no sleeping, every frame drawn and presented, the
+    // game's clock stepped 1/60 s a frame (every run draws the same frames, however fast); after
+    // kBenchmarkWarmUpFrames frames each frame's wall time and the main thread's allocations are
+    // counted, and at the end one line of figures goes to standard output (FrameFigures::Line,
+    // with `benchmarkLabel` and the renderer's name).
+    bool benchmark = false;
+    std::string benchmarkLabel;
+    // With `benchmark`: the SDL calls of the counted frames and every texture they draw are
+    // written to this file (SdlCallTrace), for bare_sdl_replay.
+    std::filesystem::path recordCalls;
+    // The calling thread's heap allocations so far, where the program counts them (null: not
+    // counted).
+    std::int64_t (*threadAllocations)() = nullptr;
     // Work that needs no renderer (building the first scene), done on another thread while the
     // window's renderer is made, followed there by the first engine frame and its recording; the
     // runner touches neither the engine nor the UI meanwhile. If it throws, Run logs it and
@@ -51,6 +64,8 @@ public:
     // bare SDL program. Optional: Run connects by itself when this was not called (or failed),
     // and it takes over the connection either way.
     static void StartVideo();
+
+    static constexpr std::int64_t kBenchmarkWarmUpFrames = 30;
 
     // The settings key of the remembered window placement ("x,y,width,height,fullscreen").
     static constexpr const char* kPlacementKey = "WindowPlacement";

@@ -411,4 +411,46 @@ TEST(WindowRunner, OpeningTheWindowIsNoPause) {
     fs::remove_all(run.dir);
 }
 
+// `--benchmark` draws every frame as fast as it goes and prints its figures at the end;
+// `--record-sdl` writes the SDL calls of the counted frames, and the bare replay of that file
+// counts as many frames and draws exactly the game's last picture (a call, a texture or a
+// texture's mode the recording missed would show in the pixels).
+TEST(BenchmarkMode, PrintsItsFiguresAndItsRecordingReplaysToTheSamePicture) {
+    WindowRun run("kestrune-benchmark-");
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    const fs::path trace = run.dir / "calls.sdltrace", gameShot = run.dir / "game.png", bareShot = run.dir / "bare.png";
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    Child game;
+    StartGame(game, run.display, run.log,
+              {"--benchmark", "--frames", "45", "--scene", "Gameplay", "--window", "540x960", "--data-dir",
+               (run.dir / "data").string(), "--seed", "1", "--record-sdl", trace.string(), "--screenshot",
+               gameShot.string()});
+    unsetenv("SDL_RENDER_DRIVER");
+    ASSERT_EQ(game.Wait(120s), 0) << ReadFile(run.log);
+    const std::string text = ReadFile(run.log);
+    EXPECT_NE(text.find("benchmark: frames 15, ms min "), std::string::npos) << text;
+    EXPECT_NE(text.find(", allocations "), std::string::npos) << text;
+    EXPECT_NE(text.find("renderer software, window 540x960, scene Gameplay"), std::string::npos) << text;
+
+    const std::string out = RunWith(run.display, "SDL_RENDER_DRIVER=software " BARE_SDL_REPLAY_EXE " " +
+                                                     trace.string() + " --screenshot " + bareShot.string());
+    EXPECT_NE(out.find("benchmark: frames 15, ms min "), std::string::npos) << out;
+    auto a = engine::Picture::LoadPng(gameShot), b = engine::Picture::LoadPng(bareShot);
+    ASSERT_TRUE(a.ok()) << a.error;
+    ASSERT_TRUE(b.ok()) << b.error;
+    ASSERT_EQ(a.picture.width(), b.picture.width());
+    ASSERT_EQ(a.picture.height(), b.picture.height());
+    int differing = 0;
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < a.picture.height(); ++y)
+        for (int x = 0; x < a.picture.width(); ++x) {
+            engine::Rgba8 p = a.picture.GetPixel(x, y), q = b.picture.GetPixel(x, y);
+            differing += p.r != q.r || p.g != q.g || p.b != q.b;
+            colours.insert((p.r << 16) | (p.g << 8) | p.b);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(colours.size(), 100u) << "the game's picture is nearly blank";
+    fs::remove_all(run.dir);
+}
+
 }  // namespace
