@@ -453,4 +453,32 @@ TEST(BenchmarkMode, PrintsItsFiguresAndItsRecordingReplaysToTheSamePicture) {
     fs::remove_all(run.dir);
 }
 
+// SDL's software renderer draws into the window's surface, which SDL on X11 used to keep as a
+// texture of an OpenGL renderer of its own: every present uploaded the frame and drew it again
+// through the GL driver (a quarter of the frame, and its threads). The window shows the surface
+// itself: no GL driver is loaded at all.
+TEST(WindowRunner, TheSoftwareRendererPresentsWithoutAGlDriver) {
+    WindowRun run("kestrune-software-");
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    Child game;
+    StartGame(game, run.display, run.log,
+              {"--scene", "Placeholder", "--data-dir", (run.dir / "data").string(), "--seed", "1"});
+    unsetenv("SDL_RENDER_DRIVER");
+    ASSERT_FALSE(WaitForWindow(run.display).empty()) << ReadFile(run.log);
+    // The first frames are presented by now (the window is mapped after the renderer is made).
+    bool presented = false;
+    for (int i = 0; i < 100 && !presented; ++i) {
+        presented = ReadFile(run.log).find("Renderer: software") != std::string::npos;
+        if (!presented) std::this_thread::sleep_for(50ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    const std::string maps = ReadFile("/proc/" + std::to_string(game.pid) + "/maps");
+    game.Stop();
+    EXPECT_TRUE(presented) << ReadFile(run.log);
+    EXPECT_EQ(maps.find("_dri.so"), std::string::npos) << "a GL driver is loaded";
+    EXPECT_EQ(maps.find("libGLX"), std::string::npos) << "GLX is loaded";
+    fs::remove_all(run.dir);
+}
+
 }  // namespace
