@@ -9,6 +9,10 @@
 //                                     presented each frame)
 //   BM_PlayFrame_Allocations          heap allocations of a whole real frame: engine frame, the
 //                                     recorded drawing and its replay into the SDL device
+//   BM_PlayFrame_Allocations_Moving   the same over a level played by real taps (the bot's tiles
+//                                     tapped through the pointer): tiles flying, triples clearing,
+//                                     the combo bar, the score and the help items' counts
+//                                     changing, the pause popup opening and closing
 // The ratios are medians over the alternating pairs. See bench/README.md, "The play scene".
 #include <benchmark/benchmark.h>
 
@@ -31,7 +35,11 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/UiSystem.h"
+#include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
+#include "gameplay/GameplayBot.h"
+#include "gameplay/TileController.h"
+#include "engine/ui/EventSystem.h"
 
 namespace {
 
@@ -156,6 +164,73 @@ void BM_PlayFrame_Allocations(benchmark::State& state) {
     state.counters["texts_and_sprites"] = static_cast<double>(play.frame.size());
 }
 BENCHMARK(BM_PlayFrame_Allocations)->Unit(benchmark::kMillisecond);
+
+// A tile the player can hit: its centre is not under a tile of a higher layer.
+bool Hittable(engine::test::Harness& h, kestrune::TileController* tile) {
+    engine::Node* top = engine::EventSystem::Current()->RaycastTop(h.CenterOf(tile->node()));
+    return top && (top == tile->node() || tile->node()->IsAncestorOf(top));
+}
+
+// A tap as the window makes it: pointer down in one frame, up in the next, both drawn.
+void TapFrames(PlayScene& play, engine::RenderDevice& device, engine::Vec2 at, std::int64_t& frames) {
+    play.h.PointerMove(at);
+    play.h.PointerDown(at);
+    play.Frame(device);
+    play.h.PointerUp(at);
+    play.Frame(device);
+    frames += 2;
+}
+
+// The level played by the bot's taps, one tap every 12 frames (about what a quick player does),
+// every frame drawn; the pause popup opened and closed once along the way. The frames of the
+// first 30 taps only warm up (every text texture and font size the level shows at its start is
+// made); the counted frames play on from there to the end of the level or 600 frames.
+void BM_PlayFrame_Allocations_Moving(benchmark::State& state) {
+    engine::SdlOffscreen offscreen(kW, kH, KESTRUNE_SOURCE_DIR);
+    PlayScene play(offscreen.fonts());
+    auto* game = kestrune::GameController::Instance();
+    if (!game) {
+        state.SkipWithError("no play scene");
+        return;
+    }
+    kestrune::GameplayBot bot;
+    engine::RenderDevice& device = offscreen.device();
+    std::int64_t frames = 0, taps = 0, allocations = 0, counted = 0;
+    auto tapOnce = [&] {
+        kestrune::TileController* tile = bot.ChooseTile(*game, false);
+        if (tile && !Hittable(play.h, tile)) tile = nullptr;
+        for (const auto& t : game->unpickedTiles)
+            if (!tile && t && t->state == kestrune::TileState::Revealed && Hittable(play.h, t.get())) tile = t.get();
+        if (!tile) return false;
+        TapFrames(play, device, play.h.CenterOf(tile->node()), frames);
+        for (int i = 0; i < 10; ++i, ++frames) play.Frame(device);
+        ++taps;
+        return true;
+    };
+    for (int i = 0; i < 30 && tapOnce(); ++i) {}
+    for (auto _ : state) {
+        const std::int64_t before = engine::test::AllocationCount(), start = frames;
+        for (int i = 0; i < 50 && !game->hasWon() && !game->hasLost() && tapOnce(); ++i) {
+            if (i == 20 && game->btnPause) {
+                // The pause popup: opened, shown for half a second, closed by its resume button.
+                TapFrames(play, device, play.h.CenterOf(game->btnPause.get()), frames);
+                for (int k = 0; k < 30; ++k, ++frames) play.Frame(device);
+                play.h.PressKey(engine::Key::Escape);
+                play.Frame(device);
+                play.h.ReleaseKey(engine::Key::Escape);
+                for (int k = 0; k < 30; ++k, ++frames) play.Frame(device);
+            }
+        }
+        allocations += engine::test::AllocationCount() - before;
+        counted += frames - start;
+    }
+    state.counters["allocations_per_frame"] = counted ? static_cast<double>(allocations) / static_cast<double>(counted) : 0;
+    state.counters["frames"] = static_cast<double>(counted);
+    state.counters["taps"] = static_cast<double>(taps);
+    state.counters["score"] = game->score;
+    state.counters["texts_and_sprites"] = static_cast<double>(play.frame.size());
+}
+BENCHMARK(BM_PlayFrame_Allocations_Moving)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

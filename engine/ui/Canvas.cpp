@@ -5,7 +5,7 @@
 namespace engine {
 
 int Canvas::OrderOf(Node* top) {
-    if (auto* c = top->GetComponent<Canvas>(); c && c->enabled()) return c->sortingOrder;
+    if (auto* c = FirstOfKind<Canvas>(*top, UiBehaviour::Kind::Canvas); c && c->enabled()) return c->sortingOrder;
     return 0;
 }
 

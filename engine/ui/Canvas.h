@@ -9,13 +9,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "engine/ui/UiBehaviour.h"
 
 namespace engine {
 
 class Engine;
 
-class Canvas : public Component {
+class Canvas : public UiBehaviour {
 public:
+    Canvas() : UiBehaviour(Kind::Canvas) {}
     int sortingOrder = 0;
 
     // The top-level nodes of the active scene and the persistent root, in drawing order.

@@ -1,13 +1,29 @@
 #include "engine/ui/DrawList.h"
 
+#include <cstring>
+
 #include "engine/ui/Sprite.h"
 
 namespace engine {
 
-// FNV-1a over the bytes of each draw: cheap, and a frame has a few thousand values at most.
+// Eight bytes at a time, each word multiplied in and its high half folded down: a still frame
+// digests every draw of the screen each tick (byte-wise FNV-1a was a sixth of an idle frame).
 void DrawList::Mix(const void* data, size_t bytes) {
     auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < bytes; ++i) hash_ = (hash_ ^ p[i]) * 1099511628211ull;
+    auto step = [this](std::uint64_t word) {
+        hash_ = (hash_ ^ word) * 0x9e3779b97f4a7c15ull;
+        hash_ ^= hash_ >> 29;
+    };
+    for (; bytes >= 8; p += 8, bytes -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        step(word);
+    }
+    if (bytes > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, bytes);
+        step(word ^ (static_cast<std::uint64_t>(bytes) << 56));
+    }
 }
 
 void DrawList::BeginFrame(int width, int height, Color clear) {

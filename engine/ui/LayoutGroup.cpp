@@ -27,7 +27,9 @@ const std::vector<Node*>& LayoutGroup::LayoutChildren() const {
     out.clear();
     for (auto& ch : node()->children()) {
         if (!ch->activeSelf() || ch->destroyPending) continue;
-        if (auto* le = ch->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
+        if (auto* le = FirstOfKind<LayoutElement>(*ch, UiBehaviour::Kind::LayoutElement);
+            le && le->enabled() && le->ignoreLayout)
+            continue;
         out.push_back(ch.get());
     }
     return out;

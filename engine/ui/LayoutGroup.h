@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/TextAnchor.h"
+#include "engine/ui/UiBehaviour.h"
 
 namespace engine {
 
@@ -47,8 +48,9 @@ private:
 };
 
 // Marks a child that a layout group must not move (a decoration inside a grid, say).
-class LayoutElement : public Component {
+class LayoutElement : public UiBehaviour {
 public:
+    LayoutElement() : UiBehaviour(Kind::LayoutElement) {}
     bool ignoreLayout = false;
 };
 

@@ -17,7 +17,7 @@ bool Selectable::IsInteractable() const {
 
 Graphic* Selectable::graphic() const {
     if (Graphic* g = targetGraphic.get()) return g;
-    return node()->GetComponent<Graphic>();
+    return FirstOfKind<Graphic>(*node(), UiBehaviour::Kind::Graphic);
 }
 
 void Selectable::RefreshLook() { RefreshLook(CanvasGroup::AllowsInteraction(node())); }

@@ -10,7 +10,7 @@ namespace engine {
 
 class UiBehaviour : public Component {
 public:
-    enum class Kind { Graphic, CanvasGroup, RectMask, Selectable, Other };
+    enum class Kind { Graphic, CanvasGroup, RectMask, Selectable, LayoutElement, Canvas, Other };
     [[nodiscard]] Kind uiKind() const { return kind_; }
 
 protected:
@@ -26,6 +26,15 @@ private:
 }
 [[nodiscard]] inline UiBehaviour* AsUiBehaviour(Component* c) {
     return c->isUiBehaviour() ? static_cast<UiBehaviour*>(c) : nullptr;
+}
+
+// The node's first component of that kind (enabled or not), or null: GetComponent without a
+// dynamic_cast per component, for the lookups every frame makes on every laid-out or drawn node.
+template <typename T>
+[[nodiscard]] T* FirstOfKind(const Node& node, UiBehaviour::Kind kind) {
+    for (auto& c : node.components())
+        if (UiBehaviour* u = AsUiBehaviour(c.get()); u && u->uiKind() == kind) return static_cast<T*>(u);
+    return nullptr;
 }
 
 }  // namespace engine
