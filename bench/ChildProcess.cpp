@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 extern char** environ;
@@ -81,7 +82,7 @@ RunResult RunProgram(const Run& run, bool waitForFrame) {
     if (waitForFrame && pipe(frame) != 0) return r;
     if (run.captureOutput && pipe(out) != 0) return r;
     std::vector<std::string> envs = run.env;
-    envs.push_back("DISPLAY=" + DisplayName());
+    if (run.onDisplay) envs.push_back("DISPLAY=" + DisplayName());
     if (waitForFrame) envs.push_back("KESTRUNE_FIRST_FRAME_FD=" + std::to_string(frame[1]));
     for (char** e = environ; *e; ++e)
         if (!Named(*e, envs)) envs.emplace_back(*e);
@@ -102,6 +103,13 @@ RunResult RunProgram(const Run& run, bool waitForFrame) {
     }
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     if (waitForFrame) posix_spawn_file_actions_addclose(&fa, frame[0]);
+    // A child's maxrss starts at its parent's peak (the spawned process shares our memory until
+    // it runs its program): reset our peak to what we hold now, so a benchmark that once held a
+    // 64 MB picture does not lend it to every program it runs.
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, run.exe.c_str(), &fa, nullptr, argv.data(), envp.data());

@@ -14,6 +14,7 @@ struct Run {
     std::vector<std::string> args;
     std::vector<std::string> env;  // NAME=value, added to (and replacing) ours
     bool captureOutput = false;    // else standard output goes to /dev/null
+    bool onDisplay = true;         // DISPLAY set (an Xvfb of our own started when there is none)
 };
 
 struct RunResult {
@@ -21,7 +22,7 @@ struct RunResult {
     bool presented = false;  // wrote its first-frame byte
     double firstMs = 0;      // spawn to the first presented frame
     double exitMs = 0;       // spawn to the end of the process
-    double maxRssMb = 0;
+    double maxRssMb = 0;     // its peak memory (ours at the spawn being the floor)
     std::string output;
 };
 

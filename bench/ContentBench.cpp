@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "content/GameInformation.h"
 #include "content/LevelInfo.h"
 
@@ -127,6 +128,47 @@ void BM_LoadPng4096Photo(benchmark::State& state) {
     state.SetLabel(std::to_string(std::filesystem::file_size(file) / (1024 * 1024)) + " MiB");
 }
 BENCHMARK(BM_LoadPng4096Photo)->Unit(benchmark::kMillisecond);
+
+// `kestrune-tools level import` of that photo (9 x 9, three layers), a whole process, beside
+// bare_png_decode (libpng decoding the same file into one RGBA picture and nothing else),
+// alternately, the order swapped every pair: the medians of each one's peak memory (maxrss) and
+// wall time, and of the pairs' ratios.
+void BM_LevelImport_SideBySide(benchmark::State& state) {
+    const std::filesystem::path& file = Photo4096File();
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / "kestrune-bench-import-out.png";
+    const bench::Run import{KESTRUNE_TOOLS_EXE,
+                            {"level", "import", file.string(), "--size", "9x9", "--layers", "3", "--arrange",
+                             "Decreasing", "-o", out.string()},
+                            {},
+                            false,
+                            false};
+    const bench::Run bare{BARE_PNG_DECODE_EXE, {file.string()}, {}, false, false};
+    std::vector<double> importMb, bareMb, importMs, bareMs, memRatio, timeRatio;
+    int n = 0;
+    for (auto _ : state) {
+        bench::RunResult a, b;
+        if (n++ % 2 == 0) a = bench::RunProgram(import, false), b = bench::RunProgram(bare, false);
+        else b = bench::RunProgram(bare, false), a = bench::RunProgram(import, false);
+        if (!a.ok || !b.ok) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        importMb.push_back(a.maxRssMb), bareMb.push_back(b.maxRssMb);
+        importMs.push_back(a.exitMs), bareMs.push_back(b.exitMs);
+        memRatio.push_back(a.maxRssMb / b.maxRssMb);
+        timeRatio.push_back(a.exitMs / b.exitMs);
+    }
+    std::filesystem::remove(out);
+    state.counters["import_peak_mb"] = bench::Median(importMb);
+    state.counters["bare_peak_mb"] = bench::Median(bareMb);
+    state.counters["peak_ratio"] = bench::Median(memRatio);
+    state.counters["import_ms"] = bench::Median(importMs);
+    state.counters["bare_ms"] = bench::Median(bareMs);
+    state.counters["time_ratio"] = bench::Median(timeRatio);
+    state.counters["time_ratio_min"] = *std::min_element(timeRatio.begin(), timeRatio.end());
+    state.SetLabel(std::to_string(std::filesystem::file_size(file) / (1024 * 1024)) + " MiB photo");
+}
+BENCHMARK(BM_LevelImport_SideBySide)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,6 +41,8 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     [[nodiscard]] int get() const { return fd_; }
+    // Hands the descriptor over, open.
+    int Release() { return std::exchange(fd_, -1); }
     // Closes now and reports the result (a delayed write error may only show here).
     int Close() {
         const int r = ::close(fd_);
@@ -53,13 +56,13 @@ private:
 
 }  // namespace
 
-FileReadResult ReadRegularFile(const fs::path& file, std::string& out, std::size_t maxBytes) {
-    FileReadResult r;
+int OpenRegularFile(const fs::path& file, FileReadResult& r, std::size_t& size, std::size_t maxBytes) {
+    r = {};
+    size = 0;
     auto fail = [&](FileReadStatus status, std::string what) {
         r.status = status;
         r.error = std::move(what);
-        out.clear();
-        return r;
+        return -1;
     };
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever. It has no
     // effect on regular files, the only kind read past the fstat below.
@@ -83,7 +86,26 @@ FileReadResult ReadRegularFile(const fs::path& file, std::string& out, std::size
     if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes)
         return fail(FileReadStatus::TooLarge,
                     fmt::format("is too large ({} bytes; at most {})", static_cast<long long>(st.st_size), maxBytes));
-    out.resize(static_cast<std::size_t>(st.st_size));
+    size = static_cast<std::size_t>(st.st_size);
+    return guard.Release();
+}
+
+FileReadResult ReadRegularFile(const fs::path& file, std::string& out, std::size_t maxBytes) {
+    FileReadResult r;
+    auto fail = [&](FileReadStatus status, std::string what) {
+        r.status = status;
+        r.error = std::move(what);
+        out.clear();
+        return r;
+    };
+    std::size_t size = 0;
+    const int fd = OpenRegularFile(file, r, size, maxBytes);
+    if (fd < 0) {
+        out.clear();
+        return r;
+    }
+    Fd guard(fd);
+    out.resize(size);
     std::size_t done = 0;
     // One read normally suffices; the loop covers short reads and a file that grew meanwhile
     // (up to the limit).

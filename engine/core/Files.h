@@ -41,6 +41,13 @@ inline constexpr std::size_t kDefaultMaxFileBytes = 64u << 20;
 [[nodiscard]] FileReadResult ReadRegularFile(const std::filesystem::path& file, std::string& out,
                                              std::size_t maxBytes = kDefaultMaxFileBytes);
 
+// Opens the regular file `file` to be read in pieces (a decoder that should not hold the whole
+// file at once), with the same checks as ReadRegularFile: a file above `maxBytes` is refused
+// before a byte is read. Returns a descriptor the caller reads and closes, and the file's size
+// at opening in `size`; or -1 with `result` saying why.
+[[nodiscard]] int OpenRegularFile(const std::filesystem::path& file, FileReadResult& result, std::size_t& size,
+                                  std::size_t maxBytes = kDefaultMaxFileBytes);
+
 // Writes `bytes` to `target` atomically (see above), creating missing parent folders. A new file
 // gets the usual permissions (0666 less the umask); a replaced file keeps its own; a link to a
 // regular file is written through (the link stays). Returns false

@@ -1,13 +1,17 @@
 #include "engine/picture/Picture.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
+#include <fcntl.h>
 #include <png.h>
 #include <stb/stb_image_write.h>
+#include <unistd.h>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -57,17 +61,38 @@ Picture Picture::ResizedNearest(int newWidth, int newHeight) const {
 
 namespace {
 
-// What the decoder's callbacks tell the caller. libpng reports errors through a C callback that
-// must not return: it jumps back to DecodePng (nothing with a destructor lives between the two),
-// and no C++ exception ever passes through libpng.
+// What the decoder reads and what its callbacks tell the caller. libpng reports errors through a
+// C callback that must not return: it jumps back to Decode (nothing with a destructor lives
+// between the two), and no C++ exception ever passes through libpng.
+// The bytes come from memory (`data`, `size`), or from an open file (`fd`, `size` its length)
+// through `data` as a buffer of `buffered` bytes, refilled as libpng asks: a file is decoded
+// without ever being held whole.
 struct PngReader {
     const std::uint8_t* data = nullptr;
     size_t size = 0;
-    size_t offset = 0;
+    size_t offset = 0;  // bytes handed to libpng
+    int fd = -1;
+    std::uint8_t* buffer = nullptr;
+    size_t capacity = 0, buffered = 0, taken = 0;  // the buffer's size, its bytes, those handed out
     bool truncated = false;
+    bool readFailed = false;
+    int readErrno = 0;
     char message[160] = {};
     std::jmp_buf jump;
 };
+
+// Fills the file reader's buffer; false at the end of the file or on a read error.
+bool Refill(PngReader& r) {
+    for (;;) {
+        const ssize_t n = ::read(r.fd, r.buffer, r.capacity);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) r.readFailed = true, r.readErrno = errno;
+        if (n <= 0) return false;
+        r.buffered = static_cast<size_t>(n);
+        r.taken = 0;
+        return true;
+    }
+}
 
 [[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
     auto* reader = static_cast<PngReader*>(png_get_error_ptr(png));
@@ -83,13 +108,27 @@ void ReadPngBytes(png_structp png, png_bytep out, png_size_t length) {
         reader->truncated = true;
         png_error(png, "truncated");
     }
-    std::memcpy(out, reader->data + reader->offset, length);
+    if (reader->fd < 0) {
+        std::memcpy(out, reader->data + reader->offset, length);
+    } else {
+        for (size_t done = 0; done < length;) {
+            if (reader->taken == reader->buffered && !Refill(*reader)) {
+                reader->truncated = !reader->readFailed;  // shorter than it was when opened
+                png_error(png, reader->readFailed ? "read error" : "truncated");
+            }
+            const size_t n = std::min(length - done, reader->buffered - reader->taken);
+            std::memcpy(out + done, reader->buffer + reader->taken, n);
+            reader->taken += n;
+            done += n;
+        }
+    }
     reader->offset += length;
 }
 
 // libpng's words are for programmers ("IDAT: CRC error", "[00][00][00][0D]: invalid chunk
 // type"); a designer needs to know whether the file was cut short or damaged.
 std::string DescribePngFailure(const PngReader& reader) {
+    if (reader.readFailed) return std::string("the file cannot be read: ") + std::strerror(reader.readErrno);
     if (reader.truncated) return "the file is truncated after " + std::to_string(reader.size) + " bytes";
     const std::string m = reader.message;
     if (m.find("CRC") != std::string::npos) return "the file is damaged (a checksum does not match)";
@@ -125,19 +164,12 @@ bool PngSize(const std::uint8_t* data, size_t size, int& width, int& height) {
     return true;
 }
 
-}  // namespace
-
-bool Picture::ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    std::uint8_t header[kHeaderBytes];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    return PngSize(header, sizeof header, width, height);
-}
-
-Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, const std::string& name) {
-    LoadResult r;
+// `head` holds the first `headSize` bytes (at least 33 unless the whole input is shorter), the
+// header the checks below read before libpng allocates anything.
+Picture::LoadResult Decode(PngReader& reader, const std::uint8_t* head, size_t headSize, const std::string& name) {
+    const std::uint8_t* data = head;
+    const size_t size = std::min(headSize, reader.size);
+    Picture::LoadResult r;
     auto fail = [&](const std::string& what) {
         r.error = name + ": " + what;
         r.picture = Picture();
@@ -154,12 +186,9 @@ Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, co
         return fail("the file is damaged (it does not start with a PNG header)");
     const std::uint32_t hw = ReadBe32(data + 16), hh = ReadBe32(data + 20);
     if (hw == 0 || hh == 0) return fail("the picture has no pixels (" + SizeText(hw, hh) + ")");
-    if (static_cast<std::uint64_t>(hw) * hh > static_cast<std::uint64_t>(kMaxPixels))
+    if (static_cast<std::uint64_t>(hw) * hh > static_cast<std::uint64_t>(Picture::kMaxPixels))
         return fail("the picture is too large (" + SizeText(hw, hh) + "; at most 8192 x 8192)");
 
-    PngReader reader;
-    reader.data = data;
-    reader.size = size;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnPngError, OnPngWarning);
     if (!png) return fail("there is not enough memory to read it");
     png_infop info = png_create_info_struct(png);
@@ -196,7 +225,7 @@ Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, co
     // than the buffers below.
     if (png_get_rowbytes(png, info) != rowBytes * (bitDepth == 16 ? 2 : 1)) png_error(png, "unexpected row layout");
     picture = Picture(static_cast<int>(width), static_cast<int>(height));
-    auto* out = reinterpret_cast<std::uint8_t*>(picture.pixels_.data());
+    auto* out = reinterpret_cast<std::uint8_t*>(picture.pixels().data());
     if (bitDepth != 16) {
         // Decoded straight into the picture: PNG rows go top first, as the picture stores them.
         rows.resize(height);
@@ -231,17 +260,59 @@ Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, co
     png_destroy_read_struct(&png, &info, nullptr);
     return r;
 }
+
+}  // namespace
+
+bool Picture::ReadPngSize(const std::filesystem::path& file, int& width, int& height) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    std::uint8_t header[kHeaderBytes];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    return PngSize(header, sizeof header, width, height);
+}
+
+Picture::LoadResult Picture::DecodePng(const std::uint8_t* data, size_t size, const std::string& name) {
+    PngReader reader;
+    reader.data = data;
+    reader.size = size;
+    return Decode(reader, data, size, name);
+}
+
 Picture::LoadResult Picture::LoadPng(const std::filesystem::path& file) {
-    // Read in one go, regular files only: a FIFO or /dev/zero named as a picture must not block
-    // or fill the memory. The largest accepted picture compresses to well under the limit.
-    std::string bytes;
-    const FileReadResult read = ReadRegularFile(file, bytes, kMaxFileBytes);
-    if (!read.ok()) {
+    // Regular files only (a FIFO or /dev/zero named as a picture must not block or fill the
+    // memory), streamed into the decoder a buffer at a time: a 27 MB photo is never held whole
+    // beside its decoded pixels. The largest accepted picture compresses to well under the limit.
+    FileReadResult opened;
+    size_t size = 0;
+    const int fd = OpenRegularFile(file, opened, size, kMaxFileBytes);
+    if (fd < 0) {
         LoadResult r;
-        r.error = file.string() + ": " + read.error;
+        r.error = file.string() + ": " + opened.error;
         return r;
     }
-    return DecodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), file.string());
+    std::vector<std::uint8_t> buffer(std::min<size_t>(std::max<size_t>(size, 64), 64 << 10));
+    PngReader reader;
+    reader.fd = fd;
+    reader.size = size;
+    reader.buffer = buffer.data();
+    reader.capacity = buffer.size();
+    // The header, for the checks made before libpng starts; libpng then reads from the start.
+    while (reader.buffered < std::min<size_t>(size, 33) && !reader.readFailed) {
+        const ssize_t n = ::read(fd, buffer.data() + reader.buffered, buffer.size() - reader.buffered);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            reader.readFailed = n < 0;
+            reader.readErrno = errno;
+            break;
+        }
+        reader.buffered += static_cast<size_t>(n);
+    }
+    LoadResult r;
+    if (reader.readFailed) r.error = file.string() + ": " + DescribePngFailure(reader);
+    else r = Decode(reader, buffer.data(), reader.buffered, file.string());
+    ::close(fd);
+    return r;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "content/GameInformation.h"
 #include "tests/content/TestImages.h"
 #include "tests/support/PngFixtures.h"
+#include "tests/support/TempFiles.h"
 
 namespace kestrune::test {
 namespace {
@@ -183,6 +184,7 @@ TEST(PngFormats, BrokenFilesAreDescribedInWordsADesignerReads) {
         {"too large", PngWithHeaderOnly(30000, 30000), "the picture is too large (30000 x 30000; at most 8192 x 8192)"},
         {"no pixel data", PngWithHeaderOnly(9, 9), "the file is damaged (its picture data is broken)"},
     };
+    TempDir dir;
     for (const Case& c : cases) {
         Picture::LoadResult r =
             Picture::DecodePng(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size(), "fixture");
@@ -190,7 +192,46 @@ TEST(PngFormats, BrokenFilesAreDescribedInWordsADesignerReads) {
         EXPECT_NE(r.error.find(c.words), std::string::npos) << c.what << ": " << r.error;
         EXPECT_EQ(r.error.find('['), std::string::npos) << c.what << ": no raw chunk bytes: " << r.error;
         EXPECT_TRUE(r.picture.empty()) << c.what;
+        // A file is streamed into the decoder, not read whole first: it must say the same.
+        WriteFile(dir / "fixture", c.bytes);
+        Picture::LoadResult f = Picture::LoadPng(dir / "fixture");
+        EXPECT_FALSE(f.ok()) << c.what;
+        std::string words = c.words;
+        if (words.rfind("fixture: ", 0) == 0) words.erase(0, 9);
+        EXPECT_NE(f.error.find(words), std::string::npos) << c.what << ": " << f.error;
+        EXPECT_EQ(f.error.rfind((dir / "fixture").string() + ": ", 0), 0u) << f.error;
+        EXPECT_TRUE(f.picture.empty()) << c.what;
     }
+}
+
+// A file larger than the stream's buffer (refilled dozens of times, chunk headers and pixel data
+// split across refills) decodes to exactly what its bytes decode to in memory, in every layout.
+TEST(PngFormats, AStreamedFileDecodesAsItsBytesDo) {
+    TempDir dir;
+    std::uint32_t seed = 7;
+    auto noise = [&seed](int, int, int) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint16_t>(seed >> 16);
+    };
+    for (const bool interlaced : {false, true})
+        for (const int depth : {8, 16}) {
+            PngFormat f = Spec(PNG_COLOR_TYPE_RGB_ALPHA, depth);
+            f.width = f.height = 300;
+            f.interlaced = interlaced;
+            f.sample = [&, depth](int x, int y, int c) {
+                return static_cast<std::uint16_t>(noise(x, y, c) >> (depth == 8 ? 8 : 0));
+            };
+            const std::string bytes = EncodePng(f);
+            ASSERT_GT(bytes.size(), 200000u) << "the fixture must span several buffers";
+            WriteFile(dir / "noise.png", bytes);
+            Picture::LoadResult streamed = Picture::LoadPng(dir / "noise.png");
+            Picture::LoadResult inMemory =
+                Picture::DecodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "noise");
+            ASSERT_TRUE(streamed.ok()) << streamed.error;
+            ASSERT_TRUE(inMemory.ok()) << inMemory.error;
+            EXPECT_EQ(streamed.picture.pixels(), inMemory.picture.pixels())
+                << depth << " bits, interlaced " << interlaced;
+        }
 }
 
 TEST(PngFormats, RoundTripPngToGridsToPng) {
