@@ -207,24 +207,37 @@ void BM_PlayFrame_Allocations_Moving(benchmark::State& state) {
         ++taps;
         return true;
     };
-    for (int i = 0; i < 30 && tapOnce(); ++i) {}
+    // The pause popup: opened, shown for half a second, closed by the back key.
+    auto pauseAndResume = [&] {
+        if (!game->btnPause) return;
+        TapFrames(play, device, play.h.CenterOf(game->btnPause.get()), frames);
+        for (int k = 0; k < 30; ++k, ++frames) play.Frame(device);
+        play.h.PressKey(engine::Key::Escape);
+        play.Frame(device);
+        play.h.ReleaseKey(engine::Key::Escape);
+        for (int k = 0; k < 30; ++k, ++frames) play.Frame(device);
+    };
+    for (int i = 0; i < 30 && tapOnce(); ++i) {
+        if (i == 10) pauseAndResume();  // its first opening renders its texts at every step size
+    }
+    std::int64_t library = 0;
     for (auto _ : state) {
+        engine::test::CountLibraryAllocations(true);
         const std::int64_t before = engine::test::AllocationCount(), start = frames;
+        const std::int64_t libraryBefore = engine::test::LibraryAllocationCount();
         for (int i = 0; i < 50 && !game->hasWon() && !game->hasLost() && tapOnce(); ++i) {
-            if (i == 20 && game->btnPause) {
-                // The pause popup: opened, shown for half a second, closed by its resume button.
-                TapFrames(play, device, play.h.CenterOf(game->btnPause.get()), frames);
-                for (int k = 0; k < 30; ++k, ++frames) play.Frame(device);
-                play.h.PressKey(engine::Key::Escape);
-                play.Frame(device);
-                play.h.ReleaseKey(engine::Key::Escape);
-                for (int k = 0; k < 30; ++k, ++frames) play.Frame(device);
-            }
+            if (i == 20) pauseAndResume();
         }
         allocations += engine::test::AllocationCount() - before;
+        library += engine::test::LibraryAllocationCount() - libraryBefore;
         counted += frames - start;
+        engine::test::CountLibraryAllocations(false);
     }
-    state.counters["allocations_per_frame"] = counted ? static_cast<double>(allocations) / static_cast<double>(counted) : 0;
+    auto perFrame = [&](std::int64_t n) { return counted ? static_cast<double>(n) / static_cast<double>(counted) : 0; };
+    state.counters["allocations_per_frame"] = perFrame(allocations);
+    // SDL, SDL_ttf, FreeType, HarfBuzz: rendering and measuring texts never shown before.
+    state.counters["library_allocations_per_frame"] = perFrame(library);
+    state.counters["own_allocations_per_frame"] = perFrame(allocations - library);
     state.counters["frames"] = static_cast<double>(counted);
     state.counters["taps"] = static_cast<double>(taps);
     state.counters["score"] = game->score;

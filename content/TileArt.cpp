@@ -15,7 +15,9 @@ engine::SettingsStore* Store() {
 
 bool TileArt::HighContrast() {
     const engine::SettingsStore* s = Store();
-    return s && s->GetInt(kHighContrastKey, 0) != 0;
+    // Asked for every tile picture a play shows (each tile flying to the bar): no key built.
+    static const std::string key = kHighContrastKey;
+    return s && s->GetInt(key, 0) != 0;
 }
 
 void TileArt::SetHighContrast(bool on) {

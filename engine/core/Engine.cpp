@@ -221,11 +221,15 @@ void Engine::DestroyComponentNow(Component* c) {
 void Engine::DestroyNodeNow(Node* node) {
     HookGuard guard(*this);
     node->destroyPending = true;
-    // Disable everything in the subtree first, then tell each component it is going.
-    std::vector<Component*> all;
-    ForEachComponent(node, [&](Component* c) { all.push_back(c); });
-    for (Component* c : all) DeactivateComponent(c);
-    for (Component* c : all) {
+    // Disable everything in the subtree first, then tell each component it is going. The list is
+    // this call's stretch of one kept list (a destroy inside OnDestroy adds its own after it), so
+    // destroying a tile's nodes allocates nothing: hence indices, not references.
+    const size_t first = destroying_.size();
+    ForEachComponent(node, [&](Component* c) { destroying_.push_back(c); });
+    const size_t end = destroying_.size();
+    for (size_t i = first; i < end; ++i) DeactivateComponent(destroying_[i]);
+    for (size_t i = first; i < end; ++i) {
+        Component* c = destroying_[i];
         c->life.destroyPending = true;
         if (c->life.awoken) {
             try {
@@ -238,6 +242,7 @@ void Engine::DestroyNodeNow(Node* node) {
         }
         ForgetComponent(c);
     }
+    destroying_.resize(first);
     if (node->parent()) {
         std::unique_ptr<Node> owned = node->parent()->DetachChild(node);
         owned.reset();
@@ -255,15 +260,16 @@ void Engine::RunDestroys() {
     runningDestroys_ = true;
     // Destroy hooks may ask for more destruction; keep going until the lists are empty. Handles
     // skip what already went with a node destroyed earlier in the same pass.
+    // The lists being worked on trade places with the ones that collect (both keep their room).
     while (!destroyNodes_.empty() || !destroyComponents_.empty()) {
-        std::vector<Handle<Component>> comps;
-        comps.swap(destroyComponents_);
-        for (auto& h : comps)
+        runningComponents_.swap(destroyComponents_);
+        for (auto& h : runningComponents_)
             if (Component* c = h.get()) DestroyComponentNow(c);
-        std::vector<Handle<Node>> nodes;
-        nodes.swap(destroyNodes_);
-        for (auto& h : nodes)
+        runningComponents_.clear();
+        runningNodes_.swap(destroyNodes_);
+        for (auto& h : runningNodes_)
             if (Node* n = h.get()) DestroyNodeNow(n);
+        runningNodes_.clear();
     }
     runningDestroys_ = false;
 }

@@ -212,6 +212,9 @@ private:
     int steppingDepth_ = 0;
 
     std::vector<Handle<Node>> destroyNodes_;
+    std::vector<Component*> destroying_;      // DestroyNodeNow's components, nested calls after
+    std::vector<Handle<Node>> runningNodes_;  // RunDestroys' lists in progress
+    std::vector<Handle<Component>> runningComponents_;
     std::vector<Handle<Component>> destroyComponents_;
 
     std::string pendingSceneName_;

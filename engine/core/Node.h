@@ -15,12 +15,18 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/SmallBlocks.h"
 
 namespace engine {
 
 class Component;
 class Engine;
+class Node;
 class Scene;
+
+// A node's children and components, in lists whose memory comes from SmallBlocks.
+using NodeList = std::vector<std::unique_ptr<Node>, SmallBlockAllocator<std::unique_ptr<Node>>>;
+using ComponentList = std::vector<std::unique_ptr<Component>, SmallBlockAllocator<std::unique_ptr<Component>>>;
 
 class Node final : public Object {
 public:
@@ -32,7 +38,7 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     [[nodiscard]] Node* parent() const { return parent_; }
     [[nodiscard]] Scene* scene() const { return scene_; }
-    [[nodiscard]] const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    [[nodiscard]] const NodeList& children() const { return children_; }
     [[nodiscard]] int childCount() const { return static_cast<int>(children_.size()); }
     [[nodiscard]] Node* GetChild(int i) const { return children_.at(static_cast<size_t>(i)).get(); }
     [[nodiscard]] Node* FindChild(std::string_view name) const;  // direct children only
@@ -83,7 +89,7 @@ public:
     }
     template <typename T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
-    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    [[nodiscard]] const ComponentList& components() const { return components_; }
 
     // ---- rect transform (design pixels, parent space) ----
     Vec2 anchorMin{0.5f, 0.5f};
@@ -133,8 +139,8 @@ private:
     std::string name_;
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    NodeList children_;
+    ComponentList components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
 };

@@ -3,6 +3,7 @@
 // so objects nobody refers to pay nothing.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@ public:
 
     // Shared with every handle to this object; cleared when the object dies.
     const std::shared_ptr<detail::Anchor>& anchor() const;
+
+    // Nodes and components (and their anchors) live in SmallBlocks: play makes and destroys them
+    // by the dozen, which from malloc was most of a moving frame's allocations.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes) noexcept;
 
 private:
     mutable std::shared_ptr<detail::Anchor> anchor_;

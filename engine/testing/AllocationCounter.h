@@ -19,5 +19,12 @@ namespace engine::test {
 [[nodiscard]] std::int64_t AllocationCount();
 // The calling thread's allocations.
 [[nodiscard]] std::int64_t ThreadAllocationCount();
+// From now on (or no longer) tell apart the allocations other libraries make (SDL, SDL_ttf,
+// FreeType, HarfBuzz, the GL driver) from ours, by the first frame up the stack that is not the
+// C or C++ runtime: slow, for benchmarks only (not in `thread_allocation_counter`, nor where a
+// sanitizer owns malloc).
+void CountLibraryAllocations(bool on);
+// Of AllocationCount(), those other libraries made while that was on.
+[[nodiscard]] std::int64_t LibraryAllocationCount();
 
 }  // namespace engine::test

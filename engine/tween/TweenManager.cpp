@@ -129,7 +129,14 @@ void TweenManager::Compact() {
     // Releasing runs destructors of captured state, which may kill or make tweens: work on a
     // swapped-out list so those land in a fresh one.
     releasing_.swap(dead_);
-    for (std::uint32_t index : releasing_) At(index).Release();
+    for (std::uint32_t index : releasing_) {
+        TweenSlot& s = At(index);
+        if (auto* seq = std::get_if<SequenceTrack>(&s.track); seq && seq->entries.capacity() > 0) {
+            seq->entries.clear();
+            if (spareEntries_.size() < 64) spareEntries_.push_back(std::move(seq->entries));
+        }
+        s.Release();
+    }
     std::erase_if(active_, [this](std::uint32_t i) {
         const TweenSlot& s = At(i);
         return s.state != TweenSlot::State::Alive || s.parent != TweenSlot::kNoParent;
@@ -305,11 +312,20 @@ bool TweenManager::Nest(const Tween& sequence, const Tween& child, double at) {
     e.at = std::max(0.0, at);
     e.index = child.index_;
     e.generation = child.generation_;
-    track.entries.push_back(std::move(e));
+    EntriesOf(*seq).push_back(std::move(e));
     track.lastStart = std::max(0.0, at);
     seq->duration = static_cast<float>(std::max<double>(seq->duration, std::max(0.0, at) + c->TotalDuration()));
     needsCompact_ = true;  // its place in the top-level list goes
     return true;
+}
+
+std::vector<SequenceEntry>& TweenManager::EntriesOf(TweenSlot& sequence) {
+    auto& entries = std::get_if<SequenceTrack>(&sequence.track)->entries;
+    if (entries.capacity() == 0 && !spareEntries_.empty()) {
+        entries = std::move(spareEntries_.back());
+        spareEntries_.pop_back();
+    }
+    return entries;
 }
 
 void TweenManager::AddCallback(const Tween& sequence, Action callback, double at) {
@@ -324,7 +340,7 @@ void TweenManager::AddCallback(const Tween& sequence, Action callback, double at
     e.at = when;
     e.callback = std::move(callback);
     e.isCallback = true;
-    std::get_if<SequenceTrack>(&seq->track)->entries.push_back(std::move(e));
+    EntriesOf(*seq).push_back(std::move(e));
     seq->duration = static_cast<float>(std::max<double>(seq->duration, when));
 }
 

@@ -120,6 +120,10 @@ private:
     std::vector<std::uint32_t> active_;  // top-level tweens in creation order (stale entries until compacted)
     std::vector<std::uint32_t> dead_;    // died since the last compaction
     std::vector<std::uint32_t> releasing_;
+    // The entry lists of released sequences, emptied, for the next sequences: a bar of pictures
+    // that each fly in with a sequence of their own then allocates nothing.
+    std::vector<std::vector<SequenceEntry>> spareEntries_;
+    std::vector<SequenceEntry>& EntriesOf(TweenSlot& sequence);
     bool needsCompact_ = false;
     int aliveCount_ = 0;
     std::uint64_t nextSerial_ = 1;

@@ -79,6 +79,7 @@ void DrawList::DrawText(const TextDraw& d) {
     MixValue(d.color);
     MixValue(d.topLeft);
     MixValue(d.width);
+    MixValue(d.pixels);
 }
 
 void DrawList::Replay(RenderDevice& device) const {

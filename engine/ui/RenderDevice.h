@@ -4,6 +4,7 @@
 // (into a Picture: tests and screenshots) and NullRenderDevice (headless runs).
 #pragma once
 
+#include <cmath>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -34,6 +35,18 @@ struct TextDraw {
     Color color;
     Vec2 topLeft;     // screen pixels, y-up: the text hangs below this point
     float width = 0;  // the width the layout gave the run on screen
+    // The pixel size to render the run at and scale to `size` (0: the nearest to `size`): a
+    // label that is growing or shrinking asks for one of a few sizes (StepPixels), so a popup
+    // zooming in does not open a font and render its texts at every size it passes.
+    int pixels = 0;
+
+    // The step nearest to `size`: whole pixels up to 12 px, then steps 8 % apart (rounded to
+    // whole pixels), so a run drawn from one is scaled by at most 4 % more than rounding does.
+    [[nodiscard]] static int StepPixels(float size) {
+        if (size <= 12.f) return size < 1.f ? 1 : static_cast<int>(std::lround(size));
+        const float step = std::round(std::log(size / 12.f) / std::log(1.08f));
+        return static_cast<int>(std::lround(12.f * std::pow(1.08f, step)));
+    }
 };
 
 class RenderDevice {

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Node.h"
@@ -11,11 +12,14 @@
 namespace engine {
 namespace {
 
+// A stretch of one look: a view of the label's own text, or of the rich text's letters with its
+// tags taken out (kept in ParseRich's `letters`).
 struct Span {
-    std::string text;
+    std::string_view text;
     bool hasColor = false;
     Color color;
     bool bold = false;
+    size_t from = 0, size = 0;  // while parsing rich text: where its letters are
 };
 
 int HexDigit(char c) {
@@ -54,19 +58,23 @@ bool ParseColor(std::string_view v, Color& out) {
     return false;
 }
 
-// Splits rich text into spans of one look. Tags that are not understood stay in the text.
-std::vector<Span> ParseRich(const std::string& s, bool rich) {
-    std::vector<Span> spans;
+// Splits rich text into spans of one look, into `spans` (whose room is kept from call to call, as
+// is that of `letters`, which holds a rich text's letters). Tags that are not understood stay in
+// the text.
+void ParseRich(const std::string& s, bool rich, std::vector<Span>& spans, std::string& letters) {
+    spans.clear();
     if (!rich) {
         spans.push_back({s});
-        return spans;
+        return;
     }
+    letters.clear();
     std::vector<Color> colors;
     int boldDepth = 0;
     Span cur;
     auto flush = [&] {
-        if (!cur.text.empty()) spans.push_back(cur);
-        cur.text.clear();
+        cur.size = letters.size() - cur.from;
+        if (cur.size > 0) spans.push_back(cur);
+        cur.from = letters.size();
         cur.hasColor = !colors.empty();
         if (cur.hasColor) cur.color = colors.back();
         cur.bold = boldDepth > 0;
@@ -101,11 +109,12 @@ std::vector<Span> ParseRich(const std::string& s, bool rich) {
                 }
             }
         }
-        cur.text.push_back(s[i]);
+        letters.push_back(s[i]);
         ++i;
     }
     flush();
-    return spans;
+    // The letters are all in place: the views can be made.
+    for (Span& sp : spans) sp.text = std::string_view(letters).substr(sp.from, sp.size);
 }
 
 const FontProvider& FontsInUse() {
@@ -118,6 +127,15 @@ const FontProvider& FontsInUse() {
 
 Text::Layout Text::BuildLayout(const FontProvider& fonts, float maxWidth) const {
     Layout out;
+    BuildLayoutInto(out, fonts, maxWidth);
+    return out;
+}
+
+// Into `out`, keeping the room its lists had: a label whose text changes every few frames (a
+// score, a count) lays itself out again without allocating.
+void Text::BuildLayoutInto(Layout& out, const FontProvider& fonts, float maxWidth) const {
+    out.runs.clear();
+    out.lineWidths.clear();
     out.lineHeight = fonts.LineHeight(font, fontSize) * lineSpacing;
     out.lineWidths.push_back(0);
     bool limit = wrap && maxWidth > 0;
@@ -139,7 +157,10 @@ Text::Layout Text::BuildLayout(const FontProvider& fonts, float maxWidth) const 
         out.runs.push_back({std::string(piece), sp.hasColor ? sp.color : Color::Clear(), sp.bold, x, w, line});
         out.lineWidths.back() += w;
     };
-    for (Span sp : ParseRich(text, richText)) {
+    thread_local std::vector<Span> spans;
+    thread_local std::string letters;
+    ParseRich(text, richText, spans, letters);
+    for (Span sp : spans) {
         sp.bold = sp.bold || bold;
         std::string_view s = sp.text;
         size_t i = 0;
@@ -179,7 +200,6 @@ Text::Layout Text::BuildLayout(const FontProvider& fonts, float maxWidth) const 
             i = j;
         }
     }
-    return out;
 }
 
 const Text::Layout& Text::LayoutFor(CachedLayout& c, const FontProvider& fonts, float maxWidth) const {
@@ -187,7 +207,7 @@ const Text::Layout& Text::LayoutFor(CachedLayout& c, const FontProvider& fonts, 
         c.lineSpacing == lineSpacing && c.bold == bold && c.richText == richText && c.wrap == wrap && c.text == text &&
         c.font == font)
         return c.layout;
-    c.layout = BuildLayout(fonts, maxWidth);
+    BuildLayoutInto(c.layout, fonts, maxWidth);
     c.valid = true;
     c.fonts = &fonts;
     c.maxWidth = maxWidth;
@@ -220,6 +240,11 @@ void Text::Draw(RenderContext& ctx) const {
     float blockTop = r.y + r.height - (r.height - l.height()) * (1 - frac.y);
     Vec2 ax = ctx.transform.ApplyVector({1, 0}), ay = ctx.transform.ApplyVector({0, 1});
     float scaleX = ax.Length(), scaleY = ay.Length();
+    // While it grows or shrinks its runs come from a few sizes, scaled; at rest, its own size.
+    const float screenSize = fontSize * scaleY;
+    const bool resizing = lastScreenSize_ > 0 && std::abs(screenSize - lastScreenSize_) > 0.01f;
+    lastScreenSize_ = screenSize;
+    const int pixels = resizing ? TextDraw::StepPixels(screenSize) : 0;
     for (const Run& run : l.runs) {
         Color c = run.color == Color::Clear() ? color : run.color;
         c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * baseAlpha};
@@ -229,7 +254,8 @@ void Text::Draw(RenderContext& ctx) const {
         TextDraw d;
         d.text = run.text;
         d.font = font;
-        d.size = fontSize * scaleY;
+        d.size = screenSize;
+        d.pixels = pixels;
         d.bold = run.bold || bold;
         d.color = c;
         d.topLeft = ctx.transform.Apply(local);

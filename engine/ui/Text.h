@@ -71,7 +71,9 @@ private:
         Layout layout;
     };
     const Layout& LayoutFor(CachedLayout& slot, const FontProvider& fonts, float maxWidth) const;
+    void BuildLayoutInto(Layout& out, const FontProvider& fonts, float maxWidth) const;
     mutable CachedLayout drawLayout_, widthLayout_, heightLayout_;
+    mutable float lastScreenSize_ = 0;  // the size on screen it was last drawn at
 };
 
 }  // namespace engine

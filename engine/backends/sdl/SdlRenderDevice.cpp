@@ -34,8 +34,8 @@ bool OffScreen(const Quad& q, int width, int height) {
 int TextPixels(const TextDraw& d) {
     constexpr int kSmallestLegible = 5;
     if (d.text.empty() || d.size <= 0 || d.color.a <= 0) return 0;
-    const int px = static_cast<int>(std::lround(d.size));
-    return px < kSmallestLegible ? 0 : px;
+    if (std::lround(d.size) < kSmallestLegible) return 0;
+    return d.pixels > 0 ? d.pixels : static_cast<int>(std::lround(d.size));
 }
 
 Uint8 To8(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); }

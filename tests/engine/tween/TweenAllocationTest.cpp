@@ -1,9 +1,12 @@
-// Running tweens of every kind must not touch the heap from frame to frame. Counted by the
-// allocation counter this program links.
+// Running tweens of every kind must not touch the heap from frame to frame, nor must the churn of
+// a moving play frame (nodes made and destroyed, sequences, events, labels whose text changes).
+// Counted by the allocation counter this program links.
 #include <memory>
 #include <string>
 
 #include "engine/testing/AllocationCounter.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiEvent.h"
 #include "tests/support/TweenFixture.h"
 
 namespace tweentest {
@@ -45,6 +48,45 @@ TEST_F(TweenTest, RunningTweensAllocateNothingFromFrameToFrame) {
     EXPECT_EQ(engine::test::AllocationCount() - before, 0);
     EXPECT_EQ(tweens.activeCount(), 205);
     EXPECT_FALSE(shown.empty());
+}
+
+class Marker : public engine::Component {};
+
+// What a tile flying to the bar does, every few frames, once the game has warmed up: a node with
+// a child and components is made, handles to it are taken, a sequence moves it and then destroys
+// it; a click event reaches its listeners; the score label's text changes and is laid out again.
+TEST_F(TweenTest, TheChurnOfAMovingFrameAllocatesNothingOnceWarm) {
+    engine::UiEvent<> clicked;
+    int clicks = 0;
+    clicked.AddListener([&clicks] { ++clicks; });
+    clicked.AddListener([&clicks] { clicks += 2; });
+    auto* score = other->AddComponent<engine::Text>();
+    int made = 0;
+    auto frame = [&](int i) {
+        if (i % 3 == 0) {
+            engine::Node* flying = node->AddChild("Flying");
+            flying->AddChild("Face")->AddComponent<Marker>();
+            flying->AddComponent<Marker>();
+            engine::Handle<engine::Node> handle(flying);
+            engine::Handle<Marker> face(flying->children()[0]->GetComponent<Marker>());
+            Sequence seq = Sequence::Create(flying);
+            seq.Append(NodeTween::MoveAnchored(flying, {100, 50}, 0.1f))
+                .Join(NodeTween::ScaleY(flying, 0.5f, 0.1f))
+                .AppendCallback([this, flying] { h.engine().Destroy(flying); });
+            made += handle && face ? 1 : 0;
+        }
+        clicked.Invoke();
+        score->text = std::to_string(i * 10);
+        (void)score->preferredWidth();
+        h.Step();
+    };
+    for (int i = 0; i < 120; ++i) frame(i);
+    const std::int64_t before = engine::test::AllocationCount();
+    for (int i = 120; i < 360; ++i) frame(i);
+    EXPECT_EQ(engine::test::AllocationCount() - before, 0);
+    EXPECT_EQ(made, 120);
+    EXPECT_EQ(clicks, 3 * 360);
+    EXPECT_LE(node->childCount(), 3) << "the sequences destroy their nodes";
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 // masks, letterbox bars, text, and the placeholder for a sprite file that cannot be read.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+#include <vector>
+
 #include "engine/testing/Harness.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/RenderDevice.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestScene.h"
@@ -190,6 +196,51 @@ TEST(Render, ButtonsShowTheirPressedAndDisabledLooks) {
     group->interactable = true;
     b->SetInteractable(false);
     ExpectColor(At(h.RenderToPicture(540, 960), {0, 0}), {64, 64, 64, 255});
+}
+
+// A label that grows (a popup zooming in) asks for its runs at a few step sizes, each scaled by
+// at most 4 %, not at every size it passes: each new size opened a font and rendered the texts
+// again, every frame of the zoom (up to 12 px the steps are whole pixels). At rest it is drawn at
+// its own size.
+TEST(Render, AGrowingLabelIsDrawnFromAFewStepSizes) {
+    struct Sizes : RenderDevice {
+        std::vector<TextDraw> texts;
+        void BeginFrame(int, int, Color) override { texts.clear(); }
+        void SetClip(const Rect*) override {}
+        void DrawSprite(const SpriteDraw&) override {}
+        void DrawText(const TextDraw& d) override { texts.push_back(d); }
+        void EndFrame() override {}
+    } device;
+    Harness h;
+    Text* label = nullptr;
+    h.BuildScene("T", [&](Scene& s) {
+        label = AddRect(s.root(), "Label", {0, 0}, {800, 200})->AddComponent<Text>();
+        label->text = "Paused";
+        label->fontSize = 60;
+    });
+    h.camera().SetScreenSize(540, 960);
+    std::set<int> asked;
+    for (int i = 0; i <= 40; ++i) {
+        label->node()->localScale = {0.2f + 0.02f * i, 0.2f + 0.02f * i};
+        h.ui().Render(device);
+        ASSERT_EQ(device.texts.size(), 1u);
+        const TextDraw& d = device.texts[0];
+        if (i == 0) {
+            EXPECT_EQ(d.pixels, 0) << "a label's first frame is at its own size";
+            continue;
+        }
+        ASSERT_GT(d.pixels, 0) << "frame " << i;
+        EXPECT_EQ(d.pixels, TextDraw::StepPixels(d.size));
+        EXPECT_LE(std::abs(d.size / static_cast<float>(d.pixels) - 1), 0.041f + 0.5f / static_cast<float>(d.pixels))
+            << d.size;
+        asked.insert(d.pixels);
+    }
+    // 6 px to 30 px: 41 sizes on screen, from a handful of steps.
+    EXPECT_LE(asked.size(), 22u);
+    h.ui().Render(device);  // the same size again: at rest
+    ASSERT_EQ(device.texts.size(), 1u);
+    EXPECT_EQ(device.texts[0].pixels, 0);
+    EXPECT_FLOAT_EQ(device.texts[0].size, 30.f);
 }
 
 }  // namespace
