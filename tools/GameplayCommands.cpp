@@ -26,6 +26,7 @@
 #include "gameplay/model/Simulation.h"
 #include "gameplay/model/Solver.h"
 #include "tools/Progress.h"
+#include "tools/ReplayPicks.h"
 
 namespace kestrune::tools {
 
@@ -355,33 +356,8 @@ int RunReplay(const ReplayOptions& o) {
     const DealtBoard board = DealLevel(p.setup, p.seed);
     const BoardLayout& layout = *board.layout;
     std::vector<int> picks;
-    try {
-        const nlohmann::json j = nlohmann::json::parse(text);
-        const nlohmann::json& list = j.is_array() ? j : j.at("picks");
-        for (const nlohmann::json& pick : list) {
-            // Whole numbers only: 1e30 or 99999999999 must not wrap round into some tile's place.
-            auto number = [&picks](const nlohmann::json& v) {
-                if (!v.is_number_integer() || v.get<std::int64_t>() < -1'000'000 || v.get<std::int64_t>() > 1'000'000)
-                    throw std::invalid_argument(
-                        fmt::format("pick {}: {} is not a layer or cell number", picks.size() + 1, v.dump()));
-                return static_cast<int>(v.get<std::int64_t>());
-            };
-            const int layer = number(pick.at("layer"));
-            const int x = number(pick.at("pos").at(0)), y = number(pick.at("pos").at(1));
-            int found = -1;
-            for (size_t i = 0; i < layout.tiles.size(); ++i)
-                if (layout.tiles[i].layer == layer && layout.tiles[i].pos == engine::Vec2Int{x, y})
-                    found = static_cast<int>(i);
-            if (found < 0)
-                return Fail(kExitBadInput, fmt::format("{}: pick {} (layer {} ({}, {})) is no tile of this level",
-                                                       o.picks, picks.size() + 1, layer, x, y));
-            picks.push_back(found);
-        }
-    } catch (const nlohmann::json::exception& e) {
-        return Fail(kExitBadInput, fmt::format("{}: not a list of picks ({})", o.picks, e.what()));
-    } catch (const std::invalid_argument& e) {
-        return Fail(kExitBadInput, fmt::format("{}: {}", o.picks, e.what()));
-    }
+    std::string error;
+    if (!ReadReplayPicks(text, layout, picks, error)) return Fail(kExitBadInput, fmt::format("{}: {}", o.picks, error));
     std::string why;
     const bool won = ReplayPicks(board, p.setup.config, picks, &why);
     if (o.common.json) {
