@@ -42,8 +42,8 @@ public:
             inRange = d >= min && d <= max;
         }
         if (!inRange) {
-            engine::Log::Error("{}: \"{}\" is {}, outside {} … {}; its default {} is kept", where_, key, v->dump(),
-                               min, max, into);
+            engine::Log::Error("{}: \"{}\" is {}, outside {} … {}; its default {} is kept", where_, key, v->dump(), min,
+                               max, into);
             return;
         }
         into = v->get<T>();
@@ -76,9 +76,10 @@ public:
         bool fits = v->size() <= maxCount;
         for (const Json& e : *v) fits = fits && e.get_ref<const std::string&>().size() <= maxBytes;
         if (!fits) {
-            engine::Log::Error("{}: \"{}\" holds more than {} entries or an entry longer than {} bytes; its default "
-                               "is kept",
-                               where_, key, maxCount, maxBytes);
+            engine::Log::Error(
+                "{}: \"{}\" holds more than {} entries or an entry longer than {} bytes; its default "
+                "is kept",
+                where_, key, maxCount, maxBytes);
             return;
         }
         into = v->get<std::vector<std::string>>();

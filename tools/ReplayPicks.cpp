@@ -18,7 +18,7 @@ constexpr std::int64_t kLargest = 1'000'000;
 // Whole numbers only, compared before any conversion: 1e30, 99999999999 or 2^64 - 1 (which a
 // signed read takes for -1) must not land on some tile's place.
 int LayerOrCell(const nlohmann::json& v, size_t pick) {
-    const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(kLargest)
+    const bool fits = v.is_number_unsigned()  ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(kLargest)
                       : v.is_number_integer() ? v.get<std::int64_t>() >= -kLargest && v.get<std::int64_t>() <= kLargest
                                               : false;
     if (!fits) throw std::invalid_argument(fmt::format("pick {}: {} is not a layer or cell number", pick, v.dump()));

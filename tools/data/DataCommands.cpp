@@ -215,8 +215,8 @@ int RunSheet(const SheetOptions& o, bool named) {
     if (reader.isError || !called) {
         const datatools::GoogleSheetError e = reader.error.value_or(datatools::GoogleSheetError{});
         if (e.code != 0 || !e.status.empty())
-            return Fail(kExitBadInput, reader.Redacted(fmt::format("{}: the spreadsheet service refused: {}", what,
-                                                                   e.ToString())));
+            return Fail(kExitBadInput,
+                        reader.Redacted(fmt::format("{}: the spreadsheet service refused: {}", what, e.ToString())));
         return Fail(kExitBadInput, reader.Redacted(fmt::format("{}: could not read from {}: {}", what,
                                                                settings.baseAddress, e.message)));
     }
