@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     const std::int64_t at = cache->fetchedAt;
-    for (const std::int64_t now : {kMin, std::int64_t{-1}, std::int64_t{0}, at, at == kMin ? at : at - 1,
-                                   at == kMax ? at : at + 1, kMax})
+    for (const std::int64_t now :
+         {kMin, std::int64_t{-1}, std::int64_t{0}, at, at == kMin ? at : at - 1, at == kMax ? at : at + 1, kMax})
         for (const auto expiration : {std::chrono::seconds(0), std::chrono::seconds(10800),
                                       std::chrono::seconds(std::numeric_limits<std::int64_t>::max())}) {
             const bool fresh = HttpRemoteConfig::IsFresh(at, now, expiration);

@@ -13,10 +13,16 @@ namespace {
 // Nine tiles on two layers, three types: small enough that fuzzed picks win, lose and get refused.
 const kestrune::DealtBoard& Board() {
     static const kestrune::DealtBoard board = [] {
-        auto layout = std::make_shared<kestrune::BoardLayout>(kestrune::BoardLayout::FromTiles(
-            {{0, {0, 0}}, {0, {2, 0}}, {0, {4, 0}}, {0, {0, 2}}, {0, {2, 2}}, {0, {4, 2}}, {1, {1, 1}}, {1, {3, 1}},
-             {1, {5, 5}}},
-            2));
+        auto layout = std::make_shared<kestrune::BoardLayout>(kestrune::BoardLayout::FromTiles({{0, {0, 0}},
+                                                                                                {0, {2, 0}},
+                                                                                                {0, {4, 0}},
+                                                                                                {0, {0, 2}},
+                                                                                                {0, {2, 2}},
+                                                                                                {0, {4, 2}},
+                                                                                                {1, {1, 1}},
+                                                                                                {1, {3, 1}},
+                                                                                                {1, {5, 5}}},
+                                                                                               2));
         kestrune::DealRules rules;
         rules.levelName = "fuzz";
         rules.typeIds = {0, 1, 2};

@@ -333,6 +333,9 @@ GoogleSheetReader::Outcome GoogleSheetReader::Interpret(const Answer& answer, st
     } else if (body.is_object() && body.contains("error")) {
         out.isError = true;
         out.error = ReadError(body["error"]);
+        // Not the service's own answer, which always says why: still a message for the designer.
+        if (out.error->message.empty())
+            out.error->message = fmt::format("an error answer (HTTP {}) without a message", answer.httpStatus);
         out.error->message = Redact(out.error->message, key);
         out.error->status = Redact(out.error->status, key);
     } else if (answer.httpStatus >= 400) {
