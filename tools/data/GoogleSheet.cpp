@@ -320,7 +320,8 @@ GoogleSheetReader::Outcome GoogleSheetReader::Interpret(const Answer& answer, st
     Outcome out;
     out.isError = answer.networkError;
     if (answer.networkError) {
-        out.error = GoogleSheetError{0, Redact(answer.errorText, key), ""};
+        const std::string why = answer.errorText.empty() ? "the request failed without a reason" : answer.errorText;
+        out.error = GoogleSheetError{0, Redact(why, key), ""};
         return out;
     }
     out.rawResult = answer.body;
