@@ -15,13 +15,15 @@ namespace {
 
 constexpr std::int64_t kLargest = 1'000'000;
 
-// Whole numbers only, compared before any conversion: 1e30, 99999999999 or 2^64 - 1 (which a
-// signed read takes for -1) must not land on some tile's place.
+// Whole numbers 0 and up only, compared as written: 1e30 or 99999999999 must not wrap round into
+// some tile's place, nor 18446744073709551615 read as -1.
 int LayerOrCell(const nlohmann::json& v, size_t pick) {
     const bool fits = v.is_number_unsigned()  ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(kLargest)
-                      : v.is_number_integer() ? v.get<std::int64_t>() >= -kLargest && v.get<std::int64_t>() <= kLargest
+                      : v.is_number_integer() ? v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= kLargest
                                               : false;
-    if (!fits) throw std::invalid_argument(fmt::format("pick {}: {} is not a layer or cell number", pick, v.dump()));
+    if (!fits)
+        throw std::invalid_argument(fmt::format(
+            "pick {}: {} is not a layer or cell number (a whole number from 0 to {})", pick, v.dump(), kLargest));
     return static_cast<int>(v.get<std::int64_t>());
 }
 
@@ -41,10 +43,10 @@ bool ReadReplayPicks(const std::string& text, const BoardLayout& layout, std::ve
         if (!list.is_array()) throw std::invalid_argument("\"picks\" is not a list");
         for (const nlohmann::json& pick : list) {
             const size_t n = read.size() + 1;
-            const int layer = LayerOrCell(pick.at("layer"), n);
             const nlohmann::json& pos = pick.at("pos");
             if (!pos.is_array() || pos.size() != 2)
-                throw std::invalid_argument(fmt::format("pick {}: \"pos\" is not a cell [x, y]", n));
+                throw std::invalid_argument(fmt::format("pick {}: \"pos\" must be [x, y], not {}", n, pos.dump()));
+            const int layer = LayerOrCell(pick.at("layer"), n);
             const int x = LayerOrCell(pos[0], n), y = LayerOrCell(pos[1], n);
             const auto found = tileAt.find({layer, x, y});
             if (found == tileAt.end()) {
