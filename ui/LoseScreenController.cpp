@@ -84,6 +84,8 @@ void LoseScreenController::HoldWhileAnAdCovers() {
 void LoseScreenController::ReviveOnClick() {
     if (!countdown_.IsActive()) return;  // the offer has run out
     ScreenServices& services = ScreenServices::Get();
+    // No video over another ad: the countdown would wait for a video that never shows.
+    if (services.IsShowingFullScreenAd()) return;
     if (services.IsRewardedVideoReady()) countdown_.Pause();
     const engine::Action watched{this, &LoseScreenController::RewardWatched};
     const engine::Action closed{this, &LoseScreenController::VideoClosedEarly};
