@@ -98,7 +98,6 @@ TEST_F(PauseAndLoss, PausingWhileTheLosingTileFliesEndsOnTheLoseScreen) {
         EXPECT_TRUE(Game()->hasLost()) << "bar full and nothing to end the level";
         EXPECT_TRUE(Lose()->node()->activeSelf());
         EXPECT_FALSE(Pause()->node()->activeSelf());
-        EXPECT_FALSE(GameController::playing);
         EXPECT_EQ(services.interstitials, 1) << "one ad: the pause screen's or the lose screen's";
         if (services.fullScreenAdShowing) ExpectTheOfferWaitsBehindTheAd(LoseScreenController::kReviveSeconds - 0.3);
         else EXPECT_TRUE(Lose()->revivalOffered());

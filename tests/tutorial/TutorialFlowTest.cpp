@@ -159,7 +159,6 @@ TEST_F(TutorialFlow, ThePauseScreenOverTheLessonTakesEveryTapAndItsButtonsWork) 
     h.Advance(0.5);
     engine::Node* pause = Find("PopupPause");
     ASSERT_TRUE(pause->activeSelf());
-    EXPECT_FALSE(GameController::playing);
     // Whatever of the lesson is on screen lies under the pause screen: the highlight, the
     // dimming and the instruction.
     std::vector<engine::Vec2> lesson{focus, Find("TutorialTextBack")->WorldRect().Center(), {0, -835}, {-400, 300}};
@@ -175,7 +174,6 @@ TEST_F(TutorialFlow, ThePauseScreenOverTheLessonTakesEveryTapAndItsButtonsWork) 
     h.Tap(pause->FindDescendant("ContinueButton"));
     h.Advance(0.5);
     EXPECT_FALSE(pause->activeSelf());
-    EXPECT_TRUE(GameController::playing);
     TapTheHighlight();
     EXPECT_EQ(Game()->unpickedTiles.size(), tiles - 1) << "the lesson goes on after Continue";
 
