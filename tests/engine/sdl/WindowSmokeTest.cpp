@@ -24,6 +24,7 @@
 #include "engine/core/Engine.h"
 #include "engine/picture/Picture.h"
 #include "engine/testing/Harness.h"
+#include "tests/engine/sdl/WindowManagerClose.h"
 
 extern char** environ;
 
@@ -424,6 +425,52 @@ TEST(WindowRunner, OpeningTheWindowIsNoPause) {
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->pauses, 0);
     EXPECT_EQ(counter->resumes, 0);
+}
+
+// The window manager's close (WM_DELETE_WINDOW, what a title bar's close button sends) asks the
+// game, which may hold it back: the run goes on (the game asks the player, and quits on a yes),
+// one close asks once although SDL reports it twice (the window's close, then the quit of the
+// last window), and a close nobody holds back ends the run.
+class CloseHolder : public engine::Component {
+public:
+    std::string display;
+    int asked = 0;
+    int framesAfterFirstAsk = 0;
+    int frames = 0;
+
+    bool OnApplicationWantsToQuit() override { return ++asked > 1; }
+    void Update() override {
+        ++frames;
+        if (frames == 2) Close();
+        if (asked == 1 && ++framesAfterFirstAsk == 10) Close();
+        if (frames > 3000) engine().RequestQuit();  // neither close came through: end the run
+    }
+
+private:
+    void Close() {
+        const std::string id = WaitForWindow(display);
+        if (!id.empty()) (void)kestrune::test::SendWindowManagerClose(display, std::stoul(id));
+    }
+};
+
+TEST(WindowRunner, TheWindowsCloseIsAskedAndMayBeHeldBack) {
+    WindowRun run("kestrune-close-");
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    setenv("DISPLAY", run.display.c_str(), 1);
+    engine::test::Harness h;
+    CloseHolder* holder = nullptr;
+    h.engine().RegisterScene("Probe", [&](engine::Scene& s) {
+        holder = s.root()->AddChild("Probe")->AddComponent<CloseHolder>();
+        holder->display = run.display;
+    });
+    engine::SdlRunOptions options;
+    options.prepare = [&] { (void)h.engine().LoadScene("Probe"); };
+    ASSERT_EQ(engine::SdlRunner::Run(h.engine(), h.ui(), options), 0);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->asked, 2) << "each close asks once";
+    EXPECT_GE(holder->framesAfterFirstAsk, 10) << "the close that was held back ended the run";
+    EXPECT_LT(holder->frames, 3000) << "the second close did not end the run";
+    fs::remove_all(run.dir);
 }
 
 }  // namespace
