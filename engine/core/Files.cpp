@@ -249,7 +249,8 @@ FileReadResult ReadRegularFile(const fs::path& file, std::string& out, std::size
     return r;
 }
 
-bool WriteFileAtomically(const fs::path& asked, std::string_view bytes, std::string* error) {
+bool WriteFileAtomically(const fs::path& asked, std::string_view bytes, std::string* error,
+                         const WriteOptions& options) {
     auto fail = [&](const std::string& what) {
         if (error) *error = asked.string() + ": " + what;
         return false;
@@ -345,15 +346,19 @@ bool WriteFileAtomically(const fs::path& asked, std::string_view bytes, std::str
         if (e == EEXIST) return fail("something was made at this name while it was written; nothing replaced");
         return fail("cannot replace the file: " + ErrnoText(e));
     }
-    // The rename itself is durable only once the folder is synced.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        Fd d(dir);
-        // The new file is in place by now, so this is no failure of the write; it is worth a word.
-        if (::fsync(dir) != 0 && errno != EINVAL)
-            Log::Warning("{}: written, but syncing its folder failed: {}", asked.string(), ErrnoText(errno));
-    }
+    // The rename itself is durable only once the folder is synced. The new file is in place by
+    // now, so a failure here is no failure of the write; it is worth a word.
+    if (options.syncFolder && !SyncFolder(folder))
+        Log::Warning("{}: written, but syncing its folder failed: {}", asked.string(), ErrnoText(errno));
     return true;
+}
+
+bool SyncFolder(const fs::path& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    Fd d(dir);
+    // Some file systems cannot sync a folder (EINVAL): their renames need no sync of it.
+    return ::fsync(dir) == 0 || errno == EINVAL;
 }
 
 std::string TemporaryFileName(const fs::path& target, long pid, unsigned serial) {

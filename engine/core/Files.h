@@ -52,7 +52,17 @@ inline constexpr std::size_t kDefaultMaxFileBytes = 64u << 20;
 // gets the usual permissions (0666 less the umask); a replaced file keeps its own; a link to a
 // regular file is written through (the link stays). Returns false
 // with `error` saying what failed (it names the file); the old file is then untouched.
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr);
+struct WriteOptions {
+    // Off for many new files written into one folder that the caller syncs once at the end
+    // (SyncFolder): until then a power cut may lose the new names, never a file's bytes.
+    bool syncFolder = true;
+};
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr,
+                         const WriteOptions& options = {});
+
+// Makes the names in `folder` (files made, renamed or removed there) durable. False when the
+// folder cannot be opened or synced.
+bool SyncFolder(const std::filesystem::path& folder);
 
 // The name (in the target's folder) of the temporary file that the writer in process `pid` uses
 // for its write number `serial`; tests make a killed writer's leftovers with it.

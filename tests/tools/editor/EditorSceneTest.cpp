@@ -490,6 +490,27 @@ TEST_F(ArrangeScene, MoveAndSwapByNumberThenSaveTheOrder) {
     EXPECT_EQ(Order(), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+TEST_F(ArrangeScene, AReorderCutShortIsFinishedBeforeTheLevelsAreShown) {
+    // Cut right after the images were swapped, the records not yet: images in the new order,
+    // records in the old, as a kill there once left them.
+    struct Cut {};
+    ReorderHooks hooks;
+    hooks.afterStep = [](const std::string& step) {
+        if (step == "renamed Images.reorder-new to Images") throw Cut{};
+    };
+    EXPECT_THROW((void)ApplyLevelOrder(levels, {5, 4, 3, 2, 1}, hooks), Cut);
+    a->Fill();
+    h.Step(1);
+    EXPECT_NE(a->status().find("an interrupted level reorder was finished"), std::string::npos) << a->status();
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(a->levelSlots[static_cast<size_t>(k - 1)]->currentDraggableLevelImage->txtTileCount->text,
+                  std::to_string(3 * (6 - k)));
+        auto r = LevelInfo::LoadFromAsset(content.path(), LevelFiles::RecordPath(std::to_string(k)));
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.level->tileCount, 3 * (6 - k)) << "level " << k;
+    }
+}
+
 }  // namespace
 }  // namespace kestrune::editor
 
