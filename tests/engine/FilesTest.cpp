@@ -138,14 +138,10 @@ TEST(Files, WritesOnlyOverARegularFileOrNothing) {
         const char* words;
     };
     const Case cases[] = {
-        {"fifo", "is a FIFO, not a regular file"},
-        {"folder", "is a folder, not a file"},
-        {"socket", "is a socket, not a regular file"},
-        {"fakenull", "is a device, not a regular file"},
-        {"to-null", "is a link to a device"},
-        {"to-folder", "is a link to a folder"},
-        {"dangling", "is a link to nothing"},
-        {"loop-a", "is a link that loops back on itself"},
+        {"fifo", "is a FIFO, not a regular file"},     {"folder", "is a folder, not a file"},
+        {"socket", "is a socket, not a regular file"}, {"fakenull", "is a device, not a regular file"},
+        {"to-null", "is a link to a device"},          {"to-folder", "is a link to a folder"},
+        {"dangling", "is a link to nothing"},          {"loop-a", "is a link that loops back on itself"},
     };
     const std::vector<std::string> before = ListFolder(dir.path());
     for (const Case& c : cases) {
@@ -205,7 +201,7 @@ TEST(Files, WhatAKilledWriterLeftIsRemovedAtTheNextWriteOfThatFile) {
     };
     const Leftover leftovers[] = {
         {"a.json", ended, true},
-        {"a.json", ::getpid(), true},  // an earlier process of the same number, not a write of ours in flight
+        {"a.json", ::getpid(), true},    // an earlier process of the same number, not a write of ours in flight
         {"a.json", ::getppid(), false},  // its writer still runs
         {longName, ended, true},
         {"b.json", ended, false},  // another file's: left for that file's next write

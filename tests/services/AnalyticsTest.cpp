@@ -96,9 +96,9 @@ TEST_F(JsonLinesTest, ATornLastLineIsSetAsideAndTheNextEventStartsOnAFreshLine) 
     const std::string torn = R"({"time": "2026-01-01T00:00:01.000Z", "name": "gamestar)";
     struct Case {
         const char* what;
-        std::string before;  // the file as the last run left it
+        std::string before;                  // the file as the last run left it
         std::vector<std::string> keptNames;  // its events still in it
-        std::string setAside;  // what the side file then holds
+        std::string setAside;                // what the side file then holds
     };
     const Case cases[] = {
         {"no file", "", {}, ""},
@@ -136,7 +136,8 @@ TEST_F(JsonLinesTest, ATornLastLineIsSetAsideAndTheNextEventStartsOnAFreshLine) 
         EXPECT_EQ(Slurp(file).back(), '\n') << c.what;
         // Nothing is lost: every torn line is kept, one a line, in the side file.
         EXPECT_EQ(Slurp(aside), c.setAside + "{\"cut\n") << c.what;
-        EXPECT_EQ(log.sink().Count("ended in the middle of a line", engine::LogLevel::Warning), c.setAside.empty() ? 1 : 2)
+        EXPECT_EQ(log.sink().Count("ended in the middle of a line", engine::LogLevel::Warning),
+                  c.setAside.empty() ? 1 : 2)
             << c.what;
     }
 }

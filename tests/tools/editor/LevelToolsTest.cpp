@@ -237,7 +237,7 @@ TEST(LevelFilesTest, SaveReplaceAddAndNameKeepTheRecordAndReachTheCatalogue) {
         two.level->unknownTileCount = 2;
         ASSERT_TRUE(two.level->SaveAsset(content.dir / LevelFiles::RecordPath("2")));
     }
-    r = files.Save("2", level.ToLevelInfo());
+    r = files.Save("2", level.ToLevelInfo(), SaveMode::Replace);
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_FALSE(r.addedToCatalogue);
     EXPECT_EQ(content.TilesOf(2), 6);
@@ -251,10 +251,65 @@ TEST(LevelFilesTest, SaveReplaceAddAndNameKeepTheRecordAndReachTheCatalogue) {
     r = files.Save("castle", level.ToLevelInfo());
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.addedToCatalogue);
-    EXPECT_FALSE(files.Save("castle", level.ToLevelInfo()).addedToCatalogue);
+    EXPECT_FALSE(files.Save("castle", level.ToLevelInfo(), SaveMode::Replace).addedToCatalogue);
     const auto refs = content.Catalogue()["chapterInfos"][0]["levelInfos"];
     ASSERT_EQ(refs.size(), 2u);
     EXPECT_EQ(refs[1], LevelFiles::RecordPath("castle"));
+}
+
+TEST(LevelFilesTest, ANameIsALevelNumberOnlyWhenWrittenAsOne) {
+    struct Case {
+        const char* name;
+        std::optional<int> number;
+    };
+    const Case cases[] = {{"7", 7},
+                          {"300", 300},
+                          {"007", std::nullopt},
+                          {"07", std::nullopt},
+                          {"0", std::nullopt},
+                          {"-7", std::nullopt},
+                          {"7a", std::nullopt},
+                          {"castle", std::nullopt},
+                          {"99999999999", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(LevelNumberOf(c.name), c.number) << c.name;
+}
+
+TEST(LevelFilesTest, SaveNeverWritesOverALevelOnlyReplaceDoes) {
+    Content content(3);
+    LevelFiles files(content.dir.path());
+    EditorLevel level;
+    level.SpawnNewLayer();
+    for (int i = 0; i < 6; ++i) level.layers[0].SetCell({i, 1}, true);
+    const auto oldImage = test::ReadFile(content.dir / LevelFiles::ImagePath("3"));
+    // "003" is a name of its own, never level 3.
+    LevelSaveResult r = files.Save("003", level.ToLevelInfo());
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.number, 0);
+    EXPECT_TRUE(fs::exists(content.dir / LevelFiles::ImagePath("003")));
+    EXPECT_TRUE(fs::exists(content.dir / LevelFiles::RecordPath("003")));
+    EXPECT_EQ(test::ReadFile(content.dir / LevelFiles::ImagePath("3")), oldImage);
+    EXPECT_EQ(content.TilesOf(3), 9);
+    struct Case {
+        const char* name;
+        const char* says;
+    };
+    const Case refused[] = {
+        {"3", "Level 3 is there already: Load it and press Replace"},
+        {"003", "A level named \"003\" is there already"},
+    };
+    for (const Case& c : refused) {
+        r = files.Save(c.name, level.ToLevelInfo());
+        EXPECT_FALSE(r.ok()) << c.name;
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+    }
+    // A record alone (its picture lost) is a level too.
+    fs::remove(content.dir / LevelFiles::ImagePath("003"));
+    EXPECT_FALSE(files.Save("003", level.ToLevelInfo()).ok());
+    EXPECT_EQ(content.TilesOf(3), 9);
+    // Replace writes over.
+    r = files.Save("3", level.ToLevelInfo(), SaveMode::Replace);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(content.TilesOf(3), 6);
 }
 
 TEST(LevelOrderTest, ReorderRenamesEveryLevelAndKeepsOtherFiles) {
