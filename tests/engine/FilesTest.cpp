@@ -219,6 +219,11 @@ TEST(Files, WhatAKilledWriterLeftIsRemovedAtTheNextWriteOfThatFile) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ListFolder(dir.path()), expected);
     EXPECT_EQ(ReadFile(dir / "a.json"), "new");
+    // The content scripts' writer (scripts/kestrune_files.py) names its temporaries the same
+    // way (tests/scripts pins the same two), so each cleans up after the other.
+    EXPECT_EQ(engine::TemporaryFileName(dir / "a.json", 42, 7), ".a.json.42-7.tmp");
+    EXPECT_EQ(engine::TemporaryFileName(dir / std::string(250, 'n'), 42, 7),
+              "." + std::string(211, 'n') + "~0cc2566b9cafe80d.42-7.tmp");
 }
 
 }  // namespace
