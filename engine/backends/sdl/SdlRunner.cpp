@@ -374,6 +374,9 @@ bool Session::Frame() {
         if (e.type == SDL_QUIT) {
             running = false;
         } else if (e.type == SDL_WINDOWEVENT) {
+            // A window of an earlier run in this process (kept to the end of the process, see
+            // Run) is not ours: its focus and visibility are not the player's.
+            if (e.window.windowID != SDL_GetWindowID(window_)) continue;
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
             else HandleWindowEvent(e.window);
         } else if (IsFullscreenToggle(e)) {
@@ -383,7 +386,7 @@ bool Session::Frame() {
         }
     }
     if (SdlWindowGuard::WindowLost()) {
-        Log::Warning("The window was closed from outside; quitting");
+        Log::Error("The window was closed from outside; saving and quitting");
         running = false;
     }
     if (!running) return false;
@@ -436,7 +439,8 @@ int Session::Finish() {
     if (settings && (!counted || counted->saveCount() == savesBefore)) settings->Save();
     if (audio_) audio_->LeaveDeviceOpenAtExit();
 
-    int code = 0;
+    // A window taken away from outside is no quit the player asked for.
+    int code = SdlWindowGuard::WindowLost() ? SdlWindowGuard::kDisplayLostExitCode : 0;
     if (!options_.screenshot.empty() && !SdlWindowGuard::WindowLost()) {
         // The state after the last frame, drawn once more and read back before any present.
         ui_.Render(*device_, options_.clear);

@@ -197,7 +197,7 @@ struct WindowRun {
 
 // A window that an X client takes away (destroys it, or kills the game's connection) ends the
 // game through the same path as closing it: the window placement, written only on that path,
-// is in the saved file, and the exit is clean.
+// is in the saved file. The exit status is 1: the run did not end as the player asked.
 class WindowLost : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowLost, QuitsThroughTheSavingPath) {
@@ -214,7 +214,7 @@ TEST_P(WindowLost, QuitsThroughTheSavingPath) {
     RunWith(display, std::string("xdotool ") + GetParam() + " " + window);
     int code = game.Wait(10s);
     std::string text = ReadFile(log);
-    EXPECT_EQ(code, 0) << text;
+    EXPECT_EQ(code, 1) << text;
     EXPECT_EQ(text.find("X Error"), std::string::npos) << text;
     std::string saved = ReadFile(dir / "data" / "settings.json");
     EXPECT_NE(saved.find("WindowPlacement"), std::string::npos) << "quit without saving:\n" << saved << "\n" << text;
@@ -341,11 +341,30 @@ TEST(WindowSmoke, ClickReachesTheButtonAndTheScreenshotShowsTheScene) {
     fs::remove_all(dir);
 }
 
+// The X server of the runs in this process, one for the whole test program: the runner keeps
+// its connection to the end of the process, and a server that went away under it would end the
+// process (with status 1) at the next run's first X call. Stopped when the program ends, after
+// the runner's window (made later) has gone.
+struct InProcessDisplay {
+    Child xvfb;
+    std::string why;
+    std::string display;
+    InProcessDisplay() {
+        const int number = StartXvfb(xvfb, why);
+        if (number >= 0) display = ":" + std::to_string(number);
+    }
+};
+
+const InProcessDisplay& SharedDisplay() {
+    static InProcessDisplay shared;
+    if (!shared.display.empty()) setenv("DISPLAY", shared.display.c_str(), 1);
+    return shared;
+}
+
 // The runner in this process: the first scene is built, and its first frame run and recorded,
 // on another thread while the renderer is made. `--frames 1` must still mean one engine frame,
 // drawn once, and a failure there must end the run with its reason rather than take the
 // process down. SDL's software renderer keeps the GL driver out of the sanitizer's leak check.
-// The cases share one display: the runner keeps its connection to the end of the process.
 TEST(WindowRunner, BuildsTheFirstSceneBesideTheRenderer) {
     struct Case {
         bool throws;
@@ -353,9 +372,8 @@ TEST(WindowRunner, BuildsTheFirstSceneBesideTheRenderer) {
         std::int64_t frames;  // engine frames run
         const char* logged;
     };
-    WindowRun run("kestrune-runner-");
+    const InProcessDisplay& run = SharedDisplay();
     if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
-    setenv("DISPLAY", run.display.c_str(), 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     for (const Case& c : {Case{false, 0, 1, "1 frames run, 1 of them drawn"},
                           Case{true, 1, 0, "The game could not start: the probe scene has no level"}}) {
@@ -381,7 +399,6 @@ TEST(WindowRunner, BuildsTheFirstSceneBesideTheRenderer) {
         }
     }
     unsetenv("SDL_RENDER_DRIVER");
-    fs::remove_all(run.dir);
 }
 
 // Opening the window is not the player hiding it: SDL's GL renderer remakes the window it is
@@ -394,9 +411,8 @@ public:
 };
 
 TEST(WindowRunner, OpeningTheWindowIsNoPause) {
-    WindowRun run("kestrune-opening-");
+    const InProcessDisplay& run = SharedDisplay();
     if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
-    setenv("DISPLAY", run.display.c_str(), 1);
     engine::test::Harness h;
     PauseCounter* counter = nullptr;
     h.engine().RegisterScene(
@@ -408,7 +424,6 @@ TEST(WindowRunner, OpeningTheWindowIsNoPause) {
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->pauses, 0);
     EXPECT_EQ(counter->resumes, 0);
-    fs::remove_all(run.dir);
 }
 
 }  // namespace
