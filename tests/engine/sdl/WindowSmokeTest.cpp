@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "engine/core/Engine.h"
 #include "engine/picture/Picture.h"
 #include "engine/testing/Harness.h"
+#include "tests/engine/sdl/WindowManagerClose.h"
 
 extern char** environ;
 
@@ -197,7 +199,7 @@ struct WindowRun {
 
 // A window that an X client takes away (destroys it, or kills the game's connection) ends the
 // game through the same path as closing it: the window placement, written only on that path,
-// is in the saved file, and the exit is clean.
+// is in the saved file. The exit status is 1: the run did not end as the player asked.
 class WindowLost : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowLost, QuitsThroughTheSavingPath) {
@@ -211,10 +213,14 @@ TEST_P(WindowLost, QuitsThroughTheSavingPath) {
     std::string window = WaitForWindow(display);
     ASSERT_FALSE(window.empty()) << "no window appeared; log:\n" << ReadFile(log);
     std::this_thread::sleep_for(300ms);  // a few frames drawn into it
+    // SDL's GL renderer remakes the window it was given: on a slow run the first one found may
+    // be the window that is about to go, and taking that one away tells the game nothing.
+    window = WaitForWindow(display);
+    ASSERT_FALSE(window.empty()) << "the window went away; log:\n" << ReadFile(log);
     RunWith(display, std::string("xdotool ") + GetParam() + " " + window);
     int code = game.Wait(10s);
     std::string text = ReadFile(log);
-    EXPECT_EQ(code, 0) << text;
+    EXPECT_EQ(code, 1) << text;
     EXPECT_EQ(text.find("X Error"), std::string::npos) << text;
     std::string saved = ReadFile(dir / "data" / "settings.json");
     EXPECT_NE(saved.find("WindowPlacement"), std::string::npos) << "quit without saving:\n" << saved << "\n" << text;
@@ -341,11 +347,30 @@ TEST(WindowSmoke, ClickReachesTheButtonAndTheScreenshotShowsTheScene) {
     fs::remove_all(dir);
 }
 
+// The X server of the runs in this process, one for the whole test program: the runner keeps
+// its connection to the end of the process, and a server that went away under it would end the
+// process (with status 1) at the next run's first X call. Stopped when the program ends, after
+// the runner's window (made later) has gone.
+struct InProcessDisplay {
+    Child xvfb;
+    std::string why;
+    std::string display;
+    InProcessDisplay() {
+        const int number = StartXvfb(xvfb, why);
+        if (number >= 0) display = ":" + std::to_string(number);
+    }
+};
+
+const InProcessDisplay& SharedDisplay() {
+    static InProcessDisplay shared;
+    if (!shared.display.empty()) setenv("DISPLAY", shared.display.c_str(), 1);
+    return shared;
+}
+
 // The runner in this process: the first scene is built, and its first frame run and recorded,
 // on another thread while the renderer is made. `--frames 1` must still mean one engine frame,
 // drawn once, and a failure there must end the run with its reason rather than take the
 // process down. SDL's software renderer keeps the GL driver out of the sanitizer's leak check.
-// The cases share one display: the runner keeps its connection to the end of the process.
 TEST(WindowRunner, BuildsTheFirstSceneBesideTheRenderer) {
     struct Case {
         bool throws;
@@ -353,9 +378,8 @@ TEST(WindowRunner, BuildsTheFirstSceneBesideTheRenderer) {
         std::int64_t frames;  // engine frames run
         const char* logged;
     };
-    WindowRun run("kestrune-runner-");
+    const InProcessDisplay& run = SharedDisplay();
     if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
-    setenv("DISPLAY", run.display.c_str(), 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     for (const Case& c : {Case{false, 0, 1, "1 frames run, 1 of them drawn"},
                           Case{true, 1, 0, "The game could not start: the probe scene has no level"}}) {
@@ -381,7 +405,6 @@ TEST(WindowRunner, BuildsTheFirstSceneBesideTheRenderer) {
         }
     }
     unsetenv("SDL_RENDER_DRIVER");
-    fs::remove_all(run.dir);
 }
 
 // Opening the window is not the player hiding it: SDL's GL renderer remakes the window it is
@@ -394,9 +417,8 @@ public:
 };
 
 TEST(WindowRunner, OpeningTheWindowIsNoPause) {
-    WindowRun run("kestrune-opening-");
+    const InProcessDisplay& run = SharedDisplay();
     if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
-    setenv("DISPLAY", run.display.c_str(), 1);
     engine::test::Harness h;
     PauseCounter* counter = nullptr;
     h.engine().RegisterScene(
@@ -408,14 +430,64 @@ TEST(WindowRunner, OpeningTheWindowIsNoPause) {
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->pauses, 0);
     EXPECT_EQ(counter->resumes, 0);
-    fs::remove_all(run.dir);
+}
+
+// The window manager's close (WM_DELETE_WINDOW, what a title bar's close button sends) asks the
+// game, which may hold it back: the run goes on (the game asks the player, and quits on a yes),
+// one close asks once although SDL reports it twice (the window's close, then the quit of the
+// last window), and a close nobody holds back ends the run.
+class CloseHolder : public engine::Component {
+public:
+    std::string display;
+    int asked = 0;
+    int framesAfterFirstAsk = 0;
+    int frames = 0;
+
+    bool OnApplicationWantsToQuit() override { return ++asked > 1; }
+    void Update() override {
+        ++frames;
+        if (frames == 2) Close();
+        if (asked == 1 && ++framesAfterFirstAsk == 10) Close();
+        if (frames > 3000) engine().RequestQuit();  // neither close came through: end the run
+    }
+
+private:
+    // The windows of this program's earlier runs stay open on the shared display (the runner
+    // keeps them to the end of the process), all made on one connection: ours is the newest,
+    // the highest id.
+    void Close() {
+        if (WaitForWindow(display).empty()) return;
+        std::istringstream ids(RunWith(display, "xdotool search --onlyvisible --name 'Kestrune Tiles'"));
+        unsigned long newest = 0;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty()) newest = std::max(newest, std::stoul(id));
+        if (newest != 0) (void)kestrune::test::SendWindowManagerClose(display, newest);
+    }
+};
+
+TEST(WindowRunner, TheWindowsCloseIsAskedAndMayBeHeldBack) {
+    const InProcessDisplay& run = SharedDisplay();
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    engine::test::Harness h;
+    CloseHolder* holder = nullptr;
+    h.engine().RegisterScene("Probe", [&](engine::Scene& s) {
+        holder = s.root()->AddChild("Probe")->AddComponent<CloseHolder>();
+        holder->display = run.display;
+    });
+    engine::SdlRunOptions options;
+    options.prepare = [&] { (void)h.engine().LoadScene("Probe"); };
+    ASSERT_EQ(engine::SdlRunner::Run(h.engine(), h.ui(), options), 0);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->asked, 2) << "each close asks once";
+    EXPECT_GE(holder->framesAfterFirstAsk, 10) << "the close that was held back ended the run";
+    EXPECT_LT(holder->frames, 3000) << "the second close did not end the run";
 }
 
 // `--benchmark` draws every frame as fast as it goes and prints its figures at the end;
 // `--record-sdl` writes the SDL calls of the counted frames, and the bare replay of that file
 // counts as many frames and draws exactly the game's last picture (a call, a texture or a
 // texture's mode the recording missed would show in the pixels).
-TEST(BenchmarkMode, PrintsItsFiguresAndItsRecordingReplaysToTheSamePicture) {
+TEST(WindowSmoke, BenchmarkPrintsItsFiguresAndItsRecordingReplaysToTheSamePicture) {
     WindowRun run("kestrune-benchmark-");
     if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
     const fs::path trace = run.dir / "calls.sdltrace", gameShot = run.dir / "game.png", bareShot = run.dir / "bare.png";
@@ -457,7 +529,7 @@ TEST(BenchmarkMode, PrintsItsFiguresAndItsRecordingReplaysToTheSamePicture) {
 // texture of an OpenGL renderer of its own: every present uploaded the frame and drew it again
 // through the GL driver (a quarter of the frame, and its threads). The window shows the surface
 // itself: no GL driver is loaded at all.
-TEST(WindowRunner, TheSoftwareRendererPresentsWithoutAGlDriver) {
+TEST(WindowSmoke, TheSoftwareRendererPresentsWithoutAGlDriver) {
     WindowRun run("kestrune-software-");
     if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
     setenv("SDL_RENDER_DRIVER", "software", 1);
