@@ -65,6 +65,8 @@ TEST_F(ProgramArguments, WrongArgumentsExit2WithTheirMessageAndTouchNothing) {
         {"--safe-area 0,0,nan,960", "not 0,0,nan,960"},
         {"--safe-area 0,0,0,960", "not 0,0,0,960"},
         {"--yes", "--yes goes with --clear-save only"},
+        {"--benchmark --headless", "excludes --"},
+        {"--record-sdl calls.sdltrace", "--record-sdl requires --benchmark"},
         {"--bogus", "--bogus"},
         {"Gameplay", "Gameplay"},
         {"--frames", "--frames"},
