@@ -3,7 +3,7 @@
 // bare_sdl_replay, a bare SDL2 program making exactly the SDL calls that run recorded
 // (`--record-sdl`: the same textures, modes, hints and window), frame for frame:
 //   BM_Frames_SideBySide/software  SDL's software renderer (SDL_RENDER_DRIVER=software)
-//   BM_Frames_SideBySide/opengl    SDL's OpenGL renderer (Mesa's llvmpipe under Xvfb)
+//   BM_Frames_SideBySide/opengl    SDL's OpenGL renderer (Mesa's llvmpipe under Xvfb, 4 threads)
 // One recording run, then pairs of runs alternately (the order swapped every pair). Each run
 // prints its median frame time, CPU time and main-thread allocations a frame; the counters are
 // the medians over the pairs and the smallest and median ratio of the pairs. The scene is still
@@ -54,7 +54,10 @@ void BM_Frames_SideBySide(benchmark::State& state, const char* driver) {
     const fs::path dir = fs::temp_directory_path() / ("kestrune-bench-frames-" + std::to_string(getpid()));
     const fs::path trace = dir / (std::string(driver) + ".sdltrace");
     const bench::LevelPlace largest = bench::LargestLevel(KESTRUNE_SOURCE_DIR);
-    const std::vector<std::string> env = {std::string("SDL_RENDER_DRIVER=") + driver};
+    // Mesa's llvmpipe draws on as many threads as there are cores; on a machine shared with other
+    // builds four threads make the OpenGL figures much less noisy (the same for both programs).
+    std::vector<std::string> env = {std::string("SDL_RENDER_DRIVER=") + driver};
+    if (std::string(driver) == "opengl") env.push_back("LP_NUM_THREADS=4");
     auto game = [&](bool record) {
         // The record is written afresh: a run saves its own (the window's place) at its end.
         bench::WriteReturningPlayer(dir / "data", KESTRUNE_SOURCE_DIR, true, largest);

@@ -212,6 +212,8 @@ private:
     Placement windowed_;  // the placement to remember while in full screen
     bool fullscreen_ = false;
     Clock::time_point settleUntil_{};
+    static constexpr int kStillTicksBeforeHalving = 30;
+    int stillTicks_ = 0;  // ticks looked at in a row whose recording was the frame on screen
     // --benchmark
     FrameFigures figures_;
     std::unique_ptr<SdlCallTrace> trace_;
@@ -417,6 +419,7 @@ bool Session::Frame() {
     auto askToClose = [&] {
         if (!std::exchange(closeAsked, true) && engine_.SendApplicationWantsToQuit()) running = false;
     };
+    const bool anyEvent = have;
     for (; have; have = SDL_PollEvent(&e) == 1) {
         if (e.type == SDL_QUIT) {
             askToClose();
@@ -451,7 +454,15 @@ bool Session::Frame() {
     if (minimised_) {
         SDL_Delay(16);  // nothing is shown; do not spin
     } else {
-        if (!prepared || firstFrameStale_) ui_.Render(frameList_, options_.clear);
+        // A screen still for half a second is looked at (walked and recorded) every other tick;
+        // its engine frames still run every tick, and an event is looked at at once, so only a
+        // change that a timer starts may show a tick late.
+        const bool look = prepared
+                              ? firstFrameStale_
+                              : forceDraw_ || anyEvent || stillTicks_ < kStillTicksBeforeHalving || frame_ % 2 == 0;
+        if (look) ui_.Render(frameList_, options_.clear);
+        if (prepared) stillTicks_ = 0;
+        else if (look) stillTicks_ = frameList_.digest() == shown_ ? stillTicks_ + 1 : 0;
         if (forceDraw_ || frameList_.digest() != shown_) {
             frameList_.Replay(*device_);
             SDL_RenderPresent(renderer_);
