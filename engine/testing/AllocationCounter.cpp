@@ -18,7 +18,10 @@
 #define KESTRUNE_SANITIZER_OWNS_MALLOC 1
 #endif
 
+// Telling the libraries' allocations apart needs our malloc (not a sanitizer's) and the shared
+// counter.
 #if !defined(KESTRUNE_COUNT_THIS_THREAD_ONLY) && !defined(KESTRUNE_SANITIZER_OWNS_MALLOC)
+#define KESTRUNE_CLASSIFIES_ALLOCATIONS 1
 #define KESTRUNE_COUNTER_CODE __attribute__((section("kestrune_counter_text"), noinline))
 #else
 #define KESTRUNE_COUNTER_CODE
@@ -31,6 +34,7 @@ thread_local std::int64_t tAllocations = 0;
 #ifndef KESTRUNE_COUNT_THIS_THREAD_ONLY
 std::atomic<std::int64_t> gAllocations{0};
 
+#ifdef KESTRUNE_CLASSIFIES_ALLOCATIONS
 // Who asked (CountLibraryAllocations): the first frame up the stack that is either in this
 // program or in another library decides; the C and C++ runtimes in between are only plumbing
 // (a std::string of ours grows through libstdc++). Slow (an unwind per allocation): benchmarks
@@ -69,6 +73,10 @@ KESTRUNE_COUNTER_CODE void Classify() {
     }
     tClassifying = false;
 }
+
+#else
+void Classify() {}
+#endif
 
 KESTRUNE_COUNTER_CODE void Count() {
     ++tAllocations;
@@ -177,6 +185,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace engine::test {
 #ifndef KESTRUNE_COUNT_THIS_THREAD_ONLY
 std::int64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+#ifdef KESTRUNE_CLASSIFIES_ALLOCATIONS
 void CountLibraryAllocations(bool on) {
     if (on) {
         // The unwinder loads itself (and allocates) on its first use: not inside a count.
@@ -188,6 +197,10 @@ void CountLibraryAllocations(bool on) {
     gClassify.store(on, std::memory_order_relaxed);
 }
 std::int64_t LibraryAllocationCount() { return gLibraryAllocations.load(std::memory_order_relaxed); }
+#else
+void CountLibraryAllocations(bool) {}
+std::int64_t LibraryAllocationCount() { return 0; }
+#endif
 #endif
 std::int64_t ThreadAllocationCount() { return tAllocations; }
 }  // namespace engine::test
