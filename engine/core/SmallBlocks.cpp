@@ -42,6 +42,14 @@ std::size_t ClassOf(std::size_t bytes) { return (bytes + SmallBlocks::kGranule -
 
 }  // namespace
 
+bool SmallBlocks::pooled() {
+#ifndef KESTRUNE_SMALL_BLOCKS_FROM_SYSTEM
+    return true;
+#else
+    return false;
+#endif
+}
+
 void* SmallBlocks::Allocate(std::size_t bytes) {
 #ifndef KESTRUNE_SMALL_BLOCKS_FROM_SYSTEM
     if (bytes == 0) bytes = 1;

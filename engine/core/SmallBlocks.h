@@ -19,6 +19,8 @@ public:
     static constexpr std::size_t kLargest = 1024;
     static constexpr std::size_t kGranule = 16;  // also the blocks' alignment
 
+    // False in sanitizer builds (every block is the system's own there).
+    [[nodiscard]] static bool pooled();
     [[nodiscard]] static void* Allocate(std::size_t bytes);
     // `bytes` as asked for at Allocate.
     static void Free(void* block, std::size_t bytes) noexcept;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/SmallBlocks.h"
 #include "engine/testing/AllocationCounter.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvent.h"
@@ -56,6 +57,7 @@ class Marker : public engine::Component {};
 // a child and components is made, handles to it are taken, a sequence moves it and then destroys
 // it; a click event reaches its listeners; the score label's text changes and is laid out again.
 TEST_F(TweenTest, TheChurnOfAMovingFrameAllocatesNothingOnceWarm) {
+    if (!engine::SmallBlocks::pooled()) GTEST_SKIP() << "this build gives every node and component to the sanitizer";
     engine::UiEvent<> clicked;
     int clicks = 0;
     clicked.AddListener([&clicks] { ++clicks; });
