@@ -19,6 +19,8 @@
 #include "gameplay/AnalyticsLog.h"
 #include "gameplay/BannerAds.h"
 #include "gameplay/CatSlotController.h"
+#include "gameplay/ChapterMusic.h"
+#include "gameplay/EventSounds.h"
 #include "gameplay/LevelTitle.h"
 #include "gameplay/MapSpawner.h"
 #include "gameplay/PickedTileController.h"
@@ -117,6 +119,8 @@ void GameController::StartLevel() {
     data.CountPlayStart();
     clearBackKeyCallbacks();
     if (!ChooseLevel()) return;
+    // The tutorial maps come before any chapter: they have the first one's music.
+    ChapterMusic::Play(tutorialMap_ ? 0 : data.chapterPlaying);
 
     if (engine::Node* bg = backgroundContainer.get()) {
         auto it = backgroundTemplates.find(chapter_->gameplayBackgroundTemplate);
@@ -343,6 +347,7 @@ void GameController::ApplyEvents() {
     // Events may add events (a view's pick runs no rules); take them in order until none is left.
     for (size_t k = 0; k < model_->events().size(); ++k) {
         const RulesEvent e = model_->events()[k];
+        EventSounds::Play(e);
         TileController* tile = e.tile >= 0 && e.tile < static_cast<int>(boardTiles_.size())
                                    ? boardTiles_[static_cast<size_t>(e.tile)].get()
                                    : nullptr;

@@ -133,7 +133,7 @@ TEST_F(MenuScreen, MoreGamesOncePerRunAndTheBannerOnceReady) {
     services.bannerReady = true;
     h.Step(2);
     EXPECT_EQ(services.banners, 1);
-    EXPECT_TRUE(h.log().Contains("Show banerr"));
+    EXPECT_TRUE(h.log().Contains("Show banner"));
 }
 
 TEST_F(MenuScreen, SwipesStopAtBothEndsAndWaitWhileAPopupIsOpen) {
@@ -167,6 +167,30 @@ TEST_F(MenuScreen, SwipesStopAtBothEndsAndWaitWhileAPopupIsOpen) {
     h.Advance(0.6);
     EXPECT_EQ(menu->currentDisplayChapter, 2);
     for (size_t i = 0; i < menu->chapterDots.size(); ++i) EXPECT_EQ(menu->chapterDots[i]->imgOn->activeSelf(), i == 2);
+}
+
+// Each page has its chapter's own loop (the endless chapter's too); the page the menu opens on
+// starts its own, a page change changes the track, and the play scene keeps the chapter's.
+TEST_F(MenuScreen, EachChapterPageAndItsLevelsHaveTheChaptersMusic) {
+    AddChapters(2, true);
+    DataManager::Instance().chapterPlaying = 1;
+    h.audio().tracks.clear();
+    OpenMenu();
+    MenuScreenController* menu = Menu();
+    EXPECT_EQ(h.audio().musicTrack, "chapter2") << "the menu opens on the saved chapter's page";
+    Swipe(-1);
+    EXPECT_EQ(h.audio().musicTrack, "chapter3");
+    menu->OnSwipeLeft();  // past the last page: the same loop goes on
+    h.Advance(0.6);
+    Swipe(+1);
+    Swipe(+1);
+    EXPECT_EQ(h.audio().musicTrack, "chapter1");
+    EXPECT_EQ((std::vector<std::string>{"chapter2", "chapter3", "chapter2", "chapter1"}), h.audio().tracks);
+    DataManager::Instance().levelPlaying = 0;
+    TapNamed("PlayButton");
+    FinishChange();
+    EXPECT_EQ(h.audio().musicTrack, "chapter1");
+    EXPECT_EQ(h.audio().tracks.size(), 4u) << "the chapter's loop goes on into its level";
 }
 
 TEST_F(MenuScreen, ALockedChapterShowsItsLockAndAnEndlessOneHasNoLevelLine) {
@@ -209,6 +233,28 @@ TEST_F(MenuScreen, PlayKeepsTheSavedLevelInsideTheChapter) {
     EXPECT_EQ(DataManager::Instance().chapterPlaying, 0);
     FinishChange();
     EXPECT_EQ(ActiveScene(), SceneLoader::SceneGamePlay);
+}
+
+// The level line names the level Play starts: the saved one in its own chapter (though a
+// newer one is open), the newest open one in another chapter (not the saved index there).
+TEST_F(MenuScreen, TheLevelLineNamesTheLevelPlayStarts) {
+    AddChapters(1);
+    DataManager& d = DataManager::Instance();
+    (*d.chapterDatas)[0].unlockedLevel = 3;
+    (*d.chapterDatas)[1].unlocked = true;
+    (*d.chapterDatas)[1].unlockedLevel = 4;
+    d.chapterPlaying = 0;
+    d.levelPlaying = 1;
+    OpenMenu();
+    MenuScreenController* menu = Menu();
+    EXPECT_EQ(menu->txtLevel->text, "Level 2/10");
+    menu->OnSwipeLeft();
+    h.Advance(0.6);
+    EXPECT_EQ(menu->txtLevel->text, "Level 15/20");
+    TapNamed("PlayButton");
+    EXPECT_EQ(d.chapterPlaying, 1);
+    EXPECT_EQ(d.levelPlaying, 4);
+    FinishChange();
 }
 
 TEST_F(MenuScreen, TheLevelListLocksUnreachedLevelsAndMarksWonOnes) {
