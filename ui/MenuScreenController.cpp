@@ -15,6 +15,7 @@
 #include "gameplay/ChapterMusic.h"
 #include "services/RateUsManager.h"
 #include "ui/LocalizedText.h"
+#include "ui/PopupNoticeController.h"
 #include "ui/PressBackKeyController.h"
 #include "ui/ScreenServices.h"
 #include "ui/SettingScreenController.h"
@@ -53,7 +54,10 @@ engine::Vec2 MenuScreenController::PageLocation(std::int32_t chapter) const {
 }
 
 void MenuScreenController::Start() {
-    if (auto* keys = PressBackKeyController::instance()) keys->ClearAllCallback();
+    if (auto* keys = PressBackKeyController::instance()) {
+        keys->ClearAllCallback();
+        keys->openQuitDialog = {this, &MenuScreenController::AskToQuit};
+    }
     ApplySavedLanguage();
     DataManager& data = DataManager::Instance();
     // The shown page's chapter music starts with the first Refresh (a new player's with play).
@@ -227,6 +231,18 @@ void MenuScreenController::OnDrag(engine::PointerEventData& e) {
 }
 
 void MenuScreenController::OnEndDrag(engine::PointerEventData& /*e*/) { MoveStrip(kPageMoveSeconds); }
+
+void MenuScreenController::AskToQuit() {
+#ifndef __EMSCRIPTEN__  // a page is closed by its browser, never by itself
+    PopupNoticeController* notice = PopupNoticeController::instance();
+    if (!notice || PopupNoticeController::isShowing()) return;
+    // The saves are written as the run ends, as for a closed window.
+    notice->Show(Translate("quitTitle"), Translate("quitMessage"), Translate("yes"), Translate("no"),
+                 {this, &MenuScreenController::Quit}, {});
+#endif
+}
+
+void MenuScreenController::Quit() { engine().RequestQuit(); }
 
 void MenuScreenController::PlayOnClicked() {
     const ChapterInfo* chapter = DisplayedChapter();

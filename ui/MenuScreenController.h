@@ -80,6 +80,9 @@ public:
     void ChapterDotOnClick(ChapterDotController* dot);
     void OnSwipeLeft();
     void OnSwipeRight();
+    // The back key with nothing open: "Quit?", and Yes ends the run.
+    void AskToQuit();
+    void Quit();
     void PlayOnClicked();
     void LevelOnClicked();
     void SettingOnClick();

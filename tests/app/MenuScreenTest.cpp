@@ -19,6 +19,7 @@
 #include "ui/LevelButtonController.h"
 #include "ui/MenuScreenController.h"
 #include "ui/PopupLevelController.h"
+#include "ui/PopupNoticeController.h"
 #include "ui/SettingScreenController.h"
 
 namespace kestrune::test {
@@ -255,6 +256,35 @@ TEST_F(MenuScreen, TheLevelLineNamesTheLevelPlayStarts) {
     EXPECT_EQ(d.chapterPlaying, 1);
     EXPECT_EQ(d.levelPlaying, 4);
     FinishChange();
+}
+
+// The back key on the menu with nothing open asks "Quit?"; No (or the back key again) keeps the
+// game running, Yes ends the run; with a popup open it closes the popup and asks nothing.
+TEST_F(MenuScreen, BackOnTheMenuAsksQuit) {
+    h.localization().AddTerm("quitTitle", "en", "Quit?");
+    OpenMenu();
+    h.TapKey(engine::Key::Escape);
+    h.Advance(0.5);
+    ASSERT_TRUE(PopupNoticeController::isShowing());
+    PopupNoticeController* notice = PopupNoticeController::instance();
+    EXPECT_EQ(notice->_title->text, "Quit?");
+    h.TapKey(engine::Key::Escape);
+    h.Advance(0.5);
+    EXPECT_FALSE(PopupNoticeController::isShowing());
+    EXPECT_FALSE(h.engine().quitRequested());
+
+    TapNamed("SettingButton");
+    h.TapKey(engine::Key::Escape);
+    h.Advance(0.5);
+    EXPECT_FALSE(PopupNoticeController::isShowing()) << "the back key closes the settings first";
+    EXPECT_FALSE(Shown("PopupSetting"));
+
+    h.TapKey(engine::Key::Escape);
+    h.Advance(0.5);
+    ASSERT_TRUE(PopupNoticeController::isShowing());
+    h.Tap(notice->_buttonOk->node());
+    h.Advance(0.5);
+    EXPECT_TRUE(h.engine().quitRequested());
 }
 
 TEST_F(MenuScreen, TheLevelListLocksUnreachedLevelsAndMarksWonOnes) {
