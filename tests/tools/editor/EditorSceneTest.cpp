@@ -507,6 +507,30 @@ TEST_F(ArrangeScene, EscapeDropsTheDraggedLevelIntoTheGap) {
     EXPECT_EQ(Order(), (std::vector<int>{2, 3, 1, 4, 5}));
 }
 
+// Escape with nothing dragged closes the tool (to the menu); with the Move dialog open it
+// closes the dialog only.
+TEST_F(ArrangeScene, EscapeClosesTheDialogThenTheTool) {
+    // As in the game: the services (the back key among them) come with the first scene.
+    RegisterGameScenes(h.engine());
+    DataManager& data = DataManager::Instance();
+    data.finishTutorialMap2 = data.showedTutorial1 = data.showedTutorial2 = true;
+    h.engine().LoadScene(SceneLoader::SceneMainMenu);
+    h.Step(2);
+    h.engine().LoadScene("ArrangeLevels");
+    a = h.engine().activeScene()->root()->GetComponentInChildren<ArrangeLevelSceneController>();
+    a->levelsFolder = levels;
+    h.Step(2);
+    h.Tap(Find("MoveButton"));
+    h.Step(20);
+    ASSERT_TRUE(a->popup2LevelOperation->node()->activeInHierarchy());
+    h.TapKey(Key::Escape);
+    h.Step(20);
+    EXPECT_FALSE(a->popup2LevelOperation->node()->activeInHierarchy());
+    EXPECT_EQ(h.engine().activeScene()->name(), "ArrangeLevels");
+    h.TapKey(Key::Escape);
+    ASSERT_TRUE(h.StepUntil([&] { return h.engine().activeScene()->name() == SceneLoader::SceneMainMenu; }, 300));
+}
+
 TEST_F(ArrangeScene, RightClicksExchangeTwoSlotsAndTheSameSlotTwiceDoesNothing) {
     h.Tap(Slot(2), 1);
     h.Tap(Slot(5), 1);
