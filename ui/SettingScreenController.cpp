@@ -13,7 +13,35 @@
 
 namespace kestrune {
 
-void SettingScreenController::Show() { PopupBaseController::Show(); }
+void SettingScreenController::Show() {
+    ShowOpenableLinks();
+    PopupBaseController::Show();
+}
+
+std::string SettingScreenController::RatingLink() {
+    const GameInformation* c = GameInformation::Instance();
+    if (!c) return {};
+    // The store app's rating link where the system has the store; else the store's web page.
+    const std::string rating = c->GetRatingURL();
+    return engine::Platform::Urls().CanOpen(rating) ? rating : c->googlePlayLink;
+}
+
+void SettingScreenController::ShowOpenableLinks() {
+    const GameInformation* c = GameInformation::Instance();
+    if (!c) return;
+    const engine::UrlOpener& urls = engine::Platform::Urls();
+    // A button for a link this system cannot open (or none is configured) would do nothing.
+    const std::pair<const char*, std::string> links[] = {
+        {"RateUs5Button", RatingLink()},
+        {"GooglePlayButton", c->googlePlayLink},
+        {"InstagramButton", c->instagramLink},
+        {"FacebookButton", c->fanpageLink},
+        {"PrivacyPolicyButton", c->privacyPolicyLink},
+        {"TermOfServiceButton", c->termOfServiceLink},
+    };
+    for (const auto& [button, url] : links)
+        if (engine::Node* n = node()->FindDescendant(button)) n->SetActive(urls.CanOpen(url));
+}
 
 void SettingScreenController::Start() {
     const DataManager& data = DataManager::Instance();
@@ -95,9 +123,7 @@ void SettingScreenController::OpenLink(const std::string& url, const char* what)
 
 void SettingScreenController::RateUs14OnClick() { ScreenServices::Get().ShowRatingFeedback(); }
 
-void SettingScreenController::RateUs5OnClick() {
-    if (const GameInformation* c = GameInformation::Instance()) OpenLink(c->GetRatingURL(), "rating");
-}
+void SettingScreenController::RateUs5OnClick() { OpenLink(RatingLink(), "rating"); }
 void SettingScreenController::GooglePlayOnClick() {
     if (const GameInformation* c = GameInformation::Instance()) OpenLink(c->googlePlayLink, "store");
 }

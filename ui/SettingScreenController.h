@@ -50,6 +50,8 @@ private:
     void HighContrastChanged();
     void SelectLanguage(int direction);
     void OpenLink(const std::string& url, const char* what);
+    void ShowOpenableLinks();
+    [[nodiscard]] static std::string RatingLink();
 };
 
 }  // namespace kestrune

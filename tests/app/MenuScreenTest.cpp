@@ -408,5 +408,30 @@ TEST_F(MenuScreen, LinkButtonsOpenTheirAddresses) {
     EXPECT_EQ(services.feedbackPopups, 1);
 }
 
+// On a system that opens web links only (the desktop, the browser), a link it cannot open, or
+// one not configured, has no button; the rating goes to the store's web page instead.
+TEST_F(MenuScreen, LinksTheSystemCannotOpenHaveNoButton) {
+    h.urls().webLinksOnly = true;
+    OpenMenu();
+    GameInformation* c = GameInformation::Instance();
+    c->instagramLink.clear();
+    c->fanpageLink = "fb://page/kestrune";
+    TapNamed("SettingButton");
+    EXPECT_FALSE(Shown("InstagramButton"));
+    EXPECT_FALSE(Shown("FacebookButton"));
+    EXPECT_TRUE(Shown("PrivacyPolicyButton"));
+    ASSERT_TRUE(Shown("RateUs5Button"));
+    h.urls().opened.clear();
+    h.Tap(Find("RateUs5Button"));
+    EXPECT_EQ(h.urls().opened, std::vector<std::string>{c->googlePlayLink});
+
+    c->googlePlayLink.clear();  // no web page either: no button, next time the settings open
+    h.Tap(Find("PopupSetting")->FindDescendant("CloseButton"));
+    h.Advance(0.4);
+    TapNamed("SettingButton");
+    EXPECT_FALSE(Shown("RateUs5Button"));
+    EXPECT_FALSE(Shown("GooglePlayButton"));
+}
+
 }  // namespace
 }  // namespace kestrune::test
