@@ -551,7 +551,13 @@ void LevelEditorSceneController::LoadOnClick() {
     AskBeforeLosing("Load level " + text, [this, text] {
         LevelInfo::LoadResult r = LevelFiles(contentRoot).Load(text);
         if (!r.ok()) return SetStatus(r.error, true);
-        SpawnWithInfo(*r.level);
+        // As stored: the symmetry is for the strokes to come, never a silent change of the
+        // level Replace would write back. Undo starts afresh at the loaded level.
+        level_.LoadLevelInfo(*r.level, SymmetryType::None);
+        ShowWholeLevel();
+        committed_ = level_;
+        history_.Clear();
+        ViewLevelOnClick();
         editingLevel = LevelNumberOf(text).value_or(-1);
         MarkSaved(text);
         SetStatus(fmt::format("Loaded level {}: {} layers, {} tiles", text, r.level->layerCount, r.level->tileCount));

@@ -220,12 +220,6 @@ TEST_F(EditorScene, UndoAndRedoEveryKindOfEdit) {
          }},
         {"stack", [&] { e->GenerateDecreaseLayers(); }},
         {"delete layer", [&] { e->DeleteLayer(); }},
-        {"load",
-         [&] {
-             e->loadField->SetText("2");
-             e->LoadOnClick();
-             if (e->confirmPanel->activeSelf()) e->ConfirmYesOnClick();
-         }},
     };
     e->SwitchToLayer(0);
     for (const Edit& edit : edits) {
@@ -262,6 +256,39 @@ TEST_F(EditorScene, UndoAndRedoEveryKindOfEdit) {
     h.ReleaseKey(Key::LeftControl);
     h.Step(1);
     EXPECT_TRUE(e->level() == last);
+}
+
+// A Load shows the level as stored whatever symmetry is chosen (it is for the strokes that
+// follow), with no unsaved mark, so Replace writes back what was read; and undo starts afresh
+// at it: the edits before the Load are gone with the level they were made on.
+TEST_F(EditorScene, LoadShowsTheLevelAsStoredAndUndoStopsThere) {
+    LevelEditorSceneController* e = OpenEditor();
+    h.Drag(h.CenterOf(Tile(e, 0, 1, 1)), h.CenterOf(Tile(e, 0, 4, 1)), 6);
+    h.Step(2);
+    Click("SymmetryFour");
+    ASSERT_EQ(e->currentSymmetryType, SymmetryType::Four);
+    const LevelInfo::LoadResult stored = LevelFiles(content.path()).Load("5");
+    ASSERT_TRUE(stored.ok()) << stored.error;
+    e->loadField->SetText("5");
+    e->LoadOnClick();
+    if (e->confirmPanel->activeSelf()) e->ConfirmYesOnClick();
+    h.Step(2);
+    const LevelInfo shown = e->level().ToLevelInfo();
+    EXPECT_EQ(e->level().TileCount(), stored.level->tileCount);
+    EXPECT_TRUE(shown.levelImage.pixels() == stored.level->levelImage.pixels()) << "the level as stored, cell for cell";
+    EXPECT_FALSE(e->hasUnsavedChanges());
+    const EditorLevel loaded = e->level();
+    e->UndoOnClick();
+    h.Step(1);
+    EXPECT_TRUE(e->level() == loaded) << "undo does not go back past the Load";
+    EXPECT_EQ(e->status(), "Nothing to undo");
+    // A stroke after the Load is mirrored, and undone back to the loaded level.
+    h.Drag(h.CenterOf(Tile(e, 0, 0, 0)), h.CenterOf(Tile(e, 0, 0, 0)), 1);
+    h.Step(2);
+    EXPECT_FALSE(e->level() == loaded);
+    e->UndoOnClick();
+    h.Step(1);
+    EXPECT_TRUE(e->level() == loaded);
 }
 
 TEST_F(EditorScene, HundredsOfStepsAreKeptAndTheOldestGoFirst) {
