@@ -244,7 +244,11 @@ void BuildMenuScene(engine::Scene& scene) {
     engine::Node* panel = AddFullScreen(canvas, "SafeArea");
     safe->panelSafeArea = panel;
     menu->swipeDetection = panel->AddComponent<SwipeDetection>();
-    AddTermLabel(panel, "Title", "gameTitle", {0, 720}, {900, 140}, 96, kInk);
+    // The title art (scripts/make-art): the game's name on a ribbon between two tiles; the name
+    // is the same in every language.
+    engine::Image* logo = AddImage(AddRect(panel, "Logo", {-60, 735}, {760, 207}), engine::Color::White(), false);
+    logo->sprite = engine::Sprite::Load("Assets/_Kestrune/Sprites/Common/Logo.png");
+    logo->preserveAspect = true;
     engine::Button* settingButton = AddTermButton(panel, "SettingButton", "settings", {370, 880}, {300, 100});
     settingButton->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 38;
     settingButton->onClick.AddListener({menu, &MenuScreenController::SettingOnClick});
