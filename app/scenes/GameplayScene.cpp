@@ -82,10 +82,10 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
     bar->pickedTileTemplate = PickedTileTemplate();
     bar->animatedTileTemplate = AnimatedTileTemplate();
 
-    engine::Node* addCell = AddRect(barNode, "AddCell", {width / 2 + 70, 0}, {100, 100});
-    AddImage(addCell, engine::Color::Rgba8(255, 178, 62));
-    addCell->AddComponent<engine::Button>()->onClick.AddListener({bar, &CatSlotController::AddCellButtonOnClick});
-    AddLabel(addCell, "Plus", "+", {0, 0}, {100, 100}, 80, kInk);
+    engine::Button* addCellButton = AddIconButton(barNode, "AddCell", "Assets/_Kestrune/Sprites/Common/AddCell.png",
+                                                  {width / 2 + 70, 0}, {100, 100});
+    addCellButton->onClick.AddListener({bar, &CatSlotController::AddCellButtonOnClick});
+    engine::Node* addCell = addCellButton->node();
     addCell->SetActive(false);
     bar->btnAddCell = addCell;
     return bar;
@@ -111,7 +111,9 @@ engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, con
 void AddTopControls(engine::Node* canvas, GameController* game) {
     engine::Node* top = AddFullScreen(canvas, "TopUIs");
     game->topUIs = top->AddComponent<engine::CanvasGroup>();
-    engine::Button* pause = AddButton(top, "PauseButton", "II", {-430, 850}, {140, 120});
+    // Clear of the chapter's corner decoration, left of the level title.
+    engine::Button* pause =
+        AddIconButton(top, "PauseButton", "Assets/_Kestrune/Sprites/Common/Pause.png", {-360, 850}, {120, 120});
     pause->onClick.AddListener({game, &GameController::PauseOnClick});
     game->btnPause = pause->node();
     game->levelText = AddLabel(top, "LevelText", "", {0, 870}, {560, 80}, 60, kInk);

@@ -7,6 +7,7 @@
 #include "app/scenes/SceneKit.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "ui/ConfettiEffect.h"
 
 namespace kestrune::gameplayscene {
@@ -97,8 +98,9 @@ WinScreenController* AddWinScreen(engine::Node* parent) {
     win->scoreBar = AddBar(reward, "ScoreBar", {-50, 0}, {600, 44}, engine::Color::Rgba8(240, 150, 40));
     win->scoreProgressText = AddLabel(reward, "ScoreProgress", "", {-50, -70}, {600, 60}, 44, kInk);
     engine::Node* bag = AddRect(reward, "Bag", {320, 0}, {110, 120});
-    AddImage(bag, engine::Color::Rgba8(170, 110, 60), false);
-    AddLabel(bag, "Tie", "?", {0, 0}, {110, 120}, 64, engine::Color::Rgba8(255, 230, 170));
+    engine::Image* gift = AddImage(bag, engine::Color::White(), false);
+    gift->sprite = engine::Sprite::Load("Assets/_Kestrune/Sprites/Common/Gift.png");
+    gift->preserveAspect = true;
     win->bag = bag;
     engine::Node* burst = AddRect(reward, "RewardBoxOpenEffect", {320, 0}, {180, 180});
     AddImage(burst, engine::Color::Rgba8(255, 220, 90), false);
