@@ -137,7 +137,7 @@ LoseScreenController* AddLoseScreen(engine::Node* parent) {
     lose->reviveCountDownSlider =
         AddBar(panel, "ReviveCountDown", {0, 20}, {600, 36}, engine::Color::Rgba8(220, 90, 70));
 
-    engine::Button* revive = AddTermButton(panel, "ReviveButton", "revive", {0, -130}, {680, 150});
+    engine::Button* revive = AddTermButton(panel, "ReviveButton", "reviveWatchVideo", {0, -130}, {680, 150});
     revive->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 46;
     revive->onClick.AddListener({lose, &LoseScreenController::ReviveOnClick});
     lose->btnRevive = revive->node();

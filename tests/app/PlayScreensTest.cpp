@@ -215,7 +215,7 @@ TEST_F(PlayScreens, WithNoVideoReadyReviveDoesNothingAndTheCountdownRunsOn) {
 }
 
 // The lose screen names the level's chapter as the pause and win screens do, and the revival
-// countdown bar goes with the offer once it has run out.
+// countdown bar, which drains, goes with the offer once it has run out.
 TEST_F(PlayScreens, TheLoseScreenNamesTheChapterAndDropsTheSpentCountdown) {
     StartLevel(2);
     LoseScreenController* lose = Lose();
@@ -224,6 +224,11 @@ TEST_F(PlayScreens, TheLoseScreenNamesTheChapterAndDropsTheSpentCountdown) {
     EXPECT_EQ(lose->txtChapter->text, GameInformation::Instance()->chapterInfos[0].chapterName());
     EXPECT_TRUE(lose->decorTheme->node()->activeSelf()) << "the chapter's decoration band";
     EXPECT_TRUE(lose->reviveCountDownSlider->node()->activeSelf());
+    // The bar shows the time left: it drains.
+    const float early = lose->reviveCountDownSlider->value();
+    h.Advance(1.0);
+    EXPECT_GT(early, 0.5f);
+    EXPECT_LT(lose->reviveCountDownSlider->value(), early - 0.2f);
     h.Advance(LoseScreenController::kReviveSeconds + 0.5);
     ASSERT_TRUE(lose->notReviveBtns->activeSelf());
     EXPECT_FALSE(lose->reviveCountDownSlider->node()->activeSelf());
