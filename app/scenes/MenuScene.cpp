@@ -116,12 +116,13 @@ engine::NodeTemplate LevelButtonTemplate() {
                     engine::Sprite::Load(kCommon + std::string("LevelButtonLocked.png"));
                 level->unlockBG = open;
                 level->lockBG = shut;
-                level->mapIndexText = AddLabel(&n, "Number", "", {0, 8}, {150, 90}, 56, kPanelInk);
-                engine::Node* lock = AddRect(&n, "Lock", {0, -40}, {56, 56});
+                level->mapIndexText = AddLabel(&n, "Number", "", {0, 0}, {150, 90}, 54, kPanelInk);
+                // The marks sit in the corners, clear of the number: the lock bottom right.
+                engine::Node* lock = AddRect(&n, "Lock", {52, -52}, {44, 44});
                 AddImage(lock, engine::Color::White(), false)->sprite =
                     engine::Sprite::Load(kCommon + std::string("Lock.png"));
                 level->lockImage = lock;
-                engine::Node* clear = AddRect(&n, "Clear", {50, 50}, {56, 56});
+                engine::Node* clear = AddRect(&n, "Clear", {52, 52}, {44, 44});
                 AddImage(clear, engine::Color::White(), false)->sprite =
                     engine::Sprite::Load(kCommon + std::string("Clear.png"));
                 level->clearImage = clear;

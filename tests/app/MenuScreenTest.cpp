@@ -305,6 +305,19 @@ TEST_F(MenuScreen, TheLevelListLocksUnreachedLevelsAndMarksWonOnes) {
         EXPECT_EQ(b->clearImage->activeSelf(), i <= 2) << i;
         EXPECT_EQ(b->button->interactable, i <= 3) << i;
         EXPECT_EQ(b->mapIndexText->text, std::to_string(i + 1));
+        // The marks never cover the number: its ink (the text's width, one font size high,
+        // centred in its label) is clear of both.
+        const engine::Rect label = b->mapIndexText->node()->WorldRect();
+        const engine::Vec2 mid{label.x + label.width / 2, label.y + label.height / 2};
+        const float w = b->mapIndexText->preferredWidth(), fh = b->mapIndexText->fontSize;
+        const engine::Rect ink{mid.x - w / 2, mid.y - fh / 2, w, fh};
+        for (const engine::Node* mark : {b->lockImage.get(), b->clearImage.get()}) {
+            if (!mark->activeSelf()) continue;
+            const engine::Rect m = mark->WorldRect();
+            const bool apart = m.x >= ink.x + ink.width || ink.x >= m.x + m.width || m.y >= ink.y + ink.height ||
+                               ink.y >= m.y + m.height;
+            EXPECT_TRUE(apart) << i << ": " << mark->name() << " covers the number";
+        }
     }
     h.Tap(buttons[5]->node());  // locked: nothing
     h.Step(2);
