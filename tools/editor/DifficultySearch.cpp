@@ -215,8 +215,8 @@ private:
         if (Cancelled()) return 0;
         tried.types = ladder[static_cast<size_t>(pick)].types;
         tried.rate = rateAt(pick);
-        DifficultyCandidate c = Confirm(shape, level, setup, ValuesFor(ladder[static_cast<size_t>(pick)],
-                                                                       level.tileCount, layers, unknown));
+        DifficultyCandidate c = Confirm(shape, level, setup,
+                                        ValuesFor(ladder[static_cast<size_t>(pick)], level.tileCount, layers, unknown));
         Keep(c);
         if (tried.outcome.empty()) {
             tried.outcome = !c.inBand ? "outside the band" : !c.proven ? "not proven" : "in the band";

@@ -73,8 +73,8 @@ struct DifficultyCandidate {
 struct DifficultyAttempt {
     std::string shape;
     int tiles = 0, reveal = 0, layers = 0;
-    int types = 0;      // of the candidate nearest the target (0: none measured)
-    double rate = -1;   // its quick measure
+    int types = 0;        // of the candidate nearest the target (0: none measured)
+    double rate = -1;     // its quick measure
     std::string outcome;  // "too easy", "too hard", "outside the band", "not proven", "in the band", "no shape"
 };
 
@@ -96,11 +96,10 @@ struct DifficultySearchResult {
 
 // `chapter` gives the tile types dealt; `progress` is called on the searching thread after every
 // measurement; setting `cancel` stops the search within one measurement.
-[[nodiscard]] DifficultySearchResult SearchForDifficulty(const DifficultySearchSettings& settings,
-                                                         const ChapterInfo& chapter, const ComboInfo& combo,
-                                                         const std::atomic<bool>* cancel = nullptr,
-                                                         const std::function<void(const DifficultySearchProgress&)>&
-                                                             progress = {});
+[[nodiscard]] DifficultySearchResult SearchForDifficulty(
+    const DifficultySearchSettings& settings, const ChapterInfo& chapter, const ComboInfo& combo,
+    const std::atomic<bool>* cancel = nullptr,
+    const std::function<void(const DifficultySearchProgress&)>& progress = {});
 
 // The share of tiles dealt as question marks for a target win rate: none from 0.85 up, rising to
 // 8 % at 0.4 and below.

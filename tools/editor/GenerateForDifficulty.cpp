@@ -73,15 +73,17 @@ nlohmann::ordered_json LevelJson(const DifficultyCandidate& c, const LevelInfo& 
 int RunGenerateForTarget(const GenerateOptions& o) {
     DifficultySearchSettings s;
     if (!ParseTarget(o.target, s.win, s.band))
-        return Fail(kExitBadArguments, "--target must be WIN or WIN:BAND with WIN from 0 to 1 and BAND above 0 and at "
-                                       "most 1 (for example 0.6:0.1), not " +
-                                           o.target);
+        return Fail(kExitBadArguments,
+                    "--target must be WIN or WIN:BAND with WIN from 0 to 1 and BAND above 0 and at "
+                    "most 1 (for example 0.6:0.1), not " +
+                        o.target);
     if (!PlayPolicy::Parse(o.policy, s.policy))
         return Fail(kExitBadArguments,
                     fmt::format("--policy {} is not a policy (careful, casual or casual:RATE)", o.policy));
     if (!o.bottomTiles.empty() || !o.decrement.empty() || o.playable)
-        return Fail(kExitBadArguments, "--target chooses the tile counts itself (always playable): leave out "
-                                       "--bottom-tiles, --decrement and --playable, and bound the level with --tiles");
+        return Fail(kExitBadArguments,
+                    "--target chooses the tile counts itself (always playable): leave out "
+                    "--bottom-tiles, --decrement and --playable, and bound the level with --tiles");
     if (o.threads < 1 || o.threads > kMaxThreads)
         return Fail(kExitBadArguments, fmt::format("--threads must be from 1 to {}", kMaxThreads));
     if (o.attempts < 1 || o.attempts > 10000) return Fail(kExitBadArguments, "--attempts must be from 1 to 10000");
@@ -96,7 +98,8 @@ int RunGenerateForTarget(const GenerateOptions& o) {
         space.maxTiles = o.tiles[1];
     }
     if (o.layersGiven) {
-        if (o.layers < 1 || o.layers > 16) return Fail(kExitBadArguments, "--layers must be from 1 to 16 with --target");
+        if (o.layers < 1 || o.layers > 16)
+            return Fail(kExitBadArguments, "--layers must be from 1 to 16 with --target");
         space.minLayers = space.maxLayers = o.layers;
     }
     if (o.sizeGiven) {
@@ -104,8 +107,8 @@ int RunGenerateForTarget(const GenerateOptions& o) {
         char x = 0, extra = 0;
         if (std::sscanf(o.size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w != h ||
             w < 4 || w > 9)
-            return Fail(kExitBadArguments, "--size with --target must be a square footprint from 4x4 to 9x9, not " +
-                                               o.size);
+            return Fail(kExitBadArguments,
+                        "--size with --target must be a square footprint from 4x4 to 9x9, not " + o.size);
         space.footprint = w;
     }
     if (o.symmetryGiven) {
@@ -157,16 +160,17 @@ int RunGenerateForTarget(const GenerateOptions& o) {
 
     ::tools::Progress progress("generate", s.attempts);
     int shown = 0;
-    const DifficultySearchResult r = editor::SearchForDifficulty(
-        s, chapter, catalogue->comboInfo, nullptr, [&](const editor::DifficultySearchProgress& p) {
-            progress.Step(p.attempt - shown);
-            shown = p.attempt;
-        });
+    const DifficultySearchResult r = editor::SearchForDifficulty(s, chapter, catalogue->comboInfo, nullptr,
+                                                                 [&](const editor::DifficultySearchProgress& p) {
+                                                                     progress.Step(p.attempt - shown);
+                                                                     shown = p.attempt;
+                                                                 });
     progress.Done();
     if (!r.error.empty()) return Fail(kExitBadArguments, r.error);
-    if (!r.level) return Fail(kExitBadInput, fmt::format("no shape of the asked space was drawn in {} attempts: "
-                                                         "widen --tiles, --layers or --size",
-                                                         r.tried.size()));
+    if (!r.level)
+        return Fail(kExitBadInput, fmt::format("no shape of the asked space was drawn in {} attempts: "
+                                               "widen --tiles, --layers or --size",
+                                               r.tried.size()));
     const DifficultyCandidate& c = *r.level;
     if (!r.found && !o.keepClosest)
         return Fail(kExitBadInput,
@@ -186,7 +190,7 @@ int RunGenerateForTarget(const GenerateOptions& o) {
     if (o.json) {
         nlohmann::ordered_json tried = nlohmann::ordered_json::array();
         for (const editor::DifficultyAttempt& a : r.tried) {
-            nlohmann::ordered_json t{{"shape", a.shape}, {"tiles", a.tiles},     {"reveal", a.reveal},
+            nlohmann::ordered_json t{{"shape", a.shape},   {"tiles", a.tiles}, {"reveal", a.reveal},
                                      {"layers", a.layers}, {"types", a.types}, {"outcome", a.outcome}};
             if (a.rate >= 0) t["quickRate"] = a.rate;
             tried.push_back(std::move(t));
@@ -200,8 +204,8 @@ int RunGenerateForTarget(const GenerateOptions& o) {
         out["policy"] = s.policy.Name();
         out["seed"] = s.seed;
         out["level"] = LevelJson(c, level);
-        out["bot"] = {{"runs", c.runs},  {"wins", c.wins}, {"rate", c.rate},
-                      {"low", c.low},    {"high", c.high}, {"firstSeed", c.botSeed}};
+        out["bot"] = {{"runs", c.runs}, {"wins", c.wins}, {"rate", c.rate},
+                      {"low", c.low},   {"high", c.high}, {"firstSeed", c.botSeed}};
         out["solver"] = {{"deals", c.deals},
                          {"winnable", c.winnable},
                          {"share", c.solverShare()},
@@ -212,13 +216,15 @@ int RunGenerateForTarget(const GenerateOptions& o) {
         out["tried"] = std::move(tried);
         std::cout << JsonLine(out);
     } else {
-        std::cout << fmt::format("{}: {} layers, {} tiles ({} uncovered), {} types, {} question marks, planted {}+{} "
-                                 "({})\n",
-                                 o.output, level.layerCount, level.tileCount, c.revealTileCount, c.usedTileTypeCount,
-                                 c.unknownTileCount, c.planted2, c.planted3, c.shape.how);
-        std::cout << fmt::format("{} bot: {} of {} plays won, {:.3f} (95 % interval {:.3f} to {:.3f}); target {:.2f} "
-                                 "+- {:.2f}\n",
-                                 s.policy.Name(), c.wins, c.runs, c.rate, c.low, c.high, s.win, s.band);
+        std::cout << fmt::format(
+            "{}: {} layers, {} tiles ({} uncovered), {} types, {} question marks, planted {}+{} "
+            "({})\n",
+            o.output, level.layerCount, level.tileCount, c.revealTileCount, c.usedTileTypeCount, c.unknownTileCount,
+            c.planted2, c.planted3, c.shape.how);
+        std::cout << fmt::format(
+            "{} bot: {} of {} plays won, {:.3f} (95 % interval {:.3f} to {:.3f}); target {:.2f} "
+            "+- {:.2f}\n",
+            s.policy.Name(), c.wins, c.runs, c.rate, c.low, c.high, s.win, s.band);
         std::cout << fmt::format("solver: {} of {} deals proven winnable; {} shapes tried, {} measures\n", c.winnable,
                                  c.deals, r.tried.size(), r.measurements);
     }

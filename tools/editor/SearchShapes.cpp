@@ -14,7 +14,7 @@ namespace kestrune::editor {
 
 namespace {
 
-constexpr int kDraws = 12;  // draws of one shape before the space is called too tight
+constexpr int kDraws = 12;              // draws of one shape before the space is called too tight
 constexpr double kPictureSlack = 1.15;  // an import this much over the range is trimmed, not drawn again
 
 int TileCount(const std::vector<LayerMatrix>& grids) {
@@ -44,9 +44,8 @@ std::vector<std::pair<int, int>> ByDistance(const LayerMatrix& g, bool outerFirs
             if (g(y, x) == 1) cells.emplace_back(y, x);
     const double cy = (g.rows() - 1) / 2.0, cx = (g.columns() - 1) / 2.0;
     auto dist = [&](const std::pair<int, int>& c) { return std::hypot(c.first - cy, c.second - cx); };
-    std::stable_sort(cells.begin(), cells.end(), [&](const auto& a, const auto& b) {
-        return outerFirst ? dist(a) > dist(b) : dist(a) < dist(b);
-    });
+    std::stable_sort(cells.begin(), cells.end(),
+                     [&](const auto& a, const auto& b) { return outerFirst ? dist(a) > dist(b) : dist(a) < dist(b); });
     return cells;
 }
 
@@ -99,9 +98,9 @@ std::optional<Shape> DrawImported(const ShapeSpace& space, double depth, engine:
     // A drawing needs room to be recognised: 7 to 9 cells unless the space fixes it.
     const int footprint = space.footprint ? std::clamp(*space.footprint, 1, 9) : rng.Range(7, 10);
     // Deep shapes keep their footprint (SameSize), open ones shrink upward (Decreasing).
-    LayerArrangeType arrange = rng.Value() < depth ? (rng.Range(0, 2) == 0 ? LayerArrangeType::SameSizeUp
-                                                                             : LayerArrangeType::SameSizeDown)
-                                                   : LayerArrangeType::Decreasing;
+    LayerArrangeType arrange =
+        rng.Value() < depth ? (rng.Range(0, 2) == 0 ? LayerArrangeType::SameSizeUp : LayerArrangeType::SameSizeDown)
+                            : LayerArrangeType::Decreasing;
     if (arrange == LayerArrangeType::Decreasing && layers > footprint) arrange = LayerArrangeType::SameSizeUp;
     ImportLevelImageInfo info;
     info.img = space.pictures[which];
@@ -116,7 +115,8 @@ std::optional<Shape> DrawImported(const ShapeSpace& space, double depth, engine:
     level.alternateType = alternate;
     level.MakeMatrixs();
     if (level.tileCount > space.maxTiles * kPictureSlack) return std::nullopt;
-    const std::string name = which < space.pictureNames.size() ? space.pictureNames[which] : fmt::format("picture {}", which + 1);
+    const std::string name =
+        which < space.pictureNames.size() ? space.pictureNames[which] : fmt::format("picture {}", which + 1);
     return Finish(std::move(level.layerMatrixList), alternate,
                   fmt::format("{} {} {}x{}", name, LayerArrangeTypeName(arrange), footprint, footprint), space);
 }
