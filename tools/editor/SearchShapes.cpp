@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kDraws = 12;              // draws of one shape before the space is called too tight
 constexpr double kPictureSlack = 1.15;  // an import this much over the range is trimmed, not drawn again
+constexpr int kSmallestPicture = 4;     // footprint of a drawing at the least
 
 int TileCount(const std::vector<LayerMatrix>& grids) {
     int n = 0;
@@ -95,30 +96,42 @@ std::optional<Shape> DrawGenerated(const ShapeSpace& space, double depth, engine
 std::optional<Shape> DrawImported(const ShapeSpace& space, double depth, engine::Rng& rng) {
     const auto which = static_cast<size_t>(rng.Range(0, static_cast<int>(space.pictures.size())));
     const int layers = PickLayers(space, depth, rng);
-    // A drawing needs room to be recognised: 7 to 9 cells unless the space fixes it.
-    const int footprint = space.footprint ? std::clamp(*space.footprint, 1, 9) : rng.Range(7, 10);
+    // A drawing needs room to be recognised: 7 to 9 cells unless the space fixes it, smaller
+    // only when the stack would hold too many tiles.
+    const int largest = space.footprint ? std::clamp(*space.footprint, 1, 9) : rng.Range(7, 10);
+    const int smallest = space.footprint ? largest : kSmallestPicture;
     // Deep shapes keep their footprint (SameSize), open ones shrink upward (Decreasing).
-    LayerArrangeType arrange =
+    const LayerArrangeType drawn =
         rng.Value() < depth ? (rng.Range(0, 2) == 0 ? LayerArrangeType::SameSizeUp : LayerArrangeType::SameSizeDown)
                             : LayerArrangeType::Decreasing;
-    if (arrange == LayerArrangeType::Decreasing && layers > footprint) arrange = LayerArrangeType::SameSizeUp;
-    ImportLevelImageInfo info;
-    info.img = space.pictures[which];
-    info.size = {footprint, footprint};
-    info.layerCount = layers;
-    info.layerArrangeType = arrange;
-    const GameInformation::ImportResult r = GameInformation::ImportImageIntoLevelImage(info, 0.99f);
-    if (!r.ok()) return std::nullopt;
     const AlternateType alternate = PickAlternate(space, rng);
-    LevelInfo level;
-    level.levelImage = r.picture;
-    level.alternateType = alternate;
-    level.MakeMatrixs();
-    if (level.tileCount > space.maxTiles * kPictureSlack) return std::nullopt;
-    const std::string name =
-        which < space.pictureNames.size() ? space.pictureNames[which] : fmt::format("picture {}", which + 1);
-    return Finish(std::move(level.layerMatrixList), alternate,
-                  fmt::format("{} {} {}x{}", name, LayerArrangeTypeName(arrange), footprint, footprint), space);
+    // The drawing stretched a little one way or the other now and then, so one drawing gives
+    // more than a handful of levels.
+    const int squash = space.footprint ? 0 : rng.Range(-1, 2);
+    for (int footprint = largest; footprint >= smallest; --footprint) {
+        const engine::Vec2Int size{std::max(1, footprint - std::max(0, squash)),
+                                   std::max(1, footprint - std::max(0, -squash))};
+        const LayerArrangeType arrange = drawn == LayerArrangeType::Decreasing && layers > std::min(size.x, size.y)
+                                             ? LayerArrangeType::SameSizeUp
+                                             : drawn;
+        ImportLevelImageInfo info;
+        info.img = space.pictures[which];
+        info.size = size;
+        info.layerCount = layers;
+        info.layerArrangeType = arrange;
+        const GameInformation::ImportResult r = GameInformation::ImportImageIntoLevelImage(info, 0.99f);
+        if (!r.ok()) return std::nullopt;
+        LevelInfo level;
+        level.levelImage = r.picture;
+        level.alternateType = alternate;
+        level.MakeMatrixs();
+        if (level.tileCount > space.maxTiles * kPictureSlack) continue;
+        const std::string name =
+            which < space.pictureNames.size() ? space.pictureNames[which] : fmt::format("picture {}", which + 1);
+        return Finish(std::move(level.layerMatrixList), alternate,
+                      fmt::format("{} {} {}x{}", name, LayerArrangeTypeName(arrange), size.x, size.y), space);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
