@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 using editor::LevelGeneratorSettings;
 using editor::SymmetryType;
 
-
 struct FlattenOptions {
     std::string input;
     std::string alternate = "Both";
@@ -163,7 +162,8 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
     }
 
     auto gen = std::make_shared<GenerateOptions>();
-    CLI::App* genCmd = level->add_subcommand("generate", "Write a random level image (the editor's generator), or one made for a bot's win rate (--target)");
+    CLI::App* genCmd = level->add_subcommand(
+        "generate", "Write a random level image (the editor's generator), or one made for a bot's win rate (--target)");
     CLI::Option* layers =
         genCmd->add_option("--layers", gen->layers, "Number of layers, 1 to 64 (default: random, 3 to 6)");
     genCmd->add_option("--size", gen->size, "Centred footprint of the full layers in cells, WxH (1..9)")
@@ -201,8 +201,9 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
     genCmd->add_option("--tiles", gen->tiles, "With --target, the level's tile count MIN,MAX (default 30,150)")
         ->delimiter(',')
         ->expected(2);
-    genCmd->add_option("--min-covered", gen->minCovered,
-                       "With --target, tiles hidden under the layer above at the start, at least")
+    genCmd
+        ->add_option("--min-covered", gen->minCovered,
+                     "With --target, tiles hidden under the layer above at the start, at least")
         ->capture_default_str();
     genCmd->add_option("--max-types", gen->maxTypes, "With --target, tile types at most")->capture_default_str();
     genCmd->add_option("--question-marks", gen->questionMarks,
@@ -211,8 +212,10 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
     genCmd->add_option("--root", gen->root, "With --target, the project folder holding Assets/")->capture_default_str();
     genCmd->add_option("--chapter", gen->chapter, "With --target, the chapter whose tile types are dealt (0-based)")
         ->capture_default_str();
-    genCmd->add_option("--threads", gen->threads, "With --target, threads for the bot and the solver (the level does "
-                                                  "not depend on it)")
+    genCmd
+        ->add_option("--threads", gen->threads,
+                     "With --target, threads for the bot and the solver (the level does "
+                     "not depend on it)")
         ->capture_default_str();
     genCmd->add_option("--attempts", gen->attempts, "With --target, shapes tried at most")->capture_default_str();
     genCmd->add_option("--runs", gen->runs, "With --target, bot plays that confirm a candidate")->capture_default_str();

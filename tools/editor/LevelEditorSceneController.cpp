@@ -577,9 +577,8 @@ void LevelEditorSceneController::GenerateForDifficultyOnClick() {
                 e->SetGenerateForDifficultyCaption();
                 if (!r.error.empty()) return e->SetStatus("Not generated: " + r.error, true);
                 if (!r.found || !r.level)
-                    return e->SetStatus(fmt::format("No level for {} in {} shapes: try a wider band", aim,
-                                                    r.tried.size()),
-                                        true);
+                    return e->SetStatus(
+                        fmt::format("No level for {} in {} shapes: try a wider band", aim, r.tried.size()), true);
                 const DifficultyCandidate& c = *r.level;
                 e->level_.LoadLevelInfo(c.ToLevelInfo(), SymmetryType::None);
                 e->ShowWholeLevel();
@@ -590,8 +589,8 @@ void LevelEditorSceneController::GenerateForDifficultyOnClick() {
                 e->botDirty_ = true;
                 e->levelName_.clear();
                 e->editingLevel = -1;
-                e->SetStatus(fmt::format("Generated for {}: bot wins {:.0f}%, {} of {} deals winnable, {} types",
-                                         aim, 100 * c.rate, c.winnable, c.deals, c.usedTileTypeCount));
+                e->SetStatus(fmt::format("Generated for {}: bot wins {:.0f}%, {} of {} deals winnable, {} types", aim,
+                                         100 * c.rate, c.winnable, c.deals, c.usedTileTypeCount));
             });
         SetGenerateForDifficultyCaption();
     });

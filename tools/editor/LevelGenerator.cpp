@@ -70,8 +70,7 @@ std::vector<LayerMatrix> GenerateLevelGrids(const LevelGeneratorSettings& s, Sym
             if (symmetry == SymmetryType::Four) grid(row2, column2) = 1;
         }
         result.push_back(std::move(grid));
-        if (n >= 1)
-            n -= rng.Range(s.minTileCountDecrementEachLayer / k, s.maxTileCountDecrementEachLayer / k);
+        if (n >= 1) n -= rng.Range(s.minTileCountDecrementEachLayer / k, s.maxTileCountDecrementEachLayer / k);
     }
     return result;
 }

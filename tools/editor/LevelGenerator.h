@@ -39,8 +39,8 @@ struct LevelGeneratorSettings {
 // thread can generate without touching the main thread's numbers.
 [[nodiscard]] std::vector<LayerMatrix> GenerateLevelGrids(const LevelGeneratorSettings& settings,
                                                           SymmetryType symmetry);
-[[nodiscard]] std::vector<LayerMatrix> GenerateLevelGrids(const LevelGeneratorSettings& settings,
-                                                          SymmetryType symmetry, engine::Rng& rng);
+[[nodiscard]] std::vector<LayerMatrix> GenerateLevelGrids(const LevelGeneratorSettings& settings, SymmetryType symmetry,
+                                                          engine::Rng& rng);
 // Cells one pick sets in a mode: 1, 2 or 4.
 [[nodiscard]] int PickDivisor(SymmetryType symmetry);
 

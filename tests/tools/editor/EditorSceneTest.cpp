@@ -16,6 +16,7 @@
 #include "engine/ui/InputState.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GameController.h"
+#include "gameplay/model/Simulation.h"
 #include "tests/content/TestImages.h"
 #include "tools/editor/ArrangeLevelSceneController.h"
 #include "tools/editor/DesignerToolsButtons.h"
@@ -23,7 +24,6 @@
 #include "tools/editor/LevelEditorSceneController.h"
 #include "tools/editor/LevelFiles.h"
 #include "tools/editor/LiveDifficulty.h"
-#include "gameplay/model/Simulation.h"
 #include "ui/MenuScreenController.h"
 
 #include <chrono>

@@ -102,8 +102,8 @@ TEST_F(EditorTools, ReorderMovesTheLevelsOrReportsWhyNot) {
 // the record names the image, so the game and the tools take it as it is.
 TEST_F(EditorTools, GenerateForATargetWinRateMakesALevelThatPlaysWithinTheBand) {
     const std::string root = std::string(" --root '") + KESTRUNE_SOURCE_DIR + "'";
-    ToolRun r = Tool("level generate --target 0.6:0.1 --policy careful --seed 1 --json -o " + P("t.png") + " --record " +
-                     P("t.asset") + root);
+    ToolRun r = Tool("level generate --target 0.6:0.1 --policy careful --seed 1 --json -o " + P("t.png") +
+                     " --record " + P("t.asset") + root);
     ASSERT_EQ(r.status, 0) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out);
     EXPECT_TRUE(j["found"].get<bool>());
