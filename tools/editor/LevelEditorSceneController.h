@@ -24,6 +24,7 @@
 #include "tools/editor/EditorComponents.h"
 #include "tools/editor/EditorHistory.h"
 #include "tools/editor/EditorLevel.h"
+#include "tools/editor/LevelFiles.h"
 #include "tools/editor/LevelGenerator.h"
 #include "tools/editor/LiveDifficulty.h"
 
@@ -128,6 +129,8 @@ public:
         live_.reset();
         search_.reset();
     }
+    // Closing the window with unsaved changes asks first (as Close and Escape do).
+    [[nodiscard]] bool OnApplicationWantsToQuit() override;
     // The drawing as a playable record: the design values of the last Generate for difficulty,
     // else those a fresh drawing gets, kept within the deal limits of the drawing as it is now.
     [[nodiscard]] std::shared_ptr<LevelInfo> PlayableRecord() const;
@@ -156,7 +159,7 @@ private:
     void SetStatus(std::string text, bool problem = false);
     // Runs `action` now, or after a question when unsaved changes would be lost.
     void AskBeforeLosing(const std::string& what, std::function<void()> action);
-    void SaveUnder(const std::string& nameOrNumber);
+    void SaveUnder(const std::string& nameOrNumber, SaveMode mode);
     void MarkSaved(const std::string& name);
     void ChangeScene(const std::string& name);
     [[nodiscard]] bool TypingInAField() const;

@@ -370,14 +370,21 @@ bool Session::Frame() {
         have = SDL_PollEvent(&e) == 1;
     }
     bool running = true;
+    // The window manager's close comes as a window event and, for the last window, SDL_QUIT as
+    // well: one question for both. The game may hold it back (the editor asks about unsaved
+    // changes first, then asks the engine to quit).
+    bool closeAsked = false;
+    auto askToClose = [&] {
+        if (!std::exchange(closeAsked, true) && engine_.SendApplicationWantsToQuit()) running = false;
+    };
     for (; have; have = SDL_PollEvent(&e) == 1) {
         if (e.type == SDL_QUIT) {
-            running = false;
+            askToClose();
         } else if (e.type == SDL_WINDOWEVENT) {
             // A window of an earlier run in this process (kept to the end of the process, see
             // Run) is not ours: its focus and visibility are not the player's.
             if (e.window.windowID != SDL_GetWindowID(window_)) continue;
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) askToClose();
             else HandleWindowEvent(e.window);
         } else if (IsFullscreenToggle(e)) {
             ToggleFullscreen();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "engine/core/Engine.h"
 #include "engine/picture/Picture.h"
 #include "engine/testing/Harness.h"
+#include "tests/engine/sdl/WindowManagerClose.h"
 
 extern char** environ;
 
@@ -211,6 +213,10 @@ TEST_P(WindowLost, QuitsThroughTheSavingPath) {
     std::string window = WaitForWindow(display);
     ASSERT_FALSE(window.empty()) << "no window appeared; log:\n" << ReadFile(log);
     std::this_thread::sleep_for(300ms);  // a few frames drawn into it
+    // SDL's GL renderer remakes the window it was given: on a slow run the first one found may
+    // be the window that is about to go, and taking that one away tells the game nothing.
+    window = WaitForWindow(display);
+    ASSERT_FALSE(window.empty()) << "the window went away; log:\n" << ReadFile(log);
     RunWith(display, std::string("xdotool ") + GetParam() + " " + window);
     int code = game.Wait(10s);
     std::string text = ReadFile(log);
@@ -424,6 +430,57 @@ TEST(WindowRunner, OpeningTheWindowIsNoPause) {
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->pauses, 0);
     EXPECT_EQ(counter->resumes, 0);
+}
+
+// The window manager's close (WM_DELETE_WINDOW, what a title bar's close button sends) asks the
+// game, which may hold it back: the run goes on (the game asks the player, and quits on a yes),
+// one close asks once although SDL reports it twice (the window's close, then the quit of the
+// last window), and a close nobody holds back ends the run.
+class CloseHolder : public engine::Component {
+public:
+    std::string display;
+    int asked = 0;
+    int framesAfterFirstAsk = 0;
+    int frames = 0;
+
+    bool OnApplicationWantsToQuit() override { return ++asked > 1; }
+    void Update() override {
+        ++frames;
+        if (frames == 2) Close();
+        if (asked == 1 && ++framesAfterFirstAsk == 10) Close();
+        if (frames > 3000) engine().RequestQuit();  // neither close came through: end the run
+    }
+
+private:
+    // The windows of this program's earlier runs stay open on the shared display (the runner
+    // keeps them to the end of the process), all made on one connection: ours is the newest,
+    // the highest id.
+    void Close() {
+        if (WaitForWindow(display).empty()) return;
+        std::istringstream ids(RunWith(display, "xdotool search --onlyvisible --name 'Kestrune Tiles'"));
+        unsigned long newest = 0;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty()) newest = std::max(newest, std::stoul(id));
+        if (newest != 0) (void)kestrune::test::SendWindowManagerClose(display, newest);
+    }
+};
+
+TEST(WindowRunner, TheWindowsCloseIsAskedAndMayBeHeldBack) {
+    const InProcessDisplay& run = SharedDisplay();
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    engine::test::Harness h;
+    CloseHolder* holder = nullptr;
+    h.engine().RegisterScene("Probe", [&](engine::Scene& s) {
+        holder = s.root()->AddChild("Probe")->AddComponent<CloseHolder>();
+        holder->display = run.display;
+    });
+    engine::SdlRunOptions options;
+    options.prepare = [&] { (void)h.engine().LoadScene("Probe"); };
+    ASSERT_EQ(engine::SdlRunner::Run(h.engine(), h.ui(), options), 0);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->asked, 2) << "each close asks once";
+    EXPECT_GE(holder->framesAfterFirstAsk, 10) << "the close that was held back ended the run";
+    EXPECT_LT(holder->frames, 3000) << "the second close did not end the run";
 }
 
 }  // namespace
