@@ -168,10 +168,17 @@ TEST_F(EditorScene, SaveAddsANameOrTheNextLevelAndOnlyReplaceWritesOverOne) {
     e->loadField->SetText("7");
     Click("LoadButton");
     h.Step(20);  // the loaded drawing is filled in after 0.2 s
-    h.Tap(Tile(e, 0, 4, 4), e->level().layers[0].included({4, 4}) ? 1 : 0);
-    h.Tap(Tile(e, 0, 4, 3), e->level().layers[0].included({4, 3}) ? 1 : 0);
-    h.Tap(Tile(e, 0, 4, 5), e->level().layers[0].included({4, 5}) ? 1 : 0);
-    h.Step(1);
+    // Three empty cells of the bottom layer painted: still whole triples, so Save is offered.
+    int painted = 0;
+    for (int y = 0; y < 9 && painted < 3; ++y)
+        for (int x = 0; x < 9 && painted < 3; ++x)
+            if (!e->level().layers[0].included({x, y})) {
+                h.Tap(Tile(e, 0, x, y));
+                h.Step(1);
+                ++painted;
+            }
+    ASSERT_EQ(painted, 3);
+    ASSERT_EQ(e->tileCount % 3, 0);
     ASSERT_TRUE(e->hasUnsavedChanges());
     e->saveField->SetText("7");
     Click("SaveButton");
