@@ -71,6 +71,26 @@ TEST_F(PlayScreens, TheWinScoreLineOverlapsNeitherTheChapterNorTheRewardCaption)
     }
 }
 
+// The level's score counts up from 0 as the screen comes in, and ends on the score itself; a
+// second win counts its own score from 0 again.
+TEST_F(PlayScreens, TheWinScoreCountsUp) {
+    StartLevel(0);
+    Game()->score = 900;
+    Win()->Show(false);
+    EXPECT_EQ(Win()->txtScore->text, "0");
+    h.Advance(WinScreenController::kScoreCountSeconds / 3);
+    const int midway = std::stoi(Win()->txtScore->text);
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 900);
+    h.Advance(WinScreenController::kScoreCountSeconds);
+    EXPECT_EQ(Win()->txtScore->text, "900");
+    Game()->score = 300;
+    Win()->Show(false);
+    EXPECT_EQ(Win()->txtScore->text, "0");
+    h.Advance(WinScreenController::kScoreCountSeconds + 0.1f);
+    EXPECT_EQ(Win()->txtScore->text, "300");
+}
+
 TEST_F(PlayScreens, AReplayedLevelAddsNothingToTheTotal) {
     StartLevel(0);
     DataManager& d = DataManager::Instance();
