@@ -81,13 +81,20 @@ engine::Node* AddCrossPromotion(engine::Node* panel, Screen* screen) {
     return cross;
 }
 
+// The banner behind a screen's title (scripts/make-art), under the title's line.
+void AddHeader(engine::Node* panel, const char* picture) {
+    engine::Image* header = AddImage(AddRect(panel, "Header", {0, 382}, {800, 140}), engine::Color::White(), false);
+    header->sprite = engine::Sprite::Load(std::string("Assets/_Kestrune/Sprites/Common/") + picture);
+}
+
 }  // namespace
 
 WinScreenController* AddWinScreen(engine::Node* parent) {
     engine::Node* panel = nullptr;
     auto* win = AddFrame<WinScreenController>(parent, "PopupWin", panel);
     win->decorTheme = AddDecor(panel, 1100);
-    win->winText = AddTermLabel(panel, "Title", "levelComplete", {0, 380}, {780, 120}, 80, kInk);
+    AddHeader(panel, "HeaderWin.png");
+    win->winText = AddTermLabel(panel, "Title", "levelComplete", {0, 380}, {780, 120}, 72, kInk);
     win->txtLevel = AddLabel(panel, "Level", "", {0, 270}, {780, 90}, 60, kInk);
     win->txtChapter = AddLabel(panel, "Chapter", "", {0, 195}, {780, 70}, 44, kInk);
 
@@ -129,6 +136,7 @@ LoseScreenController* AddLoseScreen(engine::Node* parent) {
     engine::Node* panel = nullptr;
     auto* lose = AddFrame<LoseScreenController>(parent, "PopupLose", panel);
     lose->decorTheme = AddDecor(panel, 1100);
+    AddHeader(panel, "HeaderLose.png");
     lose->txtRevive = AddTermLabel(panel, "TxtRevive", "reviveOffer", {0, 380}, {780, 120}, 72, kInk)->node();
     lose->txtTryAgain = AddTermLabel(panel, "TxtTryAgain", "outOfRoom", {0, 380}, {780, 120}, 72, kInk)->node();
     lose->txtLevel = AddLabel(panel, "Level", "", {0, 270}, {780, 90}, 60, kInk);
