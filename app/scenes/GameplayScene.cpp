@@ -97,13 +97,15 @@ engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, con
     // The banner strip takes the bottom 80 design pixels: the buttons end 20 above it (and
     // their badges well under the bar).
     engine::Node* n = AddRect(parent, name, {x, -770}, {180, 180});
-    AddImage(n, engine::Color::Rgba8(255, 236, 200));
+    // The card and the stock's badge are make-art's pictures.
+    AddImage(n, engine::Color::White())->sprite = engine::Sprite::Load("Assets/_Kestrune/Sprites/Common/HelpCard.png");
     auto* button = n->AddComponent<engine::Button>();
     engine::Node* iconNode = AddRect(n, "Icon", {0, 0}, {140, 140});
     auto* image = AddImage(iconNode, engine::Color::White(), false);
     image->sprite = engine::Sprite::Load(icon);
     engine::Node* badge = AddRect(n, "Badge", {70, 70}, {76, 64});
-    AddImage(badge, engine::Color::Rgba8(214, 70, 60), false);
+    AddImage(badge, engine::Color::White(), false)->sprite =
+        engine::Sprite::Load("Assets/_Kestrune/Sprites/Common/CountBadge.png");
     count = AddLabel(badge, "Count", "0", {0, 0}, {76, 64}, 40);
     return button;
 }
