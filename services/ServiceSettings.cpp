@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
@@ -46,6 +48,7 @@ ServiceSettings ServiceSettings::FromJsonText(const std::string& text, const std
     const std::string where = fileName + " services";
     Read(services, "remoteConfigUrl", s.remoteConfigUrl, where);
     Read(services, "remoteConfigTimeoutSeconds", s.remoteConfigTimeoutSeconds, where);
+    Read(services, "analyticsUploadUrl", s.analyticsUploadUrl, where);
     Read(services, "analyticsFileLimitBytes", s.analyticsFileLimitBytes, where);
     Read(services, "analyticsFilesKept", s.analyticsFilesKept, where);
     Read(services, "feedbackMail", s.feedbackMail, where);
@@ -66,6 +69,11 @@ ServiceSettings ServiceSettings::FromJsonText(const std::string& text, const std
         Read(ads, "rewardedSeconds", s.ads.rewardedSeconds, adsWhere);
     }
     return s;
+}
+
+std::string ServiceSettings::AnalyticsUploadUrl() const {
+    if (const char* url = std::getenv("KESTRUNE_ANALYTICS_URL")) return url;
+    return analyticsUploadUrl;
 }
 
 ServiceSettings ServiceSettings::Load(const std::filesystem::path& configFile) {

@@ -99,8 +99,13 @@ int RunStatsLevels(const StatsOptions& o) {
     if (!o.analytics.empty()) {
         datatools::PlayerWinRates players;
         std::vector<std::string> warnings;
-        for (const std::string& file : o.analytics)
-            if (!players.Read(file, warnings, &error)) return Fail(kExitBadInput, error);
+        constexpr std::string_view kServer = "clickhouse:";
+        for (const std::string& source : o.analytics) {
+            const bool server = source.rfind(kServer, 0) == 0;
+            if (server ? !players.ReadClickHouse(source.substr(kServer.size()), &error)
+                       : !players.Read(source, warnings, &error))
+                return Fail(kExitBadInput, error);
+        }
         for (const std::string& w : warnings) Warn(w);
         const std::vector<std::string> column = players.WinRateColumn(catalogue);
         extra.resize(column.size());
@@ -287,7 +292,8 @@ void RegisterStats(CLI::App& app, ToolContext& context) {
     levelsCmd->add_option("--threads", levels->threads, "Threads for the bot and the solver (0: every core)")
         ->capture_default_str();
     levelsCmd->add_option("--analytics", levels->analytics,
-                          "Add the players' win rate from these analytics files (JSON lines) or folders of them");
+                          "Add the players' win rate from these analytics files (JSON lines), folders of them, "
+                          "or clickhouse:URL (the players' events server)");
     levelsCmd->callback([levels, &context] { context.exitCode = RunStatsLevels(*levels); });
 
     auto groups = std::make_shared<StatsOptions>();
