@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "app/SceneLoader.h"
 #include "app/scenes/GameScenes.h"
@@ -40,7 +41,7 @@ protected:
 
     // A run of the game on the data folder: the first level of the first chapter won by the bot,
     // then the run's end (the engine goes, as at quit).
-    void PlayTheFirstLevel(engine::JsonFileSettingsStore& store) {
+    void PlayTheFirstLevel(engine::JsonFileSettingsStore& store, const std::function<void()>& atTheStart = {}) {
         engine::test::Harness h;
         h.engine().SetService<engine::SettingsStore>(&store);
         RegisterGameScenes(h.engine());
@@ -53,6 +54,7 @@ protected:
         GameController* game = GameController::Instance();
         ASSERT_TRUE(game && game->levelStarted());
         ASSERT_NE(FirebaseInit::Instance()->analyticsUpload, nullptr) << "the address from the environment";
+        if (atTheStart) atTheStart();
         const int tiles = static_cast<int>(game->unpickedTiles.size());
         GameplayBot bot;
         for (int taps = 0; !game->hasWon() && !game->hasLost() && taps < 3 * tiles; ++taps) {
@@ -101,9 +103,14 @@ TEST_F(ClickHousePlayedGame, TheEventsOfAPlayedGameReachTheServerOnceAtQuit) {
 TEST_F(ClickHousePlayedGame, WithSharingOffNothingIsSent) {
     SetUpTable();
     engine::JsonFileSettingsStore store(dir / "settings.json");
-    store.SetInt(PlayDataSharing::kKey, 0);
+    // Switched off in the settings during the game: what waits is dropped, the start included.
+    PlayTheFirstLevel(store, [] { PlayDataSharing::Set(false); });
+    EXPECT_EQ(store.GetInt(PlayDataSharing::kKey, 1), 0);
+    // And the next run, off from its start.
+    DataManager::Unload();
+    FirebaseInit::ResetRunState();
     PlayTheFirstLevel(store);
-    EXPECT_GE(FileIds(file).size(), 2u) << "the game's own files are kept";
+    EXPECT_GE(FileIds(file).size(), 4u) << "the game's own files are kept";
     EXPECT_EQ(ServerRows(), 0);
 }
 
