@@ -6,6 +6,7 @@
 
 #include "services/AnalyticsSummary.h"
 #include "services/ClickHouseClient.h"
+#include "tools/InputFile.h"
 
 namespace kestrune::tools {
 
@@ -22,8 +23,8 @@ void RegisterAnalyticsCommands(CLI::App& app, ToolContext& context) {
     auto options = std::make_shared<Options>();
     CLI::App* summary = analytics->add_subcommand(
         "summary", "Counts per event and, per level, starts, wins and losses (starts not won)");
-    CLI::Option* files =
-        summary->add_option("files", options->files, "Analytics files (one service's file and its rotated parts)");
+    CLI::Option* files = summary->add_option(
+        "files", options->files, "Analytics files (one service's file and its rotated parts; - for standard input)");
     CLI::Option* server = summary->add_option(
         "--clickhouse", options->server,
         "The same from the players' events server (its HTTP interface, e.g. http://127.0.0.1:8123), each event "
@@ -33,8 +34,8 @@ void RegisterAnalyticsCommands(CLI::App& app, ToolContext& context) {
     summary->add_flag("--json", options->json, "Print JSON instead of a table");
     summary->callback([options, &context] {
         AnalyticsSummary s;
+        std::string error;
         if (!options->server.empty()) {
-            std::string error;
             if (!ClickHouseClient(options->server).Summary(s, error)) {
                 context.exitCode = Fail(kExitBadInput, error);
                 return;
@@ -44,12 +45,19 @@ void RegisterAnalyticsCommands(CLI::App& app, ToolContext& context) {
             return;
         } else {
             std::vector<std::string> warnings;
+            if (!StandardInputOnce(options->files, error)) {
+                context.exitCode = Fail(kExitBadArguments, error);
+                return;
+            }
             for (const std::string& file : options->files) {
-                std::string error;
-                if (!s.AddFile(file, error, warnings)) {
+                std::string text;
+                const bool read =
+                    IsStandardInput(file) ? ReadInput(file, text, error) : s.AddFile(file, error, warnings);
+                if (!read) {
                     context.exitCode = Fail(kExitBadInput, error);
                     return;
                 }
+                if (IsStandardInput(file)) s.AddText(text, InputName(file), warnings);
             }
             for (const std::string& w : warnings) Warn(w);
         }

@@ -651,6 +651,14 @@ void LevelEditorSceneController::CloseOnClick() {
     });
 }
 
+bool LevelEditorSceneController::OnApplicationWantsToQuit() {
+    CommitEdit();
+    if (!hasUnsavedChanges() || !confirmPanel) return true;
+    // The window's own close asks as the Close button does; a yes ends the run.
+    AskBeforeLosing("Quit", [this] { engine().RequestQuit(); });
+    return false;
+}
+
 void LevelEditorSceneController::ChangeScene(const std::string& name) {
     if (SceneLoader::Instance()) SceneLoader::LoadLevel(name, true);
     else (void)engine().LoadScene(name);

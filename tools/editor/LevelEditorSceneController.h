@@ -116,6 +116,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override { live_.reset(); }
+    // Closing the window with unsaved changes asks first (as Close and Escape do).
+    [[nodiscard]] bool OnApplicationWantsToQuit() override;
     // The drawing as a playable record: design values a fresh drawing gets, within the deal limits.
     [[nodiscard]] std::shared_ptr<LevelInfo> PlayableRecord() const;
     [[nodiscard]] const std::string& botText() const { return botText_; }

@@ -249,6 +249,32 @@ TEST_F(EditorScene, HundredsOfStepsAreKeptAndTheOldestGoFirst) {
     EXPECT_GE(undone, 100);
 }
 
+// Closing the window (the window manager's close) asks about unsaved changes as the Close
+// button and Escape do: No keeps editing, Yes quits; with nothing unsaved it quits at once.
+TEST_F(EditorScene, ClosingTheWindowAsksAboutUnsavedChangesFirst) {
+    LevelEditorSceneController* e = OpenEditor();
+    EXPECT_TRUE(h.engine().SendApplicationWantsToQuit()) << "nothing unsaved: no question";
+    EXPECT_FALSE(e->confirmPanel->activeSelf());
+    h.Tap(Tile(e, 0, 2, 2));
+    h.Step(1);
+    const EditorLevel painted = e->level();
+    EXPECT_FALSE(h.engine().SendApplicationWantsToQuit());
+    ASSERT_TRUE(e->confirmPanel->activeSelf());
+    EXPECT_NE(e->txtConfirm->text.find("Quit"), std::string::npos) << e->txtConfirm->text;
+    Click("NoButton");
+    EXPECT_FALSE(h.engine().quitRequested());
+    EXPECT_TRUE(e->level() == painted);
+    EXPECT_EQ(h.engine().activeScene()->name(), LevelEditorSceneController::kSceneName);
+    EXPECT_FALSE(h.engine().SendApplicationWantsToQuit());
+    h.TapKey(Key::Escape);  // keeps editing, as No
+    h.Step(1);
+    EXPECT_FALSE(e->confirmPanel->activeSelf());
+    EXPECT_FALSE(h.engine().quitRequested());
+    EXPECT_FALSE(h.engine().SendApplicationWantsToQuit());
+    Click("YesButton");
+    EXPECT_TRUE(h.engine().quitRequested());
+}
+
 TEST_F(EditorScene, UnsavedChangesAreMarkedAndAskedAboutBeforeGenerating) {
     LevelEditorSceneController* e = OpenEditor();
     EXPECT_EQ(e->txtTitle->text.find("unsaved"), std::string::npos);
