@@ -92,7 +92,6 @@ bool ClickHouseClient::Post(const std::string& parameters, const std::string& bo
     request.timeoutSeconds = timeoutSeconds;
     request.cancel = cancel;
     request.maxAnswerBytes = 64u << 20;
-    // Statements and rows are text (without a type, curl would call them a form).
     request.headers.emplace_back("Content-Type", "text/plain; charset=UTF-8");
     const HttpResponse response = HttpClient::Send(request);
     if (!response.answered()) {

@@ -1,6 +1,7 @@
 // The desktop's HttpClient on libcurl (see HttpClient.h).
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <strings.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -158,6 +159,11 @@ HttpResponse SendOnce(const Curl& api, const HttpRequest& request, const std::st
         api.setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         // No "Expect: 100-continue" round trip before a large body.
         headers = api.slistAppend(headers, "Expect:");
+        // Without a type of its own, curl calls the body a form.
+        const bool typed = std::any_of(request.headers.begin(), request.headers.end(), [](const auto& h) {
+            return strcasecmp(h.first.c_str(), "Content-Type") == 0;
+        });
+        if (!typed) headers = api.slistAppend(headers, "Content-Type: application/octet-stream");
         if (request.gzipBody) headers = api.slistAppend(headers, "Content-Encoding: gzip");
     }
     if (headers) api.setopt(curl, CURLOPT_HTTPHEADER, headers);
