@@ -1,5 +1,7 @@
 // kestrune: the game program. Parses the command line, installs the platform services and runs
 // the main loop: a window through the SDL backend, or --headless with fixed 1/60 s steps.
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -20,12 +22,14 @@
 #include "content/GameInformation.h"
 #include "engine/backends/headless/HeadlessRunner.h"
 #include "engine/backends/sdl/SdlAudioManager.h"
+#include "engine/backends/sdl/SdlMessage.h"
 #include "engine/backends/sdl/SdlRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/AudioManager.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/FileLock.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"
@@ -48,6 +52,19 @@ int WriteHeadlessScreenshot(engine::UiSystem& ui, const std::string& file) {
     }
     engine::Log::Info("Screenshot written: {}", file);
     return EXIT_SUCCESS;
+}
+
+// What a second start on a data folder in use says. `problem` is the lock's ("is held by process 42").
+std::string AlreadyRunning(const std::filesystem::path& dir, const std::string& problem, bool clearSave) {
+    if (clearSave)
+        return fmt::format(
+            "The game is running with the data folder {} (its lock {}); quit it first. Nothing was "
+            "deleted.",
+            dir.string(), problem);
+    return fmt::format(
+        "Kestrune Tiles is already running with the data folder {} (its lock {}). This copy quits "
+        "and leaves the save alone.",
+        dir.string(), problem);
 }
 
 // The names --scene takes, from a registration of the scenes into an engine of its own (the real
@@ -85,11 +102,26 @@ int main(int argc, char** argv) {
     std::error_code cwdError;
     const std::filesystem::path assets = content.found() ? content.root : std::filesystem::current_path(cwdError);
 
+    // One running game per data folder, taken before anything there is read: a second copy would
+    // save its older record over the progress the first one makes. The lock lasts to the end of
+    // the process.
+    std::filesystem::path dir =
+        args.dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(args.dataDir);
+    const engine::FileLock dataLock = engine::FileLock::LockDataFolder(dir);
+    if (dataLock.status() == engine::FileLock::Status::Busy) {
+        const std::string text = AlreadyRunning(dir, dataLock.problem(), args.clearSave);
+        const int status = app::GameArguments::Fail(EXIT_FAILURE, text);
+        // Started from a desktop entry, nobody reads the standard error.
+        if (!args.headless && !args.clearSave) (void)engine::ShowSdlMessage("Kestrune Tiles", text);
+        return status;
+    }
+    if (!dataLock.held())
+        engine::Log::Warning("{}: {}; a second copy of the game on this folder would not be noticed",
+                             (dir / engine::FileLock::kDataFolderLockFile).string(), dataLock.problem());
+
     // Before anything starts a thread (the catalogue reads its levels on several).
     if (!args.headless && !args.clearSave) engine::SdlRunner::StartVideo();
 
-    std::filesystem::path dir =
-        args.dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(args.dataDir);
     engine::JsonFileSettingsStore settings(dir / "settings.json");
     std::unique_ptr<engine::AudioManager> audio;
     if (args.headless) audio = std::make_unique<engine::RecordingAudioManager>();

@@ -152,7 +152,9 @@ int RunReorder(const ReorderOptions& o) {
     fs::path dir = o.folder;
     // The content root works too.
     if (fs::is_directory(dir / "Assets/_Kestrune/Levels")) dir /= "Assets/_Kestrune/Levels";
-    if (!fs::is_directory(dir / "Images"))
+    // A reorder cut short may have left the images folder under its staging name: the journal
+    // beside it says so, and ApplyLevelOrder finishes that one first.
+    if (!fs::is_directory(dir / "Images") && !fs::exists(dir / LevelOrderJournal::kFileName))
         return Fail(kExitBadInput, (dir / "Images").string() + ": no level images folder");
     const editor::ReorderResult r = editor::ApplyLevelOrder(dir, order);
     if (!r.ok())

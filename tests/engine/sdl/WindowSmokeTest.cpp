@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -447,16 +448,22 @@ public:
     }
 
 private:
+    // The windows of this program's earlier runs stay open on the shared display (the runner
+    // keeps them to the end of the process), all made on one connection: ours is the newest,
+    // the highest id.
     void Close() {
-        const std::string id = WaitForWindow(display);
-        if (!id.empty()) (void)kestrune::test::SendWindowManagerClose(display, std::stoul(id));
+        if (WaitForWindow(display).empty()) return;
+        std::istringstream ids(RunWith(display, "xdotool search --onlyvisible --name 'Kestrune Tiles'"));
+        unsigned long newest = 0;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty()) newest = std::max(newest, std::stoul(id));
+        if (newest != 0) (void)kestrune::test::SendWindowManagerClose(display, newest);
     }
 };
 
 TEST(WindowRunner, TheWindowsCloseIsAskedAndMayBeHeldBack) {
-    WindowRun run("kestrune-close-");
+    const InProcessDisplay& run = SharedDisplay();
     if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
-    setenv("DISPLAY", run.display.c_str(), 1);
     engine::test::Harness h;
     CloseHolder* holder = nullptr;
     h.engine().RegisterScene("Probe", [&](engine::Scene& s) {
@@ -470,7 +477,6 @@ TEST(WindowRunner, TheWindowsCloseIsAskedAndMayBeHeldBack) {
     EXPECT_EQ(holder->asked, 2) << "each close asks once";
     EXPECT_GE(holder->framesAfterFirstAsk, 10) << "the close that was held back ended the run";
     EXPECT_LT(holder->frames, 3000) << "the second close did not end the run";
-    fs::remove_all(run.dir);
 }
 
 }  // namespace
