@@ -76,8 +76,13 @@ void BuildFirebaseInit(engine::Node& n) {
             files.onWritten = [up = firebase->analyticsUpload](std::size_t n) { up->NotifyWritten(n); };
         }
         firebase->mobileAnalytics = std::make_shared<JsonLinesAnalytics>(dir / kMobileAnalyticsFile, files);
-        firebase->remoteConfig = std::make_shared<HttpRemoteConfig>(s.remoteConfigUrl, dir / kRemoteConfigCacheFile,
-                                                                    s.remoteConfigTimeoutSeconds);
+        // The values can be fetched again: they live in the cache folder, one file per address.
+        // The data folder's single cache of older games is of no address in particular.
+        std::error_code ignored;
+        std::filesystem::remove(dir / kFormerRemoteConfigCacheFile, ignored);
+        firebase->remoteConfig = std::make_shared<HttpRemoteConfig>(
+            s.remoteConfigUrl, HttpRemoteConfig::CacheFileFor(engine::CacheDirectoryFor(dir), s.remoteConfigUrl),
+            s.remoteConfigTimeoutSeconds);
     }
     // The application controller queues the mobile events until the services are ready and then
     // sends them here; the engine's own service hears every event at once.
