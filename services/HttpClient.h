@@ -1,7 +1,7 @@
 // The game's one HTTP client: a request in, its answer out, synchronously (call it from a worker
 // thread, never from a frame). On the desktop it is libcurl, loaded by the first request
 // (dlopen), so a start that sends nothing never pays for it; the browser build has none
-// (Available() is false and every request fails at once).
+// (Available() is false and every request fails at once). Available() loads nothing.
 //
 // Every request sends the User-Agent "KestruneTiles/<version>", trusts the CA file named by
 // CURL_CA_BUNDLE or SSL_CERT_FILE when one is set (else the system's), never goes through a

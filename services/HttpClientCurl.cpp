@@ -192,7 +192,10 @@ HttpResponse SendOnce(const Curl& api, const HttpRequest& request, const std::st
 
 }  // namespace
 
-bool HttpClient::Available() { return TheCurl().error.empty(); }
+// Without loading the library: asked at start-up and by the settings popup, where loading it
+// would cost the frame what the first request costs the worker. A machine without libcurl
+// finds out at its first request, which fails with the reason.
+bool HttpClient::Available() { return true; }
 
 HttpResponse HttpClient::Send(const HttpRequest& request) {
     const Curl& api = TheCurl();
