@@ -230,7 +230,8 @@ std::optional<std::string> ClickHouseClient::RowOf(const nlohmann::ordered_json&
     std::pair<std::string, int> time{"1970-01-01 00:00:00", 0};
     if (event.contains("time") && event["time"].is_string())
         if (auto t = ServerTime(event["time"].get<std::string>())) time = *t;
-    Json names = Json::array(), values = Json::array();  // in the order the event gave them
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();  // in the order the event gave them
+    nlohmann::ordered_json values = nlohmann::ordered_json::array();
     if (event.contains("params") && event["params"].is_object())
         for (const auto& [key, value] : event["params"].items()) {
             names.push_back(key);

@@ -233,7 +233,7 @@ std::filesystem::path DefaultDataDirectory() {
 
 std::filesystem::path CacheDirectoryFor(const std::filesystem::path& dataDir) {
     const std::filesystem::path usual = XdgDirectory("XDG_DATA_HOME", ".local/share");
-    const std::filesystem::path cache = XdgDirectory("XDG_CACHE_HOME", ".cache");
+    std::filesystem::path cache = XdgDirectory("XDG_CACHE_HOME", ".cache");
     // Compared with a trailing separator on both: ".../kestrune/" is the same folder.
     if (!usual.empty() && !cache.empty() && (dataDir / "").lexically_normal() == (usual / "").lexically_normal())
         return cache;
