@@ -23,8 +23,8 @@
 #include "engine/platform/Localization.h"
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/AnalyticsLog.h"
-#include "gameplay/TileState.h"
 #include "gameplay/model/Simulation.h"
+#include "gameplay/model/TileState.h"
 
 namespace kestrune {
 

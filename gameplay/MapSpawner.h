@@ -15,7 +15,7 @@
 #include "content/LevelInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
-#include "gameplay/TileDeal.h"
+#include "gameplay/model/TileDeal.h"
 
 namespace kestrune {
 

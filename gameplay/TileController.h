@@ -15,7 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "gameplay/TileState.h"
+#include "gameplay/model/TileState.h"
 
 namespace kestrune {
 

@@ -14,6 +14,7 @@
 #include "engine/tween/TweenManager.h"
 #include "services/RateUsManager.h"
 #include "ui/LocalizedText.h"
+#include "ui/PopupMoreGameController.h"
 #include "ui/PressBackKeyController.h"
 #include "ui/ScreenServices.h"
 #include "ui/SettingScreenController.h"

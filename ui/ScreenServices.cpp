@@ -9,6 +9,8 @@
 #include "engine/core/Engine.h"
 #include "services/RateUsManager.h"
 #include "services/ZefMobileAdsManager.h"
+#include "ui/PopupAskForRateController.h"
+#include "ui/PopupRate1_4Controller.h"
 #include "ui/PopupRewardController.h"
 
 namespace kestrune {
@@ -78,7 +80,7 @@ public:
     }
     void ShowRatingFeedback() override {
         RateUsManager* rate = RateUsManager::Instance();
-        PopupAskForRateController* ask = rate ? rate->popupAskForRate.get() : nullptr;
+        auto* ask = rate ? dynamic_cast<PopupAskForRateController*>(rate->popupAskForRate.get()) : nullptr;
         if (PopupRate1_4Controller* feedback = ask ? ask->popupRate1_4.get() : nullptr) feedback->Show();
     }
 };

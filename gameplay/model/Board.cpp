@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "content/CoverGeometry.h"
-#include "gameplay/TileDeal.h"
+#include "gameplay/model/TileDeal.h"
 
 namespace kestrune {
 namespace {
