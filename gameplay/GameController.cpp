@@ -25,6 +25,7 @@
 #include "gameplay/RemoteConfig.h"
 #include "gameplay/TileController.h"
 #include "gameplay/model/Board.h"
+#include "gameplay/model/LevelProgress.h"
 
 namespace kestrune {
 namespace {
@@ -429,33 +430,15 @@ void GameController::WinGame() {
     bool isWinNewLevel = false;
     DataManager& data = DataManager::Instance();
     if (data.finishTutorialMap2 && data.chapterDatas) {
-        auto& records = *data.chapterDatas;
-        auto record = std::find_if(records.begin(), records.end(),
-                                   [&](const ChapterData& r) { return r.id == data.chapterPlaying; });
-        const std::int32_t previous = record != records.end() ? record->clearLevel : -1;
-        if (record != records.end()) record->clearLevel = std::max(previous, data.levelPlaying);
-        auto latest = std::find_if(records.rbegin(), records.rend(), [](const ChapterData& r) { return r.unlocked; });
-        if (latest != records.rend() && data.chapterPlaying == latest->id &&
-            data.levelPlaying == latest->unlockedLevel) {
-            latest->unlockedLevel = data.levelPlaying + 1;
-            const GameInformation* catalogue = GameInformation::Instance();
-            const auto chapterCount = catalogue ? static_cast<std::int32_t>(catalogue->chapterInfos.size()) : 0;
-            const auto levelCount = chapter_ ? static_cast<std::int32_t>(chapter_->levelInfos.size()) : 0;
-            if (latest->unlockedLevel >= levelCount) {
-                latest->unlockedLevel -= 1;
-                if (latest->id < chapterCount - 1) {
-                    const std::int32_t nextId = latest->id + 1;
-                    auto next = std::find_if(records.begin(), records.end(),
-                                             [&](const ChapterData& r) { return r.id == nextId; });
-                    if (next != records.end()) {
-                        next->unlocked = true;
-                        next->unlockedLevel = 0;
-                    }
-                }
-            }
-        }
+        const GameInformation* catalogue = GameInformation::Instance();
+        const WonLevel level{
+            .chapter = data.chapterPlaying,
+            .level = data.levelPlaying,
+            .chapterCount = catalogue ? static_cast<std::int32_t>(catalogue->chapterInfos.size()) : 0,
+            .levelCount = chapter_ ? static_cast<std::int32_t>(chapter_->levelInfos.size()) : 0,
+        };
+        isWinNewLevel = RecordWin(*data.chapterDatas, level);
         AnalyticsLog::Send(fmt::format(AnalyticsLog::kGameEndEvent, data.chapterPlaying + 1, data.levelPlaying + 1));
-        isWinNewLevel = previous < data.levelPlaying;
     }
     if (PauseScreen* pause = pauseScreen.get()) pause->Dismiss();
     onWinScreenShow();
