@@ -26,6 +26,7 @@
 #include "gameplay/TileController.h"
 #include "gameplay/model/Board.h"
 #include "gameplay/model/LevelProgress.h"
+#include "gameplay/model/PlaySession.h"
 
 namespace kestrune {
 namespace {
@@ -111,8 +112,6 @@ bool GameController::ChooseLevel() {
 }
 
 void GameController::StartLevel() {
-    // Until the board stands, nothing may be picked (the flag is shared with the last level).
-    playing = false;
     DataManager& data = DataManager::Instance();
     data.CheckPowerUpItemLimit999();
     data.CountPlayStart();
@@ -138,6 +137,7 @@ void GameController::StartLevel() {
     for (const auto& h : spawner->tileControllers)
         if (TileController* t = h.get(); t && t->state != TileState::Empty) {
             t->onPicked = {this, &GameController::OnTilePicked};
+            t->onTapped = {this, &GameController::OnTileTapped};
             unpickedTiles.emplace_back(t);
         }
     // The deal plants triples under covered tiles, so the cover states come first.
@@ -149,8 +149,11 @@ void GameController::StartLevel() {
     score = 0;
     currentCombo = 0;
     if (LoseScreen* lose = popupLoseScreen.get()) lose->onDoneAd = {this, &GameController::Revive};
+    if (PauseScreen* pause = pauseScreen.get()) {
+        pause->onPaused = {this, &GameController::Pause};
+        pause->onResumed = {this, &GameController::Resume};
+    }
     StartModel();
-    playing = true;
     started_ = true;
 
     FitBoardToArea();
@@ -256,7 +259,7 @@ void GameController::StartModel() {
         for (const TileTypeInfo& t : chapter_->tileTypeInfos) config.typeIds.push_back(t.id);
     if (const CatSlotController* bar = catSlotController.get()) config.maxTile = bar->maxTile;
     // The model goes on with the shared generator where the deal left it.
-    model_ = std::make_unique<RulesModel>(std::move(board), std::move(config), engine::Random::Shared());
+    session_ = std::make_unique<PlaySession>(std::move(board), std::move(config), engine::Random::Shared());
     modelClock_ = engine().time().time;
     for (size_t i = 0; i < boardTiles_.size(); ++i)
         if (TileController* t = boardTiles_[i].get()) {
@@ -271,17 +274,33 @@ int GameController::BoardIndex(const TileController* tile) const {
 }
 
 void GameController::OnTileRetyped(TileController* tile) {
-    if (applying_ || !model_) return;
+    if (applying_ || !session_) return;
     const int i = BoardIndex(tile);
-    if (i >= 0) model_->SetTile(i, tile->typeId(), tile->unknown);
+    if (i >= 0) session_->rules().SetTile(i, tile->typeId(), tile->unknown);
 }
 
-void GameController::SyncPlaying() {
-    if (model_ && model_->playing() != playing) model_->SetPlaying(playing);
+bool GameController::playing() const { return session_ && session_->inPlay(); }
+
+void GameController::Pause() {
+    if (session_) session_->Pause();
+    ApplyEvents();
+}
+
+void GameController::Resume() {
+    if (session_) session_->Resume();
+    ApplyEvents();
+}
+
+void GameController::OnTileTapped(TileController* tile) {
+    if (applying_ || !session_) return;
+    const int i = BoardIndex(tile);
+    if (i < 0) return;
+    // The session decides; a pick it takes shows through its events, as the hint's do.
+    if (session_->Tap(i) == RulesModel::Result::Done) ApplyEvents();
 }
 
 void GameController::RefreshTileCover() {
-    if (!model_) {
+    if (!session_) {
         if (levelInfo_) cover_.Refresh(*levelInfo_, unpickedTiles);
         return;
     }
@@ -290,19 +309,19 @@ void GameController::RefreshTileCover() {
         if (!t || t->state == TileState::Empty) continue;
         const int i = BoardIndex(t);
         if (i < 0) continue;
-        const TileState wanted = model_->tile(i).state == TileState::Covered ? TileState::Covered : TileState::Revealed;
+        const TileState wanted =
+            session_->rules().tile(i).state == TileState::Covered ? TileState::Covered : TileState::Revealed;
         if (t->state != wanted) t->SetState(wanted == TileState::Covered);
     }
 }
 
 void GameController::OnTilePicked(TileController* tile) {
     // The rules' own picks (the hint's) come back here from the tile; they are shown already.
-    if (applying_ || !model_) return;
+    if (applying_ || !session_) return;
     // A pick from outside (a tap, the tutorial): the model decides, its events show it.
     const int i = BoardIndex(tile);
     if (i < 0) return;
-    SyncPlaying();
-    model_->Pick(i);
+    session_->rules().Pick(i);
     ApplyEvents();
 }
 
@@ -338,12 +357,12 @@ void GameController::OnMatch3Done() {
 }
 
 void GameController::ApplyEvents() {
-    if (!model_ || applying_) return;
+    if (!session_ || applying_) return;
     applying_ = true;
     CatSlotController* bar = catSlotController.get();
     // Events may add events (a view's pick runs no rules); take them in order until none is left.
-    for (size_t k = 0; k < model_->events().size(); ++k) {
-        const RulesEvent e = model_->events()[k];
+    for (size_t k = 0; k < session_->events().size(); ++k) {
+        const RulesEvent e = session_->events()[k];
         TileController* tile = e.tile >= 0 && e.tile < static_cast<int>(boardTiles_.size())
                                    ? boardTiles_[static_cast<size_t>(e.tile)].get()
                                    : nullptr;
@@ -417,7 +436,7 @@ void GameController::ApplyEvents() {
                 break;
         }
     }
-    model_->ClearEvents();
+    session_->ClearEvents();
     applying_ = false;
 }
 
@@ -425,8 +444,7 @@ void GameController::WinGame() {
     if (won_) return;
     if (const WinScreen* screen = winScreen.get(); screen && screen->IsOpen()) return;
     won_ = true;
-    playing = false;
-    SyncPlaying();
+    if (session_) session_->End();
     bool isWinNewLevel = false;
     DataManager& data = DataManager::Instance();
     if (data.finishTutorialMap2 && data.chapterDatas) {
@@ -448,24 +466,22 @@ void GameController::WinGame() {
 }
 
 void GameController::LoseGame() {
-    if (!playing) return;
-    playing = false;
+    // The session has ended play with the loss; it is shown once.
+    if (lost_ || won_) return;
     lost_ = true;
-    SyncPlaying();
+    if (session_) session_->End();
     if (PauseScreen* pause = pauseScreen.get()) pause->Dismiss();
     if (LoseScreen* screen = popupLoseScreen.get()) screen->Show();
     else engine::Log::Debug("Level lost (no lose screen in this scene)");
 }
 
 void GameController::Revive() {
-    playing = true;
     lost_ = false;
-    if (!model_) return;
-    SyncPlaying();
+    if (!session_) return;
     // Back in play, and the hint runs without a stock: it picks what completes a triple with a
     // kind in the bar, which makes room.
     SyncTypeOrder();
-    model_->Revive();
+    session_->Revive();
     ApplyEvents();
 }
 
@@ -473,7 +489,7 @@ void GameController::SyncTypeOrder() {
     if (!chapter_) return;
     std::vector<std::int32_t> order;
     for (const TileTypeInfo& t : chapter_->tileTypeInfos) order.push_back(t.id);
-    model_->SetTypeOrder(order);
+    session_->rules().SetTypeOrder(order);
 }
 
 void GameController::PauseOnClick() {
@@ -516,12 +532,11 @@ void GameController::StepLevel(int direction) {
 
 void GameController::Update() {
     if (!started_) return;
-    if (model_) {
+    if (session_) {
         // Game time as the engine counts it (its waits compare this clock), not the frame's
         // rounded delta.
         const double now = engine().time().time;
-        SyncPlaying();
-        model_->Advance(now - modelClock_);
+        session_->Advance(now - modelClock_);
         modelClock_ = now;
         ApplyEvents();
     }

@@ -38,6 +38,7 @@
 #include "gameplay/TileCoverIndex.h"
 #include "gameplay/TutorialScreen.h"
 #include "gameplay/WinScreen.h"
+#include "gameplay/model/PlaySession.h"
 #include "gameplay/model/RulesModel.h"
 
 namespace kestrune {
@@ -53,8 +54,6 @@ public:
     static constexpr float kBoardMargin = 12;  // the tiles' shadows
 
     // ---- fields, in the order the scene knows them ----
-    // The board accepts picks and help items; shared by the whole application.
-    static inline bool playing = false;
     engine::Handle<MapSpawner> mapSpawner;
     engine::Handle<engine::Node> playLayout;
     HookRef<TutorialScreen> tutorialController;
@@ -120,6 +119,11 @@ public:
     void LoseGame();
     void Revive();
     void PauseOnClick();
+    // The pause screen's hooks: its entrance is over, and Continue handed play back.
+    void Pause();
+    void Resume();
+    // A tap on a board tile (the tile's onTapped): the session decides.
+    void OnTileTapped(TileController* tile);
     // Hands items over with icons flying from `fromPosition` (world units) to the item's button;
     // `overideScale` (0, 0) means none. The labels change when the last icon lands, then
     // `onFinished` runs. Defined with the effect (ItemFlyEffectController.cpp).
@@ -140,6 +144,8 @@ public:
     [[nodiscard]] const ChapterInfo* chapter() const { return chapter_; }
     [[nodiscard]] bool isTutorialMap() const { return tutorialMap_; }
     [[nodiscard]] bool levelStarted() const { return started_; }
+    // The board accepts taps and help items (the session's "in play").
+    [[nodiscard]] bool playing() const;
     [[nodiscard]] float playScale() const;
     // The level ended with a win (the win screen was asked to open), or is lost and not revived.
     [[nodiscard]] bool hasWon() const { return won_; }
@@ -147,7 +153,8 @@ public:
     // The stock a help item is spent from: the saved one, or on the tutorial maps their own.
     [[nodiscard]] std::int32_t stock(HelpItemType type) const;
     // The level's rules, once the level has started (null before).
-    [[nodiscard]] const RulesModel* rules() const { return model_.get(); }
+    [[nodiscard]] const RulesModel* rules() const { return session_ ? &session_->rules() : nullptr; }
+    [[nodiscard]] const PlaySession* session() const { return session_.get(); }
     // The model's board index of a tile on the board, or -1.
     [[nodiscard]] int BoardIndex(const TileController* tile) const;
 
@@ -167,8 +174,8 @@ private:
     std::int32_t& Stock(HelpItemType type);
     void SetComboValue(float value);
     void StartModel();
-    // The pause and lose screens set `playing`: the model is told before it acts.
-    void SyncPlaying();
+    // Undo, hint and shuffle: the session answers, the offer or the item shows.
+    void UseHelpItem(HelpItemType type);
     // The chapter's tile types, in its order, for the hint's choice of kind (revive and hint).
     void SyncTypeOrder();
     // Shows what the model told since the last call.
@@ -192,7 +199,7 @@ private:
     engine::Vec2 boardRestPosition_;
     engine::Tween comboTween_;
     TileCoverIndex cover_;  // the cover before the model exists (the deal needs it)
-    std::unique_ptr<RulesModel> model_;
+    std::unique_ptr<PlaySession> session_;
     std::vector<engine::Handle<TileController>> boardTiles_;  // model index -> tile
     std::vector<engine::Handle<engine::Node>> shuffleLayers_;
     double modelClock_ = 0;  // the game time the model was last advanced to

@@ -75,7 +75,7 @@ TileController* GameplayBot::ChooseTile(GameController& game, bool safeOnly) {
 
 int GameplayBot::Step(GameController& game) {
     CatSlotController* barPtr = game.catSlotController.get();
-    if (!barPtr || !GameController::playing || !game.levelStarted() || game.performingHelpItemAction) return 0;
+    if (!barPtr || !game.playing() || !game.levelStarted() || game.performingHelpItemAction) return 0;
     CatSlotController& bar = *barPtr;
     int moves = 0;
     // The tiles of one triple are tapped in one go; the next plan waits for the triple to clear.
@@ -88,7 +88,7 @@ int GameplayBot::Step(GameController& game) {
             ++picks;
             ++moves;
             undone_.Reset();
-            if (!GameController::playing) return moves;
+            if (!game.playing()) return moves;
         }
     }
     if (moves > 0 || bar.AnyTileMoving()) return moves;

@@ -40,7 +40,8 @@ void ThinkCounter::Start() {
 }
 
 void ThinkCounter::Update() {
-    if (!GameController::playing) return;
+    const GameController* game = Controller();
+    if (!game || !game->playing()) return;
     const float dt = engine().time().deltaTime;
     pickTileTick += dt;
     match3Tick += dt;

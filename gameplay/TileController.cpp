@@ -3,8 +3,6 @@
 
 #include "content/GameInformation.h"
 #include "engine/platform/Platform.h"
-#include "gameplay/CatSlotController.h"
-#include "gameplay/GameController.h"
 #include "gameplay/GameSprite.h"
 
 namespace kestrune {
@@ -87,13 +85,8 @@ void TileController::Refresh() {
 }
 
 void TileController::OnClicked() {
-    if (!GameController::playing) return;
-    GameController* game = GameController::Instance();
-    if (!game || game->performingHelpItemAction) return;
-    if (CatSlotController* bar = game->catSlotController.get(); bar && bar->FullPickedTile()) return;
-    // The button takes taps only in state Revealed.
-    if (state != TileState::Revealed) return;
-    Pick();
+    // The play session decides whether the tap picks the tile.
+    if (onTapped) onTapped(this);
 }
 
 void TileController::Pick() {

@@ -99,7 +99,6 @@ void LoseScreenController::RewardWatched() {
 
 void LoseScreenController::Revived() {
     SetPlayShown(true);
-    GameController::playing = true;
     onDoneAd();
 }
 

@@ -43,7 +43,8 @@ public:
     RulesModel::Result FreeHint();
     void Revive();
     RulesModel::Result AddCell();
-    // The level is over as far as input goes (the win screen opened): nothing more is accepted.
+    // The level is over as far as input goes (its win or lose screen opened): nothing more is
+    // accepted until a revival.
     void End();
     // One frame of `seconds`.
     void Advance(double seconds) { rules_.Advance(seconds); }

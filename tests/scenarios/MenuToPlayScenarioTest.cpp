@@ -154,7 +154,7 @@ TEST_F(MenuToPlay, ChaptersLevelListWinLoseReviveAndTheMusicSwitchKeptOverAResta
         services.FinishVideo();
         h.Advance(0.5);
         EXPECT_FALSE(lose->node()->activeSelf());
-        EXPECT_TRUE(GameController::playing);
+        EXPECT_TRUE(GameController::Instance()->playing());
         EXPECT_FALSE(GameController::Instance()->hasLost());
 
         h.Tap(GameController::Instance()->btnPause.get());

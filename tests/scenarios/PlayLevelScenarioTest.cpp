@@ -167,7 +167,7 @@ TEST_F(PlayLevelScenario, FirstChapterLevelPlayedToTheWinThenNext) {
     Next();
     EXPECT_EQ(data.levelPlaying, 1);
     EXPECT_EQ(Game()->levelText->text, "Level 2");
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(Game()->playing());
 }
 
 }  // namespace
@@ -229,10 +229,10 @@ TEST_F(PlayLevelScenario, PauseThenLoseThenTryAgain) {
 
     h.Tap(game->btnPause.get());
     h.Advance(0.5);
-    EXPECT_FALSE(GameController::playing) << "play stops once the pause screen is in";
+    EXPECT_FALSE(game->playing()) << "play stops once the pause screen is in";
     h.TapKey(engine::Key::Escape);
     h.Advance(0.5);
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(game->playing());
 
     // Never a third tile of a type: the seventh tile fills the bar.
     for (int taps = 0; taps < 7 && !game->hasLost(); ++taps) {
@@ -248,7 +248,7 @@ TEST_F(PlayLevelScenario, PauseThenLoseThenTryAgain) {
         h.StepUntil([&] { return !game->catSlotController->AnyTileMoving(); }, 120);
     }
     ASSERT_TRUE(game->hasLost());
-    EXPECT_FALSE(GameController::playing);
+    EXPECT_FALSE(game->playing());
     const int starts = data.playCount;
     engine::Node* lose = h.engine().activeScene()->root()->FindDescendant("PopupLose");
     ASSERT_TRUE(h.StepUntil([&] { return lose->activeSelf(); }, 60));
@@ -256,7 +256,7 @@ TEST_F(PlayLevelScenario, PauseThenLoseThenTryAgain) {
     h.Tap(lose->FindDescendant("ReplayButton"));
     ASSERT_TRUE(h.StepUntil([&] { return data.playCount == starts + 1 && Game() && Game()->levelStarted(); }, 300));
     EXPECT_EQ(data.levelPlaying, 5);
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(Game()->playing());
 }
 
 }  // namespace

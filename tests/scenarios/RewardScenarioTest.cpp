@@ -42,7 +42,7 @@ protected:
         h.Step(2);
         game = GameController::Instance();
         ASSERT_NE(game, nullptr);
-        ASSERT_TRUE(h.StepUntil([&] { return GameController::playing; }, 120));
+        ASSERT_TRUE(h.StepUntil([&] { return game->playing(); }, 120));
         ads = ZefMobileAdsManager::Instance();
         ASSERT_NE(ads, nullptr);
         ads->sdk = net;
