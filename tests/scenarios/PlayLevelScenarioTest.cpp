@@ -81,13 +81,18 @@ protected:
     void FollowTheTutorial() {
         engine::Node* overlay = h.engine().activeScene()->root()->FindDescendant("ForceClick");
         ASSERT_NE(overlay, nullptr);
-        ASSERT_TRUE(h.StepUntil([] { return TutorialController::isPlaying; }, 120));
-        while (TutorialController::isPlaying) {
-            if (!h.StepUntil([&] { return overlay->activeInHierarchy() || !TutorialController::isPlaying; }, 600)) {
+        const auto running = [this] {
+            const GameController* game = Game();
+            const TutorialScreen* tutorial = game ? game->tutorialController.get() : nullptr;
+            return tutorial && tutorial->running();
+        };
+        ASSERT_TRUE(h.StepUntil(running, 120));
+        while (running()) {
+            if (!h.StepUntil([&] { return overlay->activeInHierarchy() || !running(); }, 600)) {
                 FAIL() << "no step came";
                 return;
             }
-            if (!TutorialController::isPlaying) break;
+            if (!running()) break;
             h.Tap(overlay->FindChild("FocusedRect"));
             h.Step(2);
         }

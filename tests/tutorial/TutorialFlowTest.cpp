@@ -60,7 +60,7 @@ protected:
 TEST_F(TutorialFlow, TapsOutsideTheHighlightDoNothing) {
     StartPlay();
     ASSERT_TRUE(h.StepUntil([&] { return Overlay()->activeInHierarchy(); }, 120));
-    EXPECT_TRUE(TutorialController::isPlaying);
+    EXPECT_TRUE(Game()->tutorialController->running());
     EXPECT_EQ(Instruction(), "tutorial1_1");
     const engine::Vec2 focus = Overlay()->FindChild("FocusedRect")->WorldRect().Center();
     const size_t tiles = Game()->unpickedTiles.size();
