@@ -268,6 +268,11 @@ void GameController::StartModel() {
         }
 }
 
+TileController* GameController::TileAt(int boardIndex) const {
+    if (boardIndex < 0 || boardIndex >= static_cast<int>(boardTiles_.size())) return nullptr;
+    return boardTiles_[static_cast<size_t>(boardIndex)].get();
+}
+
 int GameController::BoardIndex(const TileController* tile) const {
     if (!tile || tile->boardIndex < 0 || tile->boardIndex >= static_cast<int>(boardTiles_.size())) return -1;
     return boardTiles_[static_cast<size_t>(tile->boardIndex)].get() == tile ? tile->boardIndex : -1;

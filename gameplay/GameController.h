@@ -157,6 +157,8 @@ public:
     [[nodiscard]] const PlaySession* session() const { return session_.get(); }
     // The model's board index of a tile on the board, or -1.
     [[nodiscard]] int BoardIndex(const TileController* tile) const;
+    // The tile showing the model's board index, or null.
+    [[nodiscard]] TileController* TileAt(int boardIndex) const;
 
     void Awake() override;
     void Start() override;

@@ -12,8 +12,8 @@
 #include "engine/ui/EventSystem.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplayBot.h"
 #include "gameplay/TileController.h"
+#include "gameplay/model/ModelBot.h"
 #include "tests/app/FakeScreenServices.h"
 #include "ui/LevelButtonController.h"
 #include "ui/LoseScreenController.h"
@@ -56,9 +56,9 @@ protected:
     }
     static void PlayToTheWin(engine::test::Harness& h) {
         GameController* game = GameController::Instance();
-        GameplayBot bot;
+        ModelBot bot(PlayPolicy{}, 1);
         for (int taps = 0; !game->hasWon() && taps < 200 && !game->unpickedTiles.empty(); ++taps) {
-            TileController* tile = bot.ChooseTile(*game, false);
+            TileController* tile = game->TileAt(bot.ChooseTap(*game->rules()));
             if (!tile || !Hittable(h, tile)) {
                 tile = nullptr;
                 for (const auto& t : game->unpickedTiles)

@@ -14,8 +14,8 @@
 #include "engine/ui/EventSystem.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplayBot.h"
 #include "gameplay/TileController.h"
+#include "gameplay/model/ModelBot.h"
 #include "services/FirebaseInit.h"
 #include "tutorial/TutorialController.h"
 #include "ui/WinScreenController.h"
@@ -40,8 +40,8 @@ protected:
         return top && (top == tile->node() || tile->node()->IsAncestorOf(top));
     }
     // The bot's choice when it can be hit, else the first revealed tile that can.
-    TileController* NextTap(GameplayBot& bot) {
-        if (TileController* t = bot.ChooseTile(*Game(), false); t && Hittable(t)) return t;
+    TileController* NextTap(ModelBot& bot) {
+        if (TileController* t = Game()->TileAt(bot.ChooseTap(*Game()->rules())); t && Hittable(t)) return t;
         for (const auto& h : Game()->unpickedTiles)
             if (h && h->state == TileState::Revealed && Hittable(h.get())) return h.get();
         return nullptr;
@@ -50,7 +50,7 @@ protected:
     // Taps the bot's tiles until the level is won (or `maxTaps` taps).
     void PlayToTheWin(int maxTaps) {
         GameController* game = Game();
-        GameplayBot bot;
+        ModelBot bot(PlayPolicy{}, 1);
         for (int taps = 0; !game->hasWon() && !game->hasLost() && taps < maxTaps; ++taps) {
             if (game->unpickedTiles.empty()) break;
             TileController* tile = NextTap(bot);
@@ -128,7 +128,7 @@ TEST_F(PlayLevelScenario, FirstChapterLevelPlayedToTheWinThenNext) {
     ASSERT_GT(tiles, 0);
     EXPECT_EQ(game->levelText->text, "Level 1");
 
-    GameplayBot bot;
+    ModelBot bot(PlayPolicy{}, 1);
     int taps = 0;
     while (!game->hasWon() && !game->hasLost() && taps < 3 * tiles) {
         if (game->unpickedTiles.empty()) {
