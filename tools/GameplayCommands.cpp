@@ -27,6 +27,7 @@
 #include "gameplay/model/Solver.h"
 #include "tools/InputFile.h"
 #include "tools/Progress.h"
+#include "tools/ReplayPicks.h"
 
 namespace kestrune::tools {
 
@@ -65,7 +66,6 @@ constexpr std::uint64_t kMaxSeed = 0xFFFFFFFFULL;
 // More threads than this would only take memory and start-up time: no machine here has the
 // cores, and every figure is the same on any count.
 constexpr int kMaxThreads = 256;
-constexpr std::int64_t kMaxPickNumber = 1'000'000;
 constexpr const char* kThreadsHelp = "(default 0: every core, at most 256; the figures do not depend on it)";
 
 void AddCommon(CLI::App* cmd, CommonOptions& o) {
@@ -389,43 +389,8 @@ int RunReplay(const ReplayOptions& o) {
     const DealtBoard board = DealLevel(p.setup, p.seed);
     const BoardLayout& layout = *board.layout;
     std::vector<int> picks;
-    try {
-        const nlohmann::json j = nlohmann::json::parse(text);
-        const nlohmann::json& list = j.is_array() ? j : j.at("picks");
-        for (const nlohmann::json& pick : list) {
-            // Whole numbers 0 and up only, compared as written: 1e30 or 99999999999 must not wrap
-            // round into some tile's place, nor 18446744073709551615 read as -1.
-            auto number = [&picks](const nlohmann::json& v) {
-                const bool inRange = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t{kMaxPickNumber}
-                                     : v.is_number_integer()
-                                         ? v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= kMaxPickNumber
-                                         : false;
-                if (!inRange)
-                    throw std::invalid_argument(
-                        fmt::format("pick {}: {} is not a layer or cell number (a whole number from 0 to {})",
-                                    picks.size() + 1, v.dump(), kMaxPickNumber));
-                return static_cast<int>(v.get<std::int64_t>());
-            };
-            const nlohmann::json& pos = pick.at("pos");
-            if (!pos.is_array() || pos.size() != 2)
-                throw std::invalid_argument(
-                    fmt::format("pick {}: \"pos\" must be [x, y], not {}", picks.size() + 1, pos.dump()));
-            const int layer = number(pick.at("layer"));
-            const int x = number(pos.at(0)), y = number(pos.at(1));
-            int found = -1;
-            for (size_t i = 0; i < layout.tiles.size(); ++i)
-                if (layout.tiles[i].layer == layer && layout.tiles[i].pos == engine::Vec2Int{x, y})
-                    found = static_cast<int>(i);
-            if (found < 0)
-                return Fail(kExitBadInput, fmt::format("{}: pick {} (layer {} ({}, {})) is no tile of this level",
-                                                       picksName, picks.size() + 1, layer, x, y));
-            picks.push_back(found);
-        }
-    } catch (const nlohmann::json::exception& e) {
-        return Fail(kExitBadInput, fmt::format("{}: not a list of picks ({})", picksName, e.what()));
-    } catch (const std::invalid_argument& e) {
-        return Fail(kExitBadInput, fmt::format("{}: {}", picksName, e.what()));
-    }
+    std::string error;
+    if (!ReadReplayPicks(text, layout, picks, error)) return Fail(kExitBadInput, fmt::format("{}: {}", picksName, error));
     std::string why;
     const bool won = ReplayPicks(board, p.setup.config, picks, &why);
     if (o.common.json) {

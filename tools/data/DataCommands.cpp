@@ -233,16 +233,18 @@ int RunSheet(const SheetOptions& o, bool named) {
     reader.Wait();
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
 
+    // Every text that leaves goes through the key's redaction, whatever part of it came from where.
     const std::string what = named ? o.name : "'" + o.sheet + "'!" + o.range;
     if (reader.isError || !called) {
         const datatools::GoogleSheetError e = reader.error.value_or(datatools::GoogleSheetError{});
         if (e.code != 0 || !e.status.empty())
-            return Fail(kExitBadInput, fmt::format("{}: the spreadsheet service refused: {}", what, e.ToString()));
-        return Fail(kExitBadInput, fmt::format("{}: could not read from {}: {}", what,
-                                               reader.Redacted(settings.baseAddress), e.message));
+            return Fail(kExitBadInput,
+                        reader.Redacted(fmt::format("{}: the spreadsheet service refused: {}", what, e.ToString())));
+        return Fail(kExitBadInput, reader.Redacted(fmt::format("{}: could not read from {}: {}", what,
+                                                               settings.baseAddress, e.message)));
     }
-    if (values.empty()) Warn(what + ": the answer holds no values (the range is empty)");
-    std::cout << values.dump() << '\n';
+    if (values.empty()) Warn(reader.Redacted(what + ": the answer holds no values (the range is empty)"));
+    std::cout << reader.Redacted(values.dump()) << '\n';
     return kExitOk;
 }
 

@@ -213,6 +213,10 @@ TEST_P(WindowLost, QuitsThroughTheSavingPath) {
     std::string window = WaitForWindow(display);
     ASSERT_FALSE(window.empty()) << "no window appeared; log:\n" << ReadFile(log);
     std::this_thread::sleep_for(300ms);  // a few frames drawn into it
+    // SDL's GL renderer remakes the window it was given: on a slow run the first one found may
+    // be the window that is about to go, and taking that one away tells the game nothing.
+    window = WaitForWindow(display);
+    ASSERT_FALSE(window.empty()) << "the window went away; log:\n" << ReadFile(log);
     RunWith(display, std::string("xdotool ") + GetParam() + " " + window);
     int code = game.Wait(10s);
     std::string text = ReadFile(log);
