@@ -140,10 +140,10 @@ void GameController::StartLevel() {
             t->onTapped = {this, &GameController::OnTileTapped};
             unpickedTiles.emplace_back(t);
         }
-    // The deal plants triples under covered tiles, so the cover states come first.
-    Refresh();
-    spawner->AssignType();
-    spawner->AssignUnknownTiles();
+    // The rules deal the board (the shared generator, as every level start draws); the tiles
+    // show it.
+    DealtBoard board = DealBoardOfLevel();
+    spawner->ShowDeal(board, deal_, PlayingChapter());
 
     if (CatSlotController* bar = catSlotController.get()) bar->onMatch3Done = {this, &GameController::OnMatch3Done};
     score = 0;
@@ -153,7 +153,8 @@ void GameController::StartLevel() {
         pause->onPaused = {this, &GameController::Pause};
         pause->onResumed = {this, &GameController::Resume};
     }
-    StartModel();
+    StartModel(std::move(board));
+    Refresh();
     started_ = true;
 
     FitBoardToArea();
@@ -229,27 +230,46 @@ void GameController::SetHelpButtonsInteractable(bool interactable) {
         if (engine::Button* button = b->get()) button->SetInteractable(interactable);
 }
 
-void GameController::StartModel() {
-    // The board as the spawner dealt it, in its order: the model's tiles are these.
-    BoardLayout layout = BoardLayout::FromLevel(*levelInfo_);
+const ChapterInfo* GameController::PlayingChapter() const {
+    const GameInformation* catalogue = GameInformation::Instance();
+    if (!catalogue || catalogue->chapterInfos.empty()) return nullptr;
+    const std::int32_t chapter = DataManager::Instance().chapterPlaying;
+    if (chapter < 0 || chapter >= static_cast<std::int32_t>(catalogue->chapterInfos.size())) return nullptr;
+    return &catalogue->chapterInfos[static_cast<size_t>(chapter)];
+}
+
+DealtBoard GameController::DealBoardOfLevel() {
+    auto layout = std::make_shared<const BoardLayout>(BoardLayout::FromLevel(*levelInfo_));
+    DealRules rules = DealRules::FromLevel(*levelInfo_, 0);
+    if (const ChapterInfo* chapter = PlayingChapter())
+        for (const TileTypeInfo& t : chapter->tileTypeInfos) rules.typeIds.push_back(t.id);
+    rules.multiplier = RemoteConfig::GetIntValue(RemoteConfig::kUsedTileTypeCountMultiplier);
+    rules.addition = RemoteConfig::GetIntValue(RemoteConfig::kUsedTileTypeCountAddition);
+    // Map 2 is dealt by its own rule whenever it is played (its lesson may have been given
+    // before a replay), map 1 never is.
+    const DataManager& data = DataManager::Instance();
+    rules.secondTutorialMap = !data.finishTutorialMap2 && data.showedTutorial1;
     DealtBoard board;
+    deal_ = TileDeal{};
+    DealBoard(std::move(layout), rules, engine::Random::Shared(), board, deal_);
+    for (const std::string& problem : board.problems) engine::Log::Error("Level {}: {}", rules.levelName, problem);
+    return board;
+}
+
+void GameController::StartModel(DealtBoard board) {
+    // The board's tiles are the spawner's non-empty cells, in the model's order.
     boardTiles_.clear();
     if (const MapSpawner* spawner = mapSpawner.get())
         for (const auto& h : spawner->tileControllers)
-            if (TileController* t = h.get(); t && t->state != TileState::Empty) {
-                board.types.push_back(t->typeId());
-                board.unknown.push_back(t->unknown);
-                boardTiles_.emplace_back(t);
-            }
-    if (layout.tiles.size() != boardTiles_.size()) {
+            if (TileController* t = h.get(); t && t->state != TileState::Empty) boardTiles_.emplace_back(t);
+    if (board.size() != boardTiles_.size()) {
         engine::Log::Error("GameController: the board and the level disagree ({} tiles, {} in the level)",
-                           boardTiles_.size(), layout.tiles.size());
-        layout = BoardLayout{};
+                           boardTiles_.size(), board.size());
+        board.layout = std::make_shared<const BoardLayout>();
         board.types.clear();
         board.unknown.clear();
         boardTiles_.clear();
     }
-    board.layout = std::make_shared<const BoardLayout>(std::move(layout));
     RulesConfig config;
     if (const GameInformation* catalogue = GameInformation::Instance()) {
         config.comboScores = catalogue->comboInfo.comboScores;
@@ -305,10 +325,7 @@ void GameController::OnTileTapped(TileController* tile) {
 }
 
 void GameController::RefreshTileCover() {
-    if (!session_) {
-        if (levelInfo_) cover_.Refresh(*levelInfo_, unpickedTiles);
-        return;
-    }
+    if (!session_) return;
     for (const auto& h : unpickedTiles) {
         TileController* t = h.get();
         if (!t || t->state == TileState::Empty) continue;

@@ -35,11 +35,11 @@
 #include "gameplay/HookRef.h"
 #include "gameplay/LoseScreen.h"
 #include "gameplay/PauseScreen.h"
-#include "gameplay/TileCoverIndex.h"
 #include "gameplay/TutorialScreen.h"
 #include "gameplay/WinScreen.h"
 #include "gameplay/model/PlaySession.h"
 #include "gameplay/model/RulesModel.h"
+#include "gameplay/model/TileDeal.h"
 
 namespace kestrune {
 
@@ -159,6 +159,8 @@ public:
     [[nodiscard]] int BoardIndex(const TileController* tile) const;
     // The tile showing the model's board index, or null.
     [[nodiscard]] TileController* TileAt(int boardIndex) const;
+    // The level start's deal (planted triples, problems), for the designers' tools and tests.
+    [[nodiscard]] const TileDeal& lastDeal() const { return deal_; }
 
     void Awake() override;
     void Start() override;
@@ -175,7 +177,11 @@ private:
     void OfferHelpItem(HelpItemType type);
     std::int32_t& Stock(HelpItemType type);
     void SetComboValue(float value);
-    void StartModel();
+    // The catalogue chapter the saved data plays (the deal's tile types), or null.
+    [[nodiscard]] const ChapterInfo* PlayingChapter() const;
+    // Deals the level's board from the shared generator and logs the deal's problems.
+    DealtBoard DealBoardOfLevel();
+    void StartModel(DealtBoard board);
     // Undo, hint and shuffle: the session answers, the offer or the item shows.
     void UseHelpItem(HelpItemType type);
     // The chapter's tile types, in its order, for the hint's choice of kind (revive and hint).
@@ -200,7 +206,7 @@ private:
     float comboValue_ = 0;
     engine::Vec2 boardRestPosition_;
     engine::Tween comboTween_;
-    TileCoverIndex cover_;  // the cover before the model exists (the deal needs it)
+    TileDeal deal_;  // the last deal's lists (planted triples, problems)
     std::unique_ptr<PlaySession> session_;
     std::vector<engine::Handle<TileController>> boardTiles_;  // model index -> tile
     std::vector<engine::Handle<engine::Node>> shuffleLayers_;

@@ -75,7 +75,7 @@ GameplaySimulator::Deal GameplaySimulator::DealLevel(const std::shared_ptr<Level
     GameController* game = StartLevel(level, options);
     if (!game || !game->mapSpawner) return deal;
     const MapSpawner& spawner = *game->mapSpawner;
-    deal.problems = spawner.lastDeal().problems;
+    deal.problems = game->lastDeal().problems;
     for (const auto& h : spawner.tileControllers) {
         const TileController* t = h.get();
         if (!t || t->state == TileState::Empty) continue;

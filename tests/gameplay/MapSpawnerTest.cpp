@@ -132,7 +132,7 @@ TEST_F(MapSpawnerTest, PlantedTriplesOnTheRealBoard) {
     SetChapter({level}, 6);
     PlayChapterLevel(0, 0);
     StartLevel();
-    const TileDeal& deal = spawner->lastDeal();
+    const TileDeal& deal = game->lastDeal();
     EXPECT_TRUE(deal.problems.empty());
     EXPECT_EQ(deal.plantedOn3Layers, 3);
     std::map<int, int> perType;
