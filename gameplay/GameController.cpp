@@ -46,12 +46,14 @@ std::string Translate(const std::string& term) {
 }  // namespace
 
 void GameController::Awake() {
-    instance_ = this;
+    // The scene's one controller is its engine's service: the screens reach it through
+    // ScreenServices, the think counter through the engine.
+    engine().SetService<GameController>(this);
     if (const MapSpawner* spawner = mapSpawner.get()) boardRestPosition_ = spawner->node()->anchoredPosition;
 }
 
 void GameController::OnDestroy() {
-    if (instance_.get() == this) instance_.Reset();
+    if (engine().GetService<GameController>() == this) engine().SetService<GameController>(nullptr);
 }
 
 void GameController::Start() { StartLevel(); }

@@ -106,8 +106,6 @@ public:
     // The designers' tools play this level instead of the one the saved data names.
     std::shared_ptr<LevelInfo> levelOverride;
 
-    [[nodiscard]] static GameController* Instance() { return instance_.get(); }
-
     // ---- operations ----
     void Refresh();
     void SetUIActive(bool active);
@@ -193,8 +191,6 @@ private:
     void FinishShuffle();
     engine::Routine EffectItemFlying(int quantity, HelpItemType helpItemType, engine::Vec2 fromPosition,
                                      engine::Action onFinished, engine::Vec2 overideScale, float delay);
-
-    static inline engine::Handle<GameController> instance_;
 
     std::shared_ptr<LevelInfo> levelInfo_;
     const ChapterInfo* chapter_ = nullptr;

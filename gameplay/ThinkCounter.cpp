@@ -15,7 +15,7 @@ int ThinkCounter::Bucket(float seconds) {
 
 GameController* ThinkCounter::Controller() const {
     if (GameController* game = gameController.get()) return game;
-    return GameController::Instance();
+    return engine().GetService<GameController>();
 }
 
 void ThinkCounter::Start() {

@@ -10,13 +10,14 @@
 #include "gameplay/GameController.h"
 #include "services/ZefMobileAdsManager.h"
 #include "ui/PopupRewardController.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune {
 
 namespace {
 
 void SetControlsActive(bool active) {
-    if (GameController* game = GameController::Instance()) game->SetUIActive(active);
+    if (GameController* game = ScreenServices::PlayingGame()) game->SetUIActive(active);
 }
 
 std::int32_t& Stock(DataManager& data, HelpItemType type) {
@@ -80,7 +81,7 @@ void PopupBoosterController::OnRewarded() {
     PopupRewardController* reward = boostCount == 2 ? PopupRewardController::Instance() : nullptr;
     if (reward) reward->Show(boostCount, type, {}, false, {});
     AddToStock(type, boostCount);
-    if (GameController* game = GameController::Instance(); game && !reward) game->Refresh();
+    if (GameController* game = ScreenServices::PlayingGame(); game && !reward) game->Refresh();
     CloseThen(onDoneAd);
 }
 
@@ -131,7 +132,7 @@ void HelpItemOfferController::ShowFollowUp() {
 }
 
 void HelpItemOfferController::OnFollowUpCancelled() {
-    GameController* game = GameController::Instance();
+    GameController* game = ScreenServices::PlayingGame();
     if (!game) return;
     // "Just one, please": the one icon that flies is one item for the stock; saved now, its
     // landing refreshes the count.

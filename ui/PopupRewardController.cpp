@@ -9,6 +9,7 @@
 #include "gameplay/GameController.h"
 #include "services/ZefMobileAdsManager.h"
 #include "ui/PressBackKeyController.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune {
 
@@ -78,7 +79,7 @@ void PopupRewardController::OnOkayClicked() {
             handingOver_ = false;
         }
     };
-    GameController* game = GameController::Instance();
+    GameController* game = ScreenServices::PlayingGame();
     if (!game) {
         // No play scene to fly to: the reward is handed over at once.
         engine::Log::Warning("Reward popup: no play scene for the flying items; handed over at once");

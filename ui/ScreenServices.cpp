@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "gameplay/GameController.h"
 #include "services/RateUsManager.h"
 #include "services/ZefMobileAdsManager.h"
 #include "ui/PopupAskForRateController.h"
@@ -86,6 +87,11 @@ public:
 };
 
 }  // namespace
+
+GameController* ScreenServices::PlayingGame() {
+    const engine::Engine* e = engine::Engine::CurrentOrNull();
+    return e ? e->GetService<GameController>() : nullptr;
+}
 
 ScreenServices& ScreenServices::Get() {
     if (engine::Engine* e = engine::Engine::CurrentOrNull())

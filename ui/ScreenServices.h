@@ -15,6 +15,8 @@
 
 namespace kestrune {
 
+class GameController;
+
 class ScreenServices {
 public:
     virtual ~ScreenServices() = default;
@@ -55,6 +57,8 @@ public:
 
     // The installed service of the running engine, or the built-in least working one.
     [[nodiscard]] static ScreenServices& Get();
+    // The level being played: the play scene's controller (the running engine's), or null.
+    [[nodiscard]] static GameController* PlayingGame();
 };
 
 }  // namespace kestrune

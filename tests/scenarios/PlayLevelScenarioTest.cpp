@@ -18,6 +18,7 @@
 #include "gameplay/model/ModelBot.h"
 #include "services/FirebaseInit.h"
 #include "tutorial/TutorialController.h"
+#include "ui/ScreenServices.h"
 #include "ui/WinScreenController.h"
 
 namespace kestrune {
@@ -32,7 +33,7 @@ protected:
     }
     ~PlayLevelScenario() override { DataManager::Unload(); }
 
-    GameController* Game() { return GameController::Instance(); }
+    GameController* Game() { return ScreenServices::PlayingGame(); }
 
     // A tile the player can hit: its centre is not under a tile of a higher layer.
     [[nodiscard]] bool Hittable(TileController* tile) {

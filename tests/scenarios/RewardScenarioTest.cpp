@@ -15,6 +15,7 @@
 #include "services/ZefMobileAdsManager.h"
 #include "ui/PopupBoosterController.h"
 #include "ui/PopupRewardController.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune {
 namespace {
@@ -40,7 +41,7 @@ protected:
         data.levelPlaying = 0;
         data.hintCount = 0;
         h.Step(2);
-        game = GameController::Instance();
+        game = ScreenServices::PlayingGame();
         ASSERT_NE(game, nullptr);
         ASSERT_TRUE(h.StepUntil([&] { return game->playing(); }, 120));
         ads = ZefMobileAdsManager::Instance();

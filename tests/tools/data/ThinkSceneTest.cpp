@@ -15,6 +15,7 @@
 #include "gameplay/TileController.h"
 #include "gameplay/model/ModelBot.h"
 #include "tests/support/TempFiles.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune::test {
 namespace {
@@ -37,7 +38,7 @@ protected:
         data.chapterPlaying = 0;
         data.levelPlaying = level;
         h.Step(2);
-        GameController* game = GameController::Instance();
+        GameController* game = ScreenServices::PlayingGame();
         EXPECT_TRUE(game && game->levelStarted());
         if (!game) return 0;
         const int tiles = static_cast<int>(game->unpickedTiles.size());
