@@ -8,7 +8,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "gameplay/GameController.h"
-#include "services/ZefMobileAdsManager.h"
 #include "ui/PopupRewardController.h"
 #include "ui/ScreenServices.h"
 
@@ -64,13 +63,9 @@ void PopupBoosterController::Show(HelpItemType itemType, engine::Action doneAdAc
 
 void PopupBoosterController::WatchVideoOnClick() {
     if (closing_) return;
-    ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
-    if (!ads) {
-        engine::Log::Warning("Booster: no ad manager; no video to watch");
-        return;
-    }
     rewarded_ = false;
-    ads->ShowRewardedVideo({this, &PopupBoosterController::OnRewarded}, {}, "booster", "");
+    const engine::Action rewarded{this, &PopupBoosterController::OnRewarded};
+    ScreenServices::Get().ShowRewardedVideoFor("booster", [rewarded] { rewarded(); }, {});
 }
 
 void PopupBoosterController::OnRewarded() {
@@ -149,13 +144,9 @@ void AddCellScreenController::Show() {
 }
 
 void AddCellScreenController::GetFreeOnClick() {
-    ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
-    if (!ads) {
-        engine::Log::Warning("Extra cell: no ad manager; no video to watch");
-        return;
-    }
     rewarded_ = false;
-    ads->ShowRewardedVideo({this, &AddCellScreenController::OnRewarded}, {}, "add_cell", "");
+    const engine::Action rewarded{this, &AddCellScreenController::OnRewarded};
+    ScreenServices::Get().ShowRewardedVideoFor("add_cell", [rewarded] { rewarded(); }, {});
 }
 
 void AddCellScreenController::OnRewarded() {

@@ -7,7 +7,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Camera.h"
 #include "gameplay/GameController.h"
-#include "services/ZefMobileAdsManager.h"
 #include "ui/PressBackKeyController.h"
 #include "ui/ScreenServices.h"
 
@@ -60,8 +59,7 @@ void PopupRewardController::Show(std::int32_t quantity, const engine::Sprite& ic
     if (engine::Text* t = txtDescription.get())
         t->SetText(quantity > 0 ? "+ " + std::to_string(quantity) : std::string());
     if (engine::Image* image = imgIcon.get()) image->sprite = icon;
-    ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
-    const bool doubleOffer = showDoubleReward && ads && ads->IsRewardedVideoReady();
+    const bool doubleOffer = showDoubleReward && ScreenServices::Get().IsRewardedVideoReady();
     if (engine::Button* b = btnOkay.get()) b->node()->SetActive(!doubleOffer);
     if (engine::Button* b = btnDoubleReward.get()) b->node()->SetActive(doubleOffer);
     if (engine::Button* b = btnClose.get()) b->node()->SetActive(doubleOffer);
@@ -95,10 +93,9 @@ void PopupRewardController::OnCloseClicked() { OnOkayClicked(); }
 
 void PopupRewardController::OnDoubleRewardClicked() {
     if (handingOver_) return;
-    ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
-    if (!ads) return;
     doubled_ = false;
-    ads->ShowRewardedVideo({this, &PopupRewardController::OnDoubleRewarded}, {}, "", "");
+    const engine::Action rewarded{this, &PopupRewardController::OnDoubleRewarded};
+    ScreenServices::Get().ShowRewardedVideo([rewarded] { rewarded(); }, {});
 }
 
 void PopupRewardController::OnDoubleRewarded() {

@@ -32,8 +32,15 @@ public:
         return ads && ads->IsRewardedVideoReady();
     }
     void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onClosedEarly) override {
+        ShowRewardedVideoFor({}, std::move(onReward), std::move(onClosedEarly));
+    }
+    void ShowRewardedVideoFor(const std::string& placement, std::function<void()> onReward,
+                              std::function<void()> onClosedEarly) override {
         ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
-        if (!ads) return;
+        if (!ads) {
+            engine::Log::Warning("Ads: no ad manager; no video to watch");
+            return;
+        }
         // The manager reports the close after a reward too; once rewarded, that close is not
         // an early one.
         auto rewarded = std::make_shared<bool>(false);
@@ -44,7 +51,8 @@ public:
             },
             [rewarded, onClosedEarly] {
                 if (!*rewarded && onClosedEarly) onClosedEarly();
-            });
+            },
+            placement);
     }
     bool IsBannerReady() const override {
         const ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "content/HelpItemType.h"
 
@@ -32,6 +34,13 @@ public:
     virtual void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onClosedEarly) {
         (void)onReward;
         (void)onClosedEarly;
+    }
+    // The same, named by the placement the ad network reports (the help-item offer, the extra
+    // cell); services without placements show the plain video.
+    virtual void ShowRewardedVideoFor(const std::string& placement, std::function<void()> onReward,
+                                      std::function<void()> onClosedEarly) {
+        (void)placement;
+        ShowRewardedVideo(std::move(onReward), std::move(onClosedEarly));
     }
     [[nodiscard]] virtual bool IsBannerReady() const { return false; }
     virtual void ShowBanner() {}
