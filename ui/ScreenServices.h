@@ -7,6 +7,9 @@
 // rewarded video or banner is ever ready (so nothing is shown and no callback runs), no rating
 // prompt is open, the more-games and feedback popups do not open, and a reward is handed over
 // without its popup (the okay action runs at once; the double-reward offer is not made).
+//
+// The popups reach the level being played through PlayingGame() (the play scene's controller
+// is its engine's service), never through a static instance.
 #pragma once
 
 #include <functional>
