@@ -8,6 +8,7 @@
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "services/PlayDataSharing.h"
 #include "ui/MenuScreenController.h"
 #include "ui/ScreenServices.h"
 
@@ -28,6 +29,10 @@ void SettingScreenController::Start() {
     if (ToggleController* t = highContrastToggle.get()) {
         t->ChangeValue(TileArt::HighContrast());
         t->onValueChangedByUser = {this, &SettingScreenController::HighContrastChanged};
+    }
+    if (ToggleController* t = shareToggle.get()) {
+        t->ChangeValue(PlayDataSharing::IsOn());
+        t->onValueChangedByUser = {this, &SettingScreenController::ShareChanged};
     }
     if (engine::Text* t = txtLanguage.get()) {
         const engine::Localization& words = engine::Platform::Localize();
@@ -53,6 +58,10 @@ void SettingScreenController::SfxChanged() {
 
 void SettingScreenController::HighContrastChanged() {
     if (const ToggleController* t = highContrastToggle.get()) TileArt::SetHighContrast(t->isOn);
+}
+
+void SettingScreenController::ShareChanged() {
+    if (const ToggleController* t = shareToggle.get()) PlayDataSharing::Set(t->isOn);
 }
 
 int SettingScreenController::StepLanguage(const std::vector<std::string>& codes, const std::string& current,

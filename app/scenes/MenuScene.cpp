@@ -179,37 +179,40 @@ ToggleController* AddSwitch(engine::Node* panel, const std::string& name, const 
 
 SettingScreenController* AddSettingsPopup(engine::Node* root, MenuScreenController* menu) {
     engine::Node* panel = nullptr;
-    auto* settings = AddMenuPopup<SettingScreenController>(root, "PopupSetting", {900, 1600}, panel);
+    auto* settings = AddMenuPopup<SettingScreenController>(root, "PopupSetting", {900, 1750}, panel);
     settings->menuScreen = menu;
-    AddTermLabel(panel, "Title", "settings", {0, 600}, {700, 110}, 76, kPanelInk);
-    settings->musicToggle = AddSwitch(panel, "Music", "music", 450);
-    settings->sfxToggle = AddSwitch(panel, "Sound", "sound", 300);
-    // Last row: high-contrast tiles; its caption is longer, so it is set smaller and may wrap.
-    settings->highContrastToggle = AddSwitch(panel, "HighContrast", "highContrast", -670);
+    AddTermLabel(panel, "Title", "settings", {0, 675}, {700, 110}, 76, kPanelInk);
+    settings->musicToggle = AddSwitch(panel, "Music", "music", 525);
+    settings->sfxToggle = AddSwitch(panel, "Sound", "sound", 375);
+    // The last rows: high-contrast tiles and sharing; their captions are longer, so they are set
+    // smaller and may wrap.
+    settings->highContrastToggle = AddSwitch(panel, "HighContrast", "highContrast", -595);
     settings->highContrastToggle->node()->FindChild("Label")->GetComponent<engine::Text>()->fontSize = 40;
+    settings->shareToggle = AddSwitch(panel, "SharePlayData", "sharePlayData", -745);
+    settings->shareToggle->node()->FindChild("Label")->GetComponent<engine::Text>()->fontSize = 40;
 
-    engine::Node* language = AddRect(panel, "Language", {0, 150}, {780, 130});
+    engine::Node* language = AddRect(panel, "Language", {0, 225}, {780, 130});
     AddButton(language, "LeftLanguageButton", "<", {-320, 0}, {110, 110})
         ->onClick.AddListener({settings, &SettingScreenController::LeftLanguageOnClick});
     settings->txtLanguage = AddLabel(language, "LanguageName", "", {0, 0}, {500, 110}, 52, kPanelInk);
     AddButton(language, "RightLanguageButton", ">", {320, 0}, {110, 110})
         ->onClick.AddListener({settings, &SettingScreenController::RightLanguageOnClick});
 
-    AddTermLabel(panel, "RateCaption", "rateUs", {0, 10}, {780, 70}, 44, kPanelInk);
-    AddTermButton(panel, "RateUs14Button", "rateUs14", {-200, -90}, {360, 120}, kGrey)
+    AddTermLabel(panel, "RateCaption", "rateUs", {0, 85}, {780, 70}, 44, kPanelInk);
+    AddTermButton(panel, "RateUs14Button", "rateUs14", {-200, -15}, {360, 120}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::RateUs14OnClick});
-    AddTermButton(panel, "RateUs5Button", "rateUs5", {200, -90}, {360, 120})
+    AddTermButton(panel, "RateUs5Button", "rateUs5", {200, -15}, {360, 120})
         ->onClick.AddListener({settings, &SettingScreenController::RateUs5OnClick});
 
-    AddTermButton(panel, "GooglePlayButton", "moreGames", {0, -240}, {760, 110}, kGreen)
+    AddTermButton(panel, "GooglePlayButton", "moreGames", {0, -165}, {760, 110}, kGreen)
         ->onClick.AddListener({settings, &SettingScreenController::GooglePlayOnClick});
-    AddTermButton(panel, "InstagramButton", "instagram", {-200, -370}, {360, 110}, kGreen)
+    AddTermButton(panel, "InstagramButton", "instagram", {-200, -295}, {360, 110}, kGreen)
         ->onClick.AddListener({settings, &SettingScreenController::InstagramOnClick});
-    AddTermButton(panel, "FacebookButton", "fanpage", {200, -370}, {360, 110}, kGreen)
+    AddTermButton(panel, "FacebookButton", "fanpage", {200, -295}, {360, 110}, kGreen)
         ->onClick.AddListener({settings, &SettingScreenController::FacebookOnClick});
-    AddTermButton(panel, "PrivacyPolicyButton", "privacyPolicy", {-200, -520}, {390, 110}, kGrey)
+    AddTermButton(panel, "PrivacyPolicyButton", "privacyPolicy", {-200, -445}, {390, 110}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::PrivacyPolicyOnClick});
-    AddTermButton(panel, "TermOfServiceButton", "termsOfService", {200, -520}, {390, 110}, kGrey)
+    AddTermButton(panel, "TermOfServiceButton", "termsOfService", {200, -445}, {390, 110}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::TermOfServiceOnClick});
     // Translations run longer than the English words: the small buttons get a smaller caption.
     for (const auto& child : panel->children())

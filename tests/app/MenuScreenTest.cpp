@@ -14,6 +14,7 @@
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "services/PlayDataSharing.h"
 #include "tests/app/AppTestFixture.h"
 #include "tests/app/FakeScreenServices.h"
 #include "ui/LevelButtonController.h"
@@ -257,6 +258,14 @@ TEST_F(MenuScreen, SwitchesActAtOnceAndShowTheSavedValues) {
     h.Tap(Find("Sound")->FindDescendant("BtnOff"));
     EXPECT_EQ(h.audio().volumes["SFX"], 1.f);
     EXPECT_TRUE(d.sfxOn);
+    // Sharing play data: on by default where the game can upload, kept with the other settings.
+    engine::Node* share = Find("SharePlayData");
+    const bool wasOn = PlayDataSharing::DefaultOn();
+    EXPECT_EQ(share->FindDescendant("BtnOn")->activeSelf(), wasOn) << "the default while nothing is stored";
+    h.Tap(share->FindDescendant(wasOn ? "BtnOn" : "BtnOff"));
+    EXPECT_EQ(h.settings().GetInt(PlayDataSharing::kKey, -1), wasOn ? 0 : 1);
+    EXPECT_EQ(PlayDataSharing::IsOn(), !wasOn);
+    EXPECT_EQ(share->FindDescendant("BtnOff")->activeSelf(), wasOn);
 }
 
 TEST(LanguageSteps, LeftGoesForwardRightGoesBackward) {

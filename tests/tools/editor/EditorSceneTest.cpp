@@ -16,6 +16,7 @@
 #include "engine/ui/InputState.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GameController.h"
+#include "gameplay/model/Simulation.h"
 #include "tests/content/TestImages.h"
 #include "tools/editor/ArrangeLevelSceneController.h"
 #include "tools/editor/DesignerToolsButtons.h"
@@ -168,10 +169,17 @@ TEST_F(EditorScene, SaveAddsANameOrTheNextLevelAndOnlyReplaceWritesOverOne) {
     e->loadField->SetText("7");
     Click("LoadButton");
     h.Step(20);  // the loaded drawing is filled in after 0.2 s
-    h.Tap(Tile(e, 0, 4, 4), e->level().layers[0].included({4, 4}) ? 1 : 0);
-    h.Tap(Tile(e, 0, 4, 3), e->level().layers[0].included({4, 3}) ? 1 : 0);
-    h.Tap(Tile(e, 0, 4, 5), e->level().layers[0].included({4, 5}) ? 1 : 0);
-    h.Step(1);
+    // Three empty cells of the bottom layer painted: still whole triples, so Save is offered.
+    int painted = 0;
+    for (int y = 0; y < 9 && painted < 3; ++y)
+        for (int x = 0; x < 9 && painted < 3; ++x)
+            if (!e->level().layers[0].included({x, y})) {
+                h.Tap(Tile(e, 0, x, y));
+                h.Step(1);
+                ++painted;
+            }
+    ASSERT_EQ(painted, 3);
+    ASSERT_EQ(e->tileCount % 3, 0);
     ASSERT_TRUE(e->hasUnsavedChanges());
     e->saveField->SetText("7");
     Click("SaveButton");
@@ -330,6 +338,71 @@ TEST_F(EditorScene, UnsavedChangesAreMarkedAndAskedAboutBeforeGenerating) {
     EXPECT_FALSE(e->level() == painted);
     EXPECT_EQ(e->currentAlternateType, AlternateType::Both);
     EXPECT_EQ(e->editingLayer, -1);  // the view of uncovered tiles
+}
+
+// Generate for difficulty runs off the main thread: the editor keeps its frames while the
+// status counts the shapes, the level arrives with its design values (the live figures, a test
+// play and a save use them), a bad target is refused and Stop leaves the drawing as it was.
+TEST_F(EditorScene, GenerateForDifficultySearchesOffTheMainThreadAndBringsItsValues) {
+    LevelEditorSceneController* e = OpenEditor();
+    DifficultySearchSettings& s = e->difficultySettings;
+    s.space.minTiles = 30;
+    s.space.maxTiles = 60;
+    s.space.minCovered = 1;
+    s.quickRuns = 60;
+    s.confirmRuns = 200;
+    s.solverDeals = 20;
+    Type("TargetField", "half");
+    Click("GenerateForDifficultyButton");
+    EXPECT_NE(e->status().find("win rate to aim at"), std::string::npos) << e->status();
+    EXPECT_FALSE(e->generatingForDifficulty());
+
+    e->targetField->SetText("0.7:0.1");
+    Click("GenerateForDifficultyButton");
+    EXPECT_TRUE(e->generatingForDifficulty());
+    EXPECT_EQ(e->txtGenerateForDifficulty->text, "Stop");
+    bool sawProgress = false;
+    for (int i = 0; i < 2000 && e->generatingForDifficulty(); ++i) {
+        h.Step(1);
+        sawProgress |= e->status().find("shape ") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(e->generatingForDifficulty());
+    EXPECT_TRUE(sawProgress);
+    EXPECT_EQ(e->txtGenerateForDifficulty->text, "Generate for difficulty");
+    ASSERT_TRUE(e->generatedForDifficulty()) << e->status();
+    const DifficultyCandidate& c = *e->generatedForDifficulty();
+    EXPECT_EQ(e->status().rfind("Generated for 0.70", 0), 0u) << e->status();
+    EXPECT_GE(c.rate, 0.6);
+    EXPECT_LE(c.rate, 0.8);
+    // The drawing is the level searched, and its record plays as the search measured it.
+    const std::shared_ptr<LevelInfo> record = e->PlayableRecord();
+    EXPECT_EQ(record->layerMatrixList, c.ToLevelInfo().layerMatrixList);
+    EXPECT_EQ(record->usedTileTypeCount, c.usedTileTypeCount);
+    EXPECT_EQ(record->minNumberOfTileComboStayOn2Layer, c.planted2);
+    ChapterInfo chapter;
+    ComboInfo combo;
+    LevelEditorSceneController::DealingChapter(chapter, combo);
+    const LevelSetup setup = LevelSetup::Make(*record, chapter, combo);
+    EXPECT_EQ(Simulate(setup, PlayPolicy{}, c.botSeed, c.runs, 2).wins, c.wins);
+    Type("SaveField", "aimed");
+    Click("SaveButton");
+    const LevelInfo::LoadResult saved = LevelFiles(content.path()).Load("aimed");
+    ASSERT_TRUE(saved.ok()) << saved.error;
+    EXPECT_EQ(saved.level->usedTileTypeCount, c.usedTileTypeCount);
+    EXPECT_EQ(saved.level->unknownTileCount, c.unknownTileCount);
+
+    // Stop: the search ends, nothing arrives, the drawing stays.
+    const EditorLevel before = e->level();
+    e->difficultySettings.attempts = 100000;
+    e->targetField->SetText("0.01:0.005");
+    Click("GenerateForDifficultyButton");
+    ASSERT_TRUE(e->generatingForDifficulty());
+    Click("GenerateForDifficultyButton");
+    EXPECT_FALSE(e->generatingForDifficulty());
+    EXPECT_EQ(e->status(), "Generating for difficulty stopped");
+    h.Step(3);
+    EXPECT_TRUE(e->level() == before);
 }
 
 TEST_F(EditorScene, TestPlayAndBackKeepsEverything) {
