@@ -29,6 +29,7 @@
 #include "ui/LevelButtonController.h"
 #include "ui/MenuScreenController.h"
 #include "ui/PopupLevelController.h"
+#include "ui/PopupMoreGameController.h"
 #include "ui/SettingScreenController.h"
 #include "ui/SwipeDetection.h"
 #include "ui/ToggleController.h"
