@@ -34,12 +34,13 @@
 #include "engine/testing/Harness.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplayBot.h"
 #include "gameplay/TileController.h"
-#include "engine/ui/EventSystem.h"
+#include "gameplay/model/ModelBot.h"
+#include "ui/ScreenServices.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ struct PlayScene {
         h.Step(2);
         // Past the entrance and the services' delayed start-up (the ad manager waits 4 s).
         h.Advance(5);
-        if (auto* game = kestrune::GameController::Instance()) tiles = static_cast<int>(game->unpickedTiles.size());
+        if (auto* game = kestrune::ScreenServices::PlayingGame()) tiles = static_cast<int>(game->unpickedTiles.size());
         chapter = data.chapterPlaying;
         level = data.levelPlaying;
         h.ui().Render(frame);
@@ -188,16 +189,16 @@ void TapFrames(PlayScene& play, engine::RenderDevice& device, engine::Vec2 at, s
 void BM_PlayFrame_Allocations_Moving(benchmark::State& state) {
     engine::SdlOffscreen offscreen(kW, kH, KESTRUNE_SOURCE_DIR);
     PlayScene play(offscreen.fonts());
-    auto* game = kestrune::GameController::Instance();
+    auto* game = kestrune::ScreenServices::PlayingGame();
     if (!game) {
         state.SkipWithError("no play scene");
         return;
     }
-    kestrune::GameplayBot bot;
+    kestrune::ModelBot bot(kestrune::PlayPolicy{}, 1);
     engine::RenderDevice& device = offscreen.device();
     std::int64_t frames = 0, taps = 0, allocations = 0, counted = 0;
     auto tapOnce = [&] {
-        kestrune::TileController* tile = bot.ChooseTile(*game, false);
+        kestrune::TileController* tile = game->TileAt(bot.ChooseTap(*game->rules()));
         if (tile && !Hittable(play.h, tile)) tile = nullptr;
         for (const auto& t : game->unpickedTiles)
             if (!tile && t && t->state == kestrune::TileState::Revealed && Hittable(play.h, t.get())) tile = t.get();

@@ -40,16 +40,22 @@ engine::Tween AnimatedPickedTileController::MoveTo(engine::Vec2 pos, engine::Act
     state = AnimatedTileState::Moving;
     move_.Kill();
     move_ = engine::NodeTween::Move(node(), pos, kMoveSeconds);
-    move_.OnComplete([this, onComplete = std::move(onComplete), isMoveToCatSlot] {
-        if (isMoveToCatSlot && unknown)
-            if (engine::Image* q = imgQuestion.get()) {
-                engine::Tween::To(
-                    q, [q] { return q->alpha(); }, [q](float a) { q->SetAlpha(a); }, 0.f, kMoveSeconds)
-                    .OnComplete([q] { q->SetEnabled(false); });
-            }
-        onComplete();
-    });
+    moveDone_ = std::move(onComplete);
+    moveToSlot_ = isMoveToCatSlot;
+    move_.OnComplete([this] { FinishMove(); });
     return move_;
+}
+
+void AnimatedPickedTileController::FinishMove() {
+    const engine::Action done = std::move(moveDone_);
+    moveDone_ = {};
+    if (moveToSlot_ && unknown)
+        if (engine::Image* q = imgQuestion.get()) {
+            engine::Tween::To(
+                q, [q] { return q->alpha(); }, [q](float a) { q->SetAlpha(a); }, 0.f, kMoveSeconds)
+                .OnComplete([q] { q->SetEnabled(false); });
+        }
+    if (done) done();
 }
 
 void AnimatedPickedTileController::PlayMatchAnimation() {

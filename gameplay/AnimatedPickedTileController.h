@@ -39,7 +39,13 @@ public:
     void Update() override;
 
 private:
+    void FinishMove();
+
     engine::Tween move_;
+    // What the running move does when it lands; kept here, so the tween's own callback holds only
+    // `this` (small enough for std::function's buffer: a flight allocates nothing).
+    engine::Action moveDone_;
+    bool moveToSlot_ = false;
 };
 
 }  // namespace kestrune
