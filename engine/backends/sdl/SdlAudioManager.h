@@ -14,7 +14,9 @@
 // logged once.
 // The loader initialises SDL's audio while the main thread goes on, and SDL's set-up functions
 // and hints take no lock: by the second Pump the window run has started SDL's video.
-// The browser build links SDL_mixer statically and sets up on first use, on the one thread.
+// The browser build links SDL_mixer statically and sets up on first use, on the one thread; a
+// track whose file is still on its way there (engine/platform/DeferredFiles.h) starts once it
+// has arrived, and the next track is asked for while one plays.
 #pragma once
 
 #include <atomic>
@@ -125,6 +127,7 @@ private:
     std::map<std::string, Mix_Chunk*> chunks_;  // null: known missing
     std::vector<std::filesystem::path> playlist_;
     size_t track_ = 0;
+    bool waitingForTrack_ = false;  // track_ is a file still on its way (DeferredFiles)
     Mix_Music* music_ = nullptr;
     bool playlistReported_ = false;
 };

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
 #include "engine/backends/sdl/SdlAudioManager.h"
+#include "engine/platform/DeferredFiles.h"
 #include "engine/testing/Harness.h"
 
 namespace engine::test {
@@ -112,6 +115,33 @@ TEST_F(SdlAudio, WhatIsAskedForBeforeTheDeviceIsReadyStartsOnThePumpAfterIt) {
     EXPECT_EQ(audio.soundsStarted(), kept);
     audio.Play("popup");  // once ready, straight to a channel
     EXPECT_EQ(audio.soundsStarted(), kept + 1);
+}
+
+// The browser fetches a later chapter's music when it is wanted: the playlist waits for a track
+// on its way (it does not skip it or fail on its empty placeholder) and asks for the next one
+// while a track plays.
+TEST_F(SdlAudio, ATrackOnItsWayStartsWhenItArrivesAndTheNextIsAskedForMeanwhile) {
+    Harness h;
+    std::vector<std::string> asked;
+    DeferredFiles deferred([&](const std::string& package) { asked.push_back(package); });
+    deferred.Add(dir / "Music" / "a_first.wav", "one");
+    deferred.Add(dir / "Music" / "b_second.wav", "two");
+    h.engine().SetService<DeferredFiles>(&deferred);
+    SdlAudioManager audio(dir);
+    EXPECT_EQ(audio.playlist().size(), 2u);
+    audio.PlayMusicPlaylist();
+    audio.Open();
+    ASSERT_TRUE(audio.open());
+    EXPECT_FALSE(audio.musicStarted());
+    EXPECT_EQ(asked, std::vector<std::string>{"one"});
+    audio.Pump();
+    EXPECT_FALSE(audio.musicStarted()) << "still on its way";
+    deferred.Arrived("one");
+    audio.Pump();
+    EXPECT_TRUE(audio.musicStarted());
+    EXPECT_EQ(asked, (std::vector<std::string>{"one", "two"})) << "the next track is fetched while this one plays";
+    EXPECT_EQ(h.log().Count("does not play", LogLevel::Warning), 0);
+    h.engine().SetService<DeferredFiles>(nullptr);
 }
 
 TEST_F(SdlAudio, ThePumpsBringItUpAndItCanGoAtAnyStage) {
