@@ -23,6 +23,11 @@ if(NOT TARGET SDL2::SDL2)
   add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
 endif()
 
+# Optimised for size: 10 % less to download than -O3 (1.14 against 1.27 MB gzipped), for frames
+# that take about as long (bench/README.md).
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+
 # The game throws and catches (loaders, the frame loop's guards): exceptions on for every
 # object and the link.
 add_compile_options(-fexceptions)
