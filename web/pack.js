@@ -78,7 +78,8 @@ function textCharacters(assets, files) {
 
 function tool(name, args) {
   try {
-    execFileSync(name, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    // One thread: pngquant's OpenMP threads spin while they wait, 30 times the CPU for nothing.
+    execFileSync(name, args, { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, OMP_NUM_THREADS: '1' } });
     return 0;
   } catch (e) {
     if (e.code === 'ENOENT') fail(`${name} is not installed (scripts/web installs it)`);
@@ -107,9 +108,9 @@ function webFile(args, rel, fontChars) {
   const src = path.join(args.assets, rel);
   const input = fs.readFileSync(src);
   if (/^_Kestrune\/Sprites\/.*\.png$/.test(rel)) {
-    return [rel, transformed(args.cache, 'pngquant 65-95 s1', input, (work) => {
+    return [rel, transformed(args.cache, 'pngquant 65-95 s4', input, (work) => {
       const out = path.join(work, 'q.png');
-      const code = tool('pngquant', ['--quality=65-95', '--speed', '1', '--strip', '--skip-if-larger', '-o', out, '--', src]);
+      const code = tool('pngquant', ['--quality=65-95', '--speed', '4', '--strip', '--skip-if-larger', '-o', out, '--', src]);
       // 98: larger than the original; 99: not within the quality asked for. Either keeps it.
       if (code === 98 || code === 99) return input;
       if (code !== 0) fail(`pngquant failed on ${rel} (status ${code})`);

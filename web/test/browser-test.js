@@ -3,8 +3,8 @@
 // Chromium through what a player and a host can do to the page:
 //   - the server: compression, ETags and caching as web/serve.js promises;
 //   - failed loads: each file of the first visit answered 404, or its connection dropped half
-//     way, a file that arrives damaged, no WebGL: each ends in its message with Try again, which
-//     nothing later replaces, and Try again then starts the game;
+//     way, a file cut short, a file that arrives damaged, no WebGL, no memory: each ends in its
+//     message with Try again, which nothing later replaces, and Try again then starts the game;
 //   - the first visit of a new player: the loading screen until the first frame the player sees
 //     (not a flat colour), tutorial map 1 played by clicks to its win, every byte it downloaded
 //     counted (under 2 MB gzipped, kestrune.js fetched once); music that goes silent while the
@@ -65,6 +65,8 @@ function startServer(options = {}) {
       } else if (f.kind === 'drop') {
         res.writeHead(200, { 'Content-Length': body.length, 'Content-Type': 'application/octet-stream' });
         res.write(body.subarray(0, body.length >> 1), () => res.socket.destroy());
+      } else if (f.kind === 'short') {
+        res.writeHead(200, { 'Content-Type': 'application/octet-stream' }).end(body.subarray(0, body.length >> 1));
       } else if (f.kind === 'damaged') {
         const bad = Buffer.from(body);
         bad[bad.length >> 1] ^= 0x55;
@@ -226,7 +228,8 @@ async function playTutorial(page, tiles, shots) {
   return saved;
 }
 
-async function failedLoads(browser, server) {
+// Each failure in a profile and on a server of its own, all at once.
+async function failedLoads(browser) {
   const manifest = manifestOf(fs.readFileSync(path.join(webDir, 'index.html'), 'utf8'));
   const files = [['kestrune.js', manifest.program.js.url], ['kestrune.wasm', manifest.program.wasm.url],
     ['the core package', manifest.packages.find((p) => p.name === 'core').url]];
@@ -235,50 +238,57 @@ async function failedLoads(browser, server) {
     cases.push({ what: `${what} answered 404`, url, kind: '404', text: /could not be downloaded/, tries: 1 });
     cases.push({ what: `${what} dropped half way`, url, kind: 'drop', text: /could not be downloaded/, tries: 3 });
   }
-  cases.push({ what: 'kestrune.wasm damaged', url: manifest.program.wasm.url, kind: 'damaged', text: /arrived damaged/, tries: 3 });
-  for (const c of cases) {
-    const context = await browser.createBrowserContext();
-    const page = await newPage(context, [], { watchErrors: false });
-    server.fault = { test: (name) => name === c.url, kind: c.kind };
-    await page.goto(server.url, { waitUntil: 'load' });
-    await until(page, () => window.kestrune && kestrune.failure, `${c.what}: no failure shown`);
-    await page.waitForNetworkIdle({ idleTime: 300, timeout: 15000 });  // whatever else was under way has ended
-    const s = await state(page);
-    expect(c.text.test(s.message || '') && s.button === 'Try again' && !s.loading,
-      `${c.what}: the message with Try again, nothing over it: ${JSON.stringify(s)}`);
-    expect(server.fault.count === c.tries, `${c.what}: asked ${server.fault.count} times, not ${c.tries}`);
-    if (c === cases[1]) await page.screenshot({ path: path.join(outDir, '2-failed.png') });
-    if (c === cases[cases.length - 1]) {
-      server.fault = null;  // the connection is back: Try again starts the game
-      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#message-button')]);
-      await running(page, 'Try again after a damaged download');
-      expect((await state(page)).message === null, 'after Try again the game runs without a message');
-    }
-    await context.close();
-  }
-  server.fault = null;
-  step(`${cases.length} failed loads each end in their message with Try again`);
-
-  // No WebGL at all: said before anything is downloaded.
-  const context = await browser.createBrowserContext();
-  const page = await newPage(context, [], { watchErrors: false });
-  await page.evaluateOnNewDocument(() => {
+  cases.push({ what: 'the core package cut short, the connection closed as if it were all', url: files[2][1],
+    kind: 'short', text: /arrived damaged/, tries: 3 });
+  cases.push({ what: 'kestrune.wasm damaged', url: files[1][1], kind: 'damaged', text: /arrived damaged/, tries: 3,
+    thenTryAgain: true });
+  // What the browser cannot give: WebGL (said before anything is downloaded), the memory.
+  cases.push({ what: 'no WebGL', text: /WebGL/, requests: 1, lack: () => {
     HTMLCanvasElement.prototype.getContext = () => null;
-  });
-  const before = server.requests.length;
-  await page.goto(server.url, { waitUntil: 'load' });
-  const s = await state(page);
-  expect(/WebGL/.test(s.message || '') && s.button === 'Try again', `no WebGL: said so (${JSON.stringify(s)})`);
-  expect(server.requests.length === before + 1, 'no WebGL: nothing but the page downloaded');
-  await context.close();
+  } });
+  cases.push({ what: 'no memory for the game', text: /ran out of memory/, requests: 4, lack: () => {
+    WebAssembly.instantiate = () => Promise.reject(new RangeError('WebAssembly.instantiate(): Out of memory: Cannot allocate Wasm memory'));
+  } });
+  await Promise.all(cases.map(async (c) => {
+    const server = await startServer();
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await newPage(context, [], { watchErrors: false });
+      if (c.lack) await page.evaluateOnNewDocument(c.lack);
+      if (c.url) server.fault = { test: (name) => name === c.url, kind: c.kind };
+      await page.goto(server.url, { waitUntil: 'load' });
+      await until(page, () => window.kestrune && kestrune.failure, `${c.what}: no failure shown`);
+      await page.waitForNetworkIdle({ idleTime: 300, timeout: 15000 });  // whatever else was under way has ended
+      const s = await state(page);
+      expect(c.text.test(s.message || '') && s.button === 'Try again' && !s.loading,
+        `${c.what}: the message with Try again, nothing over it: ${JSON.stringify(s)}`);
+      if (c.url) expect(server.fault.count === c.tries, `${c.what}: asked ${server.fault.count} times, not ${c.tries}`);
+      if (c.requests) expect(server.requests.length === c.requests, `${c.what}: ${server.requests.length} requests`);
+      if (c === cases[1]) await page.screenshot({ path: path.join(outDir, '2-failed.png') });
+      if (c.thenTryAgain) {
+        server.fault = null;  // the connection is back: Try again starts the game
+        await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#message-button')]);
+        await running(page, 'Try again after a damaged download');
+        expect((await state(page)).message === null, 'after Try again the game runs without a message');
+      }
+    } finally {
+      await context.close();
+      server.close();
+    }
+  }));
+  step(`${cases.length} failed loads each end in their message with Try again`);
 }
 
-async function firstVisit(browser, server, errors) {
+// A new player's first visit in tab A: the loading screen, the first frame the player sees, the
+// bytes; tutorial 1 played. Tab B opens meanwhile: tab A, hidden, goes silent, and plays on when
+// shown. Tab B takes over and plays tutorial 2; both are closed, B first; a third tab, a second
+// visit, finds B's progress and asks the server only for the page.
+async function visits(browser, server, errors) {
   const context = await browser.createBrowserContext();
-  const page = await newPage(context, errors);
+  const a = await newPage(context, errors);
   // Keeps the picture of the frame the page reports as the first one the player sees: read in
   // the same task as it was drawn, before the browser shows (and clears) it.
-  await page.evaluateOnNewDocument(() => {
+  await a.evaluateOnNewDocument(() => {
     let module;
     Object.defineProperty(window, 'Module', {
       configurable: true,
@@ -295,7 +305,7 @@ async function firstVisit(browser, server, errors) {
       },
     });
   });
-  const cdp = await page.createCDPSession();
+  const cdp = await a.createCDPSession();
   await cdp.send('Network.enable');
   // Bytes that came over the network: the program's blob made in the page is no download.
   let bytes = 0;
@@ -306,32 +316,32 @@ async function firstVisit(browser, server, errors) {
   const core = manifestOf(fs.readFileSync(path.join(webDir, 'index.html'), 'utf8')).packages.find((p) => p.name === 'core');
   server.fault = { test: (name) => name === core.url, kind: 'stall' };
   server.requests = [];
-  await page.goto(server.url, { waitUntil: 'load' });
-  await until(page, () => parseFloat(document.getElementById('progress').style.width) > 0, 'the bar never moved');
+  await a.goto(server.url, { waitUntil: 'load' });
+  await until(a, () => parseFloat(document.getElementById('progress').style.width) > 0, 'the bar never moved');
   for (let i = 0; i < 50 && !server.fault.release; ++i) await new Promise((r) => setTimeout(r, 100));
-  await page.screenshot({ path: path.join(outDir, '1-loading.png') });
-  const partWay = await page.evaluate(() => parseFloat(document.getElementById('progress').style.width));
+  await a.screenshot({ path: path.join(outDir, '1-loading.png') });
+  const partWay = await a.evaluate(() => parseFloat(document.getElementById('progress').style.width));
   expect(partWay > 10 && partWay < 90, `the bar counts the program's bytes before the core package's (${partWay} %)`);
   server.fault.release();
   server.fault = null;
-  await running(page, 'first visit');
+  await running(a, 'first visit');
   // The frame the page reported, as it was on the canvas then; and the game a moment later.
-  const reported = Buffer.from((await page.evaluate(() => window.firstFramePicture)).split(',')[1], 'base64');
+  const reported = Buffer.from((await a.evaluate(() => window.firstFramePicture)).split(',')[1], 'base64');
   fs.writeFileSync(path.join(outDir, '3-first-frame.png'), reported);
   const colours = coloursIn(reported);
   expect(colours >= 3, `the first frame reported is more than a flat fill (${colours} colours)`);
-  const firstMs = Math.round(await page.evaluate(() => kestrune.firstFrameMs));
+  const firstMs = Math.round(await a.evaluate(() => kestrune.firstFrameMs));
   const firstBytes = bytes;
-  expect(!(await page.evaluate(() => window.crossOriginIsolated)), 'the page runs without cross-origin isolation');
+  expect(!(await a.evaluate(() => window.crossOriginIsolated)), 'the page runs without cross-origin isolation');
   await new Promise((r) => setTimeout(r, 800));  // the scene's entrance
-  const shown = coloursIn(await page.screenshot({ path: path.join(outDir, '4-tutorial1.png') }));
+  const shown = coloursIn(await a.screenshot({ path: path.join(outDir, '4-tutorial1.png') }));
   expect(shown > 8, `the game shows a moment after its first frame (${shown} colours)`);
   if (errors.length) throw new Error(errors.join('; '));
 
-  const saved = await playTutorial(page, tutorial1, '5-win.png');
-  await until(page, () => kestrune.savesWritten > 0, 'the save never reached IndexedDB', 10000);
+  const savedByA = await playTutorial(a, tutorial1, '5-win.png');
+  await until(a, () => kestrune.savesWritten > 0, 'the save never reached IndexedDB', 10000);
   await new Promise((r) => setTimeout(r, 1500));
-  await page.screenshot({ path: path.join(outDir, '6-tutorial2.png') });
+  await a.screenshot({ path: path.join(outDir, '6-tutorial2.png') });
   const js = server.requests.filter((r) => /^kestrune\.[0-9a-f]{16}\.js$/.test(r)).length;
   expect(js === 1, `kestrune.js fetched once (${js} times)`);
   expect(firstBytes < BUDGET && bytes < BUDGET,
@@ -340,8 +350,8 @@ async function firstVisit(browser, server, errors) {
     `${(bytes / 1e6).toFixed(3)} MB with tutorial 1 played (gzipped, headers included; ${server.requests.length} requests)`);
   if (errors.length) throw new Error(errors.join('; '));
 
-  // A hidden tab is silent: music was playing; hidden, the sound stops; shown, it plays on.
-  await page.evaluate(() => {
+  // Music plays in tab A; tab B comes to the front: A is hidden and silent until it is shown.
+  await a.evaluate(() => {
     const node = Module.SDL2.audio.scriptProcessorNode, play = node.onaudioprocess;
     window.heard = 0;
     node.onaudioprocess = (e) => {
@@ -350,50 +360,25 @@ async function firstVisit(browser, server, errors) {
       for (let i = 0; i < samples.length; i += 16) if (samples[i] !== 0) { ++window.heard; break; }
     };
   });
-  await until(page, () => window.heard > 3 && Module.SDL2.audioContext.state === 'running', 'no music was heard', 10000)
-    .catch(async (e) => {
-      throw new Error(`${e.message}: ${await page.evaluate(() => JSON.stringify({ heard: window.heard, state: Module.SDL2.audioContext.state, rec: JSON.parse(JSON.parse(FS.readFile('/save/settings.json', { encoding: 'utf8' })).Data).musicOn }))}`);
-    });
-  const other = await context.newPage();
-  await other.bringToFront();
-  await until(page, () => document.visibilityState === 'hidden' && Module.SDL2.audioContext.state === 'suspended',
-    'the hidden tab did not go silent', 10000);
-  const heardHidden = await page.evaluate(() => window.heard);
-  await other.goto('about:blank');
-  await other.evaluate(() => new Promise((r) => setTimeout(r, 300)));
-  expect((await page.evaluate(() => window.heard)) === heardHidden, 'nothing is played while the tab is hidden');
-  await other.close();
-  await page.bringToFront();
-  await until(page, (n) => document.visibilityState === 'visible' && Module.SDL2.audioContext.state === 'running' &&
-    window.heard > n + 3, 'the music did not come back when the tab was shown', 10000, heardHidden);
-  step('a hidden tab goes silent and plays on when shown');
-
-  // A second visit: the page is asked again (304), everything else comes from the cache.
-  server.requests = [];
-  await page.reload({ waitUntil: 'load' });
-  await running(page, 'reload');
-  const reloaded = await record(page);
-  expect(where(reloaded) === where(saved), `after the reload the progress is there: ${where(reloaded)}, not ${where(saved)}`);
-  expect(server.requests.length === 1, `the second visit asks only for the page: ${server.requests.join(', ')}`);
-  await page.screenshot({ path: path.join(outDir, '7-after-reload.png') });
-  step(`tutorial 1 won, progress kept over a reload (level ${reloaded.levelPlaying})`);
-  await context.close();
-}
-
-async function twoTabs(browser, server, errors) {
-  const context = await browser.createBrowserContext();
-  const a = await newPage(context, errors);
-  await a.goto(server.url, { waitUntil: 'load' });
-  await running(a, 'tab A');
-  const savedByA = await playTutorial(a, tutorial1);
-
+  await until(a, () => window.heard > 3 && Module.SDL2.audioContext.state === 'running', 'no music was heard', 10000);
   const b = await newPage(context, errors);
+  await b.bringToFront();
+  await until(a, () => document.visibilityState === 'hidden' && Module.SDL2.audioContext.state === 'suspended',
+    'the hidden tab did not go silent', 10000);
+  const heardHidden = await a.evaluate(() => window.heard);
   await b.goto(server.url, { waitUntil: 'load' });
   await until(b, () => kestrune.state === 'waiting', 'tab B did not see the game open in tab A');
+  expect((await a.evaluate(() => window.heard)) === heardHidden, 'nothing is played while the tab is hidden');
   const offered = await state(b);
   expect(/open in another tab/.test(offered.message) && offered.button === 'Play here',
     `tab B offers to play here: ${JSON.stringify(offered)}`);
-  await b.screenshot({ path: path.join(outDir, '8-second-tab.png') });
+  await b.screenshot({ path: path.join(outDir, '7-second-tab.png') });
+  await a.bringToFront();
+  await until(a, (n) => document.visibilityState === 'visible' && Module.SDL2.audioContext.state === 'running' &&
+    window.heard > n + 3, 'the music did not come back when the tab was shown', 10000, heardHidden);
+  step('a hidden tab goes silent and plays on when shown');
+
+  await b.bringToFront();
   await b.click('#message-button');
   await running(b, 'tab B after taking over');
   await until(a, () => kestrune.state === 'stopped', 'tab A did not stop');
@@ -401,7 +386,7 @@ async function twoTabs(browser, server, errors) {
   expect(/now open in another tab/.test(stopped.message) && stopped.button === 'Play here',
     `tab A says it stopped: ${JSON.stringify(stopped)}`);
   await a.bringToFront();
-  await a.screenshot({ path: path.join(outDir, '9-first-tab-stopped.png') });
+  await a.screenshot({ path: path.join(outDir, '8-first-tab-stopped.png') });
   await b.bringToFront();
   expect(where(await record(b)) === where(savedByA), 'tab B goes on from what tab A saved');
 
@@ -415,12 +400,19 @@ async function twoTabs(browser, server, errors) {
   // Closed in the order that lost the later tab's progress: B, then the stopped A.
   await b.close();
   await a.close();
+  const before = new Set(server.requests);
+  server.requests = [];
   const c = await newPage(context, errors);
   await c.goto(server.url, { waitUntil: 'load' });
   await running(c, 'a third tab after both closed');
   const kept = await record(c);
   expect(where(kept) === where(savedByB), `tab B's progress survives both tabs closing: ${where(kept)}, not ${where(savedByB)}`);
-  step('two tabs: the second takes over, the first stops, nothing written by either is lost');
+  // Packages the first tabs never needed may come; nothing they fetched is fetched again.
+  const again = server.requests.filter((r) => before.has(r));
+  expect(again.length === 1 && again[0] === 'index.html', `a second visit asks again only for the page: ${again.join(', ')}`);
+  await new Promise((r) => setTimeout(r, 1000));
+  await c.screenshot({ path: path.join(outDir, '9-second-visit.png') });
+  step('two tabs: the second takes over, the first stops, nothing written by either is lost; a second visit asks only for the page');
   await context.close();
 }
 
@@ -454,10 +446,8 @@ async function main() {
   });
   try {
     await checkServer(plain.url);
-    await failedLoads(browser, plain);
-    await firstVisit(browser, gzip, errors);
-    await twoTabs(browser, plain, errors);
-    await noIndexedDb(browser, plain, errors);
+    await Promise.all([failedLoads(browser), noIndexedDb(browser, plain, errors)]);
+    await visits(browser, gzip, errors);
     if (errors.length) throw new Error(errors.join('; '));
   } finally {
     await browser.close();

@@ -123,8 +123,11 @@ void Attach(Engine& engine, std::function<void()> hidden) {
     gPage.hidden = std::move(hidden);
     if (!gDeferred) {
         gDeferred = new DeferredFiles([](const std::string& package) {
-            EM_ASM({ if (Module.kestruneFetchPackage) Module.kestruneFetchPackage(UTF8ToString($0)); },
-                   package.c_str());
+            EM_ASM(
+                {
+                    if (Module.kestruneFetchPackage) Module.kestruneFetchPackage(UTF8ToString($0));
+                },
+                package.c_str());
         });
         ReadLaterFiles(*gDeferred);
     }
