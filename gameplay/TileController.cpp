@@ -3,6 +3,8 @@
 
 #include "content/GameInformation.h"
 #include "engine/platform/Platform.h"
+#include "engine/tween/NodeTween.h"
+#include "engine/tween/Sequence.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameSprite.h"
@@ -89,11 +91,25 @@ void TileController::Refresh() {
 void TileController::OnClicked() {
     if (!GameController::playing) return;
     GameController* game = GameController::Instance();
-    if (!game || game->performingHelpItemAction) return;
-    if (CatSlotController* bar = game->catSlotController.get(); bar && bar->FullPickedTile()) return;
+    if (!game) return;
     // The button takes taps only in state Revealed.
     if (state != TileState::Revealed) return;
+    if (game->performingHelpItemAction) return;
+    // The bar cannot take it until the triple flying in has left: the tile answers with a nudge,
+    // so a quick tap is seen to be refused rather than lost without a word.
+    if (const CatSlotController* bar = game->catSlotController.get(); bar && bar->FullPickedTile()) return Nudge();
     Pick();
+}
+
+void TileController::Nudge() {
+    engine::Node* n = node();
+    // From the scale it rests at, however often it is tapped: a second tap ends the first nudge
+    // at its end, the rest scale.
+    nudge_.Kill(true);
+    const engine::Vec2 rest = n->localScale;
+    nudge_ = engine::Sequence::Create(n)
+                 .Append(engine::NodeTween::Scale(n, rest * kNudgeScale, kNudgeSeconds / 2))
+                 .Append(engine::NodeTween::Scale(n, rest, kNudgeSeconds / 2));
 }
 
 void TileController::Pick() {

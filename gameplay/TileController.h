@@ -13,6 +13,7 @@
 #include "engine/core/Callback.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "gameplay/TileState.h"
@@ -62,8 +63,15 @@ public:
     void Awake() override;
     void Start() override;
 
+    // A tap the bar cannot take yet is answered with a short swell of the tile.
+    static constexpr float kNudgeScale = 1.12f;
+    static constexpr float kNudgeSeconds = 0.16f;
+    void Nudge();
+    [[nodiscard]] bool nudging() const { return nudge_.IsActive(); }
+
 private:
     void ShowPictures(bool face, bool question, bool baseRevealed, bool baseCovered, bool interactable);
+    engine::Tween nudge_;
 };
 
 }  // namespace kestrune

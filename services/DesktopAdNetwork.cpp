@@ -242,7 +242,7 @@ void DesktopAdNetwork::OpenPanel(bool rewarded) {
     if (!sprite.empty()) image->sprite = engine::Sprite::Load(sprite);
     else image->color = engine::Color::Rgba8(120, 196, 230);
 
-    Label(root, "Tag", "Ad", {-470, 880}, {120, 70}, 44, engine::Color::Rgba8(255, 210, 90));
+    Label(root, "Tag", Translate("adTag"), {-420, 880}, {240, 70}, 44, engine::Color::Rgba8(255, 210, 90));
     Label(root, "Title", "Kestrune Tiles", {0, 760}, {1000, 120}, 84);
     Label(root, "Chapter", chapterName, {0, -440}, {1000, 90}, 60);
     engine::Text* message = Label(root, "Message", rewarded ? Translate("adWatchToTheEnd") : Translate("adNewChapters"),
@@ -319,7 +319,7 @@ void DesktopAdNetwork::DisplayBanner() {
     const auto [sprite, chapterName] = ChapterPicture(random_);
     if (!sprite.empty()) iconImage->sprite = engine::Sprite::Load(sprite);
     Label(strip, "Text", "Kestrune Tiles - " + chapterName, {30, 0}, {860, 72}, 36);
-    Label(strip, "Tag", "Ad", {500, 16}, {60, 40}, 28, engine::Color::Rgba8(255, 210, 90));
+    Label(strip, "Tag", Translate("adTag"), {470, 16}, {140, 40}, 28, engine::Color::Rgba8(255, 210, 90));
     strip->AddComponent<HouseBannerController>();
     banner_ = strip;
 }

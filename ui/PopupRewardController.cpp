@@ -52,6 +52,7 @@ void PopupRewardController::Show(std::int32_t quantity, const engine::Sprite& ic
         keys->RegisterNewCallback(BackKeyCallback(), this);
     }
     PopupBaseController::Show();
+    engine::Platform::Audio().Play(kRewardSound);
     if (engine::Button* b = btnOkay.get()) b->SetInteractable(true);
     if (engine::Text* t = txtOkay.get()) t->SetText(btnOkayText);
     if (engine::Text* t = txtTitle.get()) t->SetText(title);

@@ -34,6 +34,24 @@ std::int32_t& Stock(DataManager& data, HelpItemType item) {
 
 void WinScreenController::Start() { ResetDailyBannerCount(); }
 
+void WinScreenController::CountScoreUp(std::int32_t score) {
+    scoreCount_.Kill();
+    shownScore_ = 0;
+    SetLabel(txtScore, "0");
+    engine::Text* label = txtScore.get();
+    if (!label || score <= 0) return SetLabel(txtScore, std::to_string(score));
+    // The label is the tween's target: the count dies with the screen.
+    scoreCount_ = engine::Tween::To(
+                      label, [this] { return shownScore_; },
+                      [this, score](float v) {
+                          shownScore_ = v;
+                          SetLabel(txtScore, std::to_string(std::min(score, static_cast<std::int32_t>(v))));
+                      },
+                      static_cast<float>(score), kScoreCountSeconds)
+                      .SetEase(engine::Ease::OutQuad)
+                      .OnComplete([this, score] { SetLabel(txtScore, std::to_string(score)); });
+}
+
 bool WinScreenController::IsOpen() const { return node()->activeSelf() && !isHiding(); }
 
 void WinScreenController::Show(bool isWinNewLevel) {
@@ -55,11 +73,7 @@ void WinScreenController::Show(bool isWinNewLevel) {
         SetDecor(decorTheme, nullptr);  // the tutorial maps belong to no chapter
     } else {
         chapterLevel_ = true;
-        const ChapterInfo* chapter = PlayingChapter();
-        SetLabel(txtLevel,
-                 fmt::format("{} {}", Translate("Level"), data.levelPlaying + (chapter ? chapter->startLevel : 1)));
-        SetLabel(txtChapter, chapter ? chapter->chapterName() : std::string());
-        SetDecor(decorTheme, chapter);
+        ShowPlayedLevel(txtLevel, txtChapter, decorTheme);
         if (engine::Button* b = menuButton.get()) b->node()->SetActive(true);
         if (engine::Button* b = nextButton.get()) b->node()->SetActive(true);
         ShowNode(rewardPanel, true);
@@ -102,7 +116,7 @@ void WinScreenController::Show(bool isWinNewLevel) {
             StartRoutine(GenerateFullScoreRewardAndShowAnimation());
         }
     }
-    if (const GameController* game = GameController::Instance()) SetLabel(txtScore, std::to_string(game->score));
+    if (const GameController* game = GameController::Instance()) CountScoreUp(game->score);
     ShowNode(crossPromotion, false);
     PopupBaseController::Show({this, &WinScreenController::AdvertisementStep});
     if (!confettiTemplate.empty())

@@ -27,6 +27,7 @@
 #include "tutorial/ForceClickController.h"
 #include "tutorial/TutorialController.h"
 #include "ui/ConfettiEffect.h"
+#include "ui/PauseController.h"
 #include "ui/PressBackKeyController.h"
 
 namespace kestrune {
@@ -81,10 +82,10 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
     bar->pickedTileTemplate = PickedTileTemplate();
     bar->animatedTileTemplate = AnimatedTileTemplate();
 
-    engine::Node* addCell = AddRect(barNode, "AddCell", {width / 2 + 70, 0}, {100, 100});
-    AddImage(addCell, engine::Color::Rgba8(255, 178, 62));
-    addCell->AddComponent<engine::Button>()->onClick.AddListener({bar, &CatSlotController::AddCellButtonOnClick});
-    AddLabel(addCell, "Plus", "+", {0, 0}, {100, 100}, 80, kInk);
+    engine::Button* addCellButton = AddIconButton(barNode, "AddCell", "Assets/_Kestrune/Sprites/Common/AddCell.png",
+                                                  {width / 2 + 70, 0}, {100, 100});
+    addCellButton->onClick.AddListener({bar, &CatSlotController::AddCellButtonOnClick});
+    engine::Node* addCell = addCellButton->node();
     addCell->SetActive(false);
     bar->btnAddCell = addCell;
     return bar;
@@ -96,13 +97,15 @@ engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, con
     // The banner strip takes the bottom 80 design pixels: the buttons end 20 above it (and
     // their badges well under the bar).
     engine::Node* n = AddRect(parent, name, {x, -770}, {180, 180});
-    AddImage(n, engine::Color::Rgba8(255, 236, 200));
+    // The card and the stock's badge are make-art's pictures.
+    AddImage(n, engine::Color::White())->sprite = engine::Sprite::Load("Assets/_Kestrune/Sprites/Common/HelpCard.png");
     auto* button = n->AddComponent<engine::Button>();
     engine::Node* iconNode = AddRect(n, "Icon", {0, 0}, {140, 140});
     auto* image = AddImage(iconNode, engine::Color::White(), false);
     image->sprite = engine::Sprite::Load(icon);
     engine::Node* badge = AddRect(n, "Badge", {70, 70}, {76, 64});
-    AddImage(badge, engine::Color::Rgba8(214, 70, 60), false);
+    AddImage(badge, engine::Color::White(), false)->sprite =
+        engine::Sprite::Load("Assets/_Kestrune/Sprites/Common/CountBadge.png");
     count = AddLabel(badge, "Count", "0", {0, 0}, {76, 64}, 40);
     return button;
 }
@@ -110,7 +113,9 @@ engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, con
 void AddTopControls(engine::Node* canvas, GameController* game) {
     engine::Node* top = AddFullScreen(canvas, "TopUIs");
     game->topUIs = top->AddComponent<engine::CanvasGroup>();
-    engine::Button* pause = AddButton(top, "PauseButton", "II", {-430, 850}, {140, 120});
+    // Clear of the chapter's corner decoration, left of the level title.
+    engine::Button* pause =
+        AddIconButton(top, "PauseButton", "Assets/_Kestrune/Sprites/Common/Pause.png", {-360, 850}, {120, 120});
     pause->onClick.AddListener({game, &GameController::PauseOnClick});
     game->btnPause = pause->node();
     game->levelText = AddLabel(top, "LevelText", "", {0, 870}, {560, 80}, 60, kInk);
@@ -151,8 +156,9 @@ void AddBottomControls(engine::Node* canvas, GameController* game) {
 // The tutorial: the block mask (every tap, while the steps run), the forced-click overlay (four
 // dimming pieces around the focused rectangle, the rectangle itself taking the tap, a frame as
 // the pointing effect) and the instruction above them.
-void AddTutorial(engine::Node* root, GameController* game) {
+TutorialController* AddTutorial(engine::Node* root, GameController* game) {
     engine::Node* tutorialNode = AddFullScreen(root, "Tutorial");
+    tutorialNode->AddComponent<engine::CanvasGroup>();  // the pause screen hides it
     auto* tutorial = tutorialNode->AddComponent<TutorialController>();
     tutorial->gameController = game;
     engine::Node* mask = AddFullScreen(tutorialNode, "BlockInteractionMask");
@@ -207,6 +213,7 @@ void AddTutorial(engine::Node* root, GameController* game) {
     tutorial->shuffleButton = game->shuffleButton;
     tutorialNode->SetActive(false);
     game->tutorialController.Set(tutorial);
+    return tutorial;
 }
 
 }  // namespace
@@ -257,10 +264,13 @@ void BuildGameplayScene(engine::Scene& scene) {
 
     game->winScreen.Set(AddWinScreen(root));
     game->popupLoseScreen.Set(AddLoseScreen(root));
-    game->pauseScreen.Set(AddPauseScreen(root));
     AddRewardPopups(root, game, bar);
     // Above the screens: the tutorial's last step highlights the win screen's Next.
-    AddTutorial(root, game);
+    TutorialController* tutorial = AddTutorial(root, game);
+    // Above the tutorial: while the game is paused nothing of the lesson shows or hears a tap.
+    PauseController* pause = AddPauseScreen(root);
+    pause->covered.emplace_back(tutorial->node()->GetComponent<engine::CanvasGroup>());
+    game->pauseScreen.Set(pause);
 
     root->AddChild("Services")->AddComponent<GameplayServicesBridge>()->gameController = game;
     // Play testers' think times, kept in the data directory (think export turns them into CSV).

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "ui/LocalizedText.h"
 
@@ -58,6 +59,20 @@ inline engine::Button* AddButton(engine::Node* parent, const std::string& name, 
     click->clip = "button";
     click->button = b;
     AddLabel(n, "Caption", caption, {0, 0}, size, 60, engine::Color::Rgba8(70, 40, 20));
+    return b;
+}
+
+// A button that is its picture (an icon baked by scripts/make-art), with the "button" click.
+inline engine::Button* AddIconButton(engine::Node* parent, const std::string& name, const std::string& sprite,
+                                     engine::Vec2 pos, engine::Vec2 size) {
+    engine::Node* n = AddRect(parent, name, pos, size);
+    engine::Image* image = AddImage(n, engine::Color::White());
+    image->sprite = engine::Sprite::Load(sprite);
+    image->preserveAspect = true;
+    auto* b = n->AddComponent<engine::Button>();
+    auto* click = n->AddComponent<PlaySoundOnTouchDown>();
+    click->clip = "button";
+    click->button = b;
     return b;
 }
 

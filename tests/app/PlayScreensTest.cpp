@@ -15,8 +15,7 @@
 #include "gameplay/MapSpawner.h"
 #include "gameplay/TileController.h"
 #include "services/DesktopAdNetwork.h"
-#include "tests/app/AppTestFixture.h"
-#include "tests/app/FakeScreenServices.h"
+#include "tests/app/PlayScreensFixture.h"
 #include "ui/LoseScreenController.h"
 #include "ui/PauseController.h"
 #include "ui/PressBackKeyController.h"
@@ -26,39 +25,6 @@ namespace kestrune::test {
 namespace {
 
 using engine::Key;
-
-class PlayScreens : public AppTest {
-protected:
-    void SetUp() override {
-        h.engine().SetService<ScreenServices>(&services);
-        RegisterGameScenes(h.engine());
-        DataManager& d = DataManager::Instance();
-        d.showedTutorial1 = d.showedTutorial2 = d.finishTutorialMap2 = true;
-    }
-    void StartLevel(int level, int chapter = 0) {
-        DataManager& d = DataManager::Instance();
-        d.chapterPlaying = chapter;
-        d.levelPlaying = level;
-        h.LoadScene(SceneLoader::SceneGamePlay);
-        h.Step(2);
-        ASSERT_NE(Game(), nullptr);
-        ASSERT_TRUE(Game()->levelStarted());
-    }
-    GameController* Game() { return GameController::Instance(); }
-    WinScreenController* Win() { return dynamic_cast<WinScreenController*>(Game()->winScreen.get()); }
-    LoseScreenController* Lose() { return dynamic_cast<LoseScreenController*>(Game()->popupLoseScreen.get()); }
-    PauseController* Pause() { return dynamic_cast<PauseController*>(Game()->pauseScreen.get()); }
-    void Back() {
-        h.TapKey(Key::Escape);
-        h.Advance(0.4);
-    }
-    float PlayAlpha() { return Game()->playLayout->GetComponent<engine::CanvasGroup>()->alpha; }
-    void FinishChange() {
-        ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 300));
-    }
-
-    FakeScreenServices services;
-};
 
 TEST_F(PlayScreens, AFullBarHandsOutARewardAndStartsTheTotalAgain) {
     StartLevel(3);
@@ -103,6 +69,26 @@ TEST_F(PlayScreens, TheWinScoreLineOverlapsNeitherTheChapterNorTheRewardCaption)
         const engine::Rect r = other->WorldRect();
         EXPECT_TRUE(score.yMax() <= r.yMin() || score.yMin() >= r.yMax()) << other->name();
     }
+}
+
+// The level's score counts up from 0 as the screen comes in, and ends on the score itself; a
+// second win counts its own score from 0 again.
+TEST_F(PlayScreens, TheWinScoreCountsUp) {
+    StartLevel(0);
+    Game()->score = 900;
+    Win()->Show(false);
+    EXPECT_EQ(Win()->txtScore->text, "0");
+    h.Advance(WinScreenController::kScoreCountSeconds / 3);
+    const int midway = std::stoi(Win()->txtScore->text);
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 900);
+    h.Advance(WinScreenController::kScoreCountSeconds);
+    EXPECT_EQ(Win()->txtScore->text, "900");
+    Game()->score = 300;
+    Win()->Show(false);
+    EXPECT_EQ(Win()->txtScore->text, "0");
+    h.Advance(WinScreenController::kScoreCountSeconds + 0.1f);
+    EXPECT_EQ(Win()->txtScore->text, "300");
 }
 
 TEST_F(PlayScreens, AReplayedLevelAddsNothingToTheTotal) {
@@ -236,28 +222,6 @@ TEST_F(PlayScreens, TheRevivalCountdownStandsStillWhileAVideoPlays) {
     EXPECT_EQ(services.videos, 2);
 }
 
-// The interstitial the lose screen may show outlasts the revival offer: the offer waits behind it
-// and runs its remaining seconds once the ad has closed.
-TEST_F(PlayScreens, TheRevivalOfferWaitsBehindTheInterstitial) {
-    StartLevel(2);
-    DataManager& d = DataManager::Instance();
-    d.playCount = 9;
-    services.interstitialReady = true;
-    services.fullScreenAdShowing = true;  // the ad stays up once shown
-    LoseScreenController* lose = Lose();
-    Game()->LoseGame();
-    h.Advance(0.5);
-    ASSERT_EQ(services.interstitials, 1);
-    h.Advance(LoseScreenController::kReviveSeconds + 3);
-    EXPECT_TRUE(lose->revivalOffered()) << "the ad covered the whole offer";
-    services.fullScreenAdShowing = false;
-    h.Advance(1.0);
-    EXPECT_TRUE(lose->revivalOffered());
-    h.Advance(LoseScreenController::kReviveSeconds);
-    EXPECT_FALSE(lose->revivalOffered());
-    EXPECT_TRUE(lose->notReviveBtns->activeSelf());
-}
-
 TEST_F(PlayScreens, WithNoVideoReadyReviveDoesNothingAndTheCountdownRunsOn) {
     StartLevel(2);
     LoseScreenController* lose = Lose();
@@ -271,7 +235,7 @@ TEST_F(PlayScreens, WithNoVideoReadyReviveDoesNothingAndTheCountdownRunsOn) {
 }
 
 // The lose screen names the level's chapter as the pause and win screens do, and the revival
-// countdown bar goes with the offer once it has run out.
+// countdown bar, which drains, goes with the offer once it has run out.
 TEST_F(PlayScreens, TheLoseScreenNamesTheChapterAndDropsTheSpentCountdown) {
     StartLevel(2);
     LoseScreenController* lose = Lose();
@@ -280,6 +244,11 @@ TEST_F(PlayScreens, TheLoseScreenNamesTheChapterAndDropsTheSpentCountdown) {
     EXPECT_EQ(lose->txtChapter->text, GameInformation::Instance()->chapterInfos[0].chapterName());
     EXPECT_TRUE(lose->decorTheme->node()->activeSelf()) << "the chapter's decoration band";
     EXPECT_TRUE(lose->reviveCountDownSlider->node()->activeSelf());
+    // The bar shows the time left: it drains.
+    const float early = lose->reviveCountDownSlider->value();
+    h.Advance(1.0);
+    EXPECT_GT(early, 0.5f);
+    EXPECT_LT(lose->reviveCountDownSlider->value(), early - 0.2f);
     h.Advance(LoseScreenController::kReviveSeconds + 0.5);
     ASSERT_TRUE(lose->notReviveBtns->activeSelf());
     EXPECT_FALSE(lose->reviveCountDownSlider->node()->activeSelf());

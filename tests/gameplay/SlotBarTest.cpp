@@ -1,6 +1,6 @@
 // The slot bar: insertion next to equals, loss and triples decided on arrival, quick picks of
 // one type, undo (newest still in the bar, also after a clear, and while paused), the extra cell
-// and its prompt.
+// and its prompt; a tap the full bar cannot take yet.
 #include <algorithm>
 
 #include "GameplayFixture.h"
@@ -113,6 +113,30 @@ TEST_F(SlotBarTest, ASeventhTileThatCompletesATripleIsNoLoss) {
     EXPECT_TRUE(GameController::playing);
     EXPECT_EQ(loseScreen->shows, 0);
     EXPECT_EQ(BarTypes(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+// While that seventh tile flies in, the bar is full: a tap then is refused, and the tile says so
+// with a short swell (a second tap restarts it from the rest scale); once the triple has left,
+// the same tap is taken.
+TEST_F(SlotBarTest, ATapTheFullBarCannotTakeYetIsAnsweredVisibly) {
+    Prepare({0, 0, 0, 1, 2, 3, 4, 5, 5});
+    PickSettled({0, 0, 1, 2, 3, 4});
+    TapTile(FirstOfType(0));
+    TileController* late = FirstOfType(5);
+    const engine::Vec2 rest = late->node()->localScale;
+    TapTile(late);
+    EXPECT_EQ(late->state, TileState::Revealed) << "refused: the bar is full until the triple lands";
+    EXPECT_TRUE(late->nudging());
+    harness.Step(3);
+    EXPECT_GT(late->node()->localScale.x, rest.x) << "the refusal shows";
+    TapTile(late);
+    EXPECT_EQ(late->node()->localScale.x, rest.x) << "each nudge starts from the rest scale";
+    Settle();
+    harness.Advance(0.3);
+    EXPECT_FALSE(late->nudging());
+    EXPECT_EQ(late->node()->localScale.x, rest.x);
+    TapTile(late);
+    EXPECT_EQ(late->state, TileState::Empty) << "taken once the triple has left";
 }
 
 TEST_F(SlotBarTest, ThreeQuickPicksClearOnceAllHaveArrived) {

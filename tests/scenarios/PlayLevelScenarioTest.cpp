@@ -148,7 +148,9 @@ TEST_F(PlayLevelScenario, FirstChapterLevelPlayedToTheWinThenNext) {
     ASSERT_TRUE(h.StepUntil([&] { return !win->isAnimating(); }, 120));
     EXPECT_TRUE(win->IsOpen());
     EXPECT_EQ(win->txtLevel->text, "Level 1");
-    EXPECT_EQ(win->txtScore->text, std::to_string(game->score));
+    // The score counts up to the level's own.
+    EXPECT_TRUE(h.StepUntil([&] { return win->txtScore->text == std::to_string(game->score); }, 120))
+        << win->txtScore->text;
     // The first level of the first chapter is won: the second one opens.
     const ChapterData& record = (*data.chapterDatas)[0];
     EXPECT_EQ(record.clearLevel, 0);

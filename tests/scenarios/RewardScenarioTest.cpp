@@ -147,6 +147,20 @@ TEST_F(RewardScenario, ABigRewardFliesAsACloudAndTheLabelChangesWhenTheLastIconL
     EXPECT_EQ(FlyingIcons(), 0);
 }
 
+// The "almost full" prompt sits between the bar and the board's area: it never covers a tile.
+TEST_F(RewardScenario, TheAlmostFullPromptStaysOffTheBoard) {
+    StartLevel();
+    engine::Node* prompt = game->catSlotController->node()->FindChild("AddTilePrompt");
+    ASSERT_NE(prompt, nullptr);
+    const engine::Node* board = Find("GameplayCanvas/PlayLayout/Board");
+    ASSERT_NE(board, nullptr);
+    const engine::Vec2 centre = board->position();
+    const float areaBottom = centre.y - game->boardAreaSize.y / 2 * board->parent()->lossyScale().y;
+    const engine::Rect strip = prompt->WorldRect();
+    EXPECT_LE(strip.yMax(), areaBottom) << "the prompt reaches into the board's area";
+    EXPECT_GE(strip.yMin(), game->catSlotController->node()->WorldRect().yMax()) << "it covers the bar";
+}
+
 TEST_F(RewardScenario, TheExtraCellIsEarnedOncePerLevel) {
     StartLevel();
     CatSlotController* bar = game->catSlotController.get();

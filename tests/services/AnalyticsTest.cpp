@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "services/AnalyticsSummary.h"
@@ -31,15 +32,15 @@ protected:
     fs::path dir;
 };
 
-TEST(JsonLinesFormatTest, OneObjectALineWithTimeNameAndTextParameters) {
+TEST(JsonLinesFormatTest, OneObjectALineWithTimeNameTextParametersAndId) {
     const auto t = std::chrono::system_clock::time_point(std::chrono::milliseconds(1798094526123));
     EXPECT_EQ(JsonLinesAnalytics::IsoUtc(t), "2026-12-24T06:42:06.123Z");
-    EXPECT_EQ(JsonLinesAnalytics::FormatLine(t, "gameendchapter1_level5", nullptr),
-              R"({"time": "2026-12-24T06:42:06.123Z", "name": "gameendchapter1_level5", "params": {}})");
+    EXPECT_EQ(JsonLinesAnalytics::FormatLine(t, "gameendchapter1_level5", nullptr, "0a"),
+              R"({"time": "2026-12-24T06:42:06.123Z", "name": "gameendchapter1_level5", "params": {}, "id": "0a"})");
     const AnalyticsParameters params{{"ad_platform", "ironSource"}, {"value", "0.5"}, {"odd", "say \"hi\"\n"}};
-    const std::string line = JsonLinesAnalytics::FormatLine(t, "ad_impression", &params);
+    const std::string line = JsonLinesAnalytics::FormatLine(t, "ad_impression", &params, "0b");
     EXPECT_EQ(line, R"({"time": "2026-12-24T06:42:06.123Z", "name": "ad_impression", "params": )"
-                    R"({"ad_platform": "ironSource", "value": "0.5", "odd": "say \"hi\"\n"}})");
+                    R"({"ad_platform": "ironSource", "value": "0.5", "odd": "say \"hi\"\n"}, "id": "0b"})");
     const auto j = nlohmann::ordered_json::parse(line);
     EXPECT_EQ(j["params"]["odd"], "say \"hi\"\n");
 }
@@ -61,11 +62,19 @@ TEST_F(JsonLinesTest, EventsAreWrittenInOrderAndTheFileRotatesAtItsLimit) {
     EXPECT_FALSE(fs::exists(JsonLinesAnalytics::RotatedName(file, 3))) << "only two rotated files are kept";
     // Newest last, oldest in the highest-numbered file; no file passes the limit.
     std::vector<std::string> all;
+    std::set<std::string> ids;
     for (const fs::path& f :
          {JsonLinesAnalytics::RotatedName(file, 2), JsonLinesAnalytics::RotatedName(file, 1), file}) {
         EXPECT_LE(fs::file_size(f), options.fileLimitBytes);
-        for (const std::string& line : Lines(f)) all.push_back(nlohmann::json::parse(line)["name"]);
+        for (const std::string& line : Lines(f)) {
+            const auto j = nlohmann::json::parse(line);
+            all.push_back(j["name"]);
+            ids.insert(j["id"].get<std::string>());
+            EXPECT_EQ(j["id"].get<std::string>().find_first_not_of("0123456789abcdef"), std::string::npos) << line;
+            EXPECT_EQ(j["id"].get<std::string>().size(), 32u) << line;
+        }
     }
+    EXPECT_EQ(ids.size(), all.size()) << "every event has an id of its own";
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.back(), "gamestartchapter1_level20");
     for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(std::stoi(all[i - 1].substr(23)), std::stoi(all[i].substr(23)));
@@ -84,6 +93,62 @@ TEST_F(JsonLinesTest, AFullQueueDropsNewEventsInsteadOfWaiting) {
     EXPECT_GT(log.droppedEvents(), 0u);
     EXPECT_LT(log.droppedEvents(), 1000u);
     EXPECT_EQ(capture.sink().Count("Analytics: cannot write", engine::LogLevel::Error), 1) << "said once";
+}
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(JsonLinesTest, ATornLastLineIsSetAsideAndTheNextEventStartsOnAFreshLine) {
+    const std::string whole = R"({"time": "2026-01-01T00:00:00.000Z", "name": "gamestart", "params": {}})";
+    const std::string torn = R"({"time": "2026-01-01T00:00:01.000Z", "name": "gamestar)";
+    struct Case {
+        const char* what;
+        std::string before;                  // the file as the last run left it
+        std::vector<std::string> keptNames;  // its events still in it
+        std::string setAside;                // what the side file then holds
+    };
+    const Case cases[] = {
+        {"no file", "", {}, ""},
+        {"whole lines", whole + "\n", {"gamestart"}, ""},
+        {"a torn last line", whole + "\n" + torn, {"gamestart"}, torn + "\n"},
+        {"only a torn line", torn, {}, torn + "\n"},
+        {"a torn line, set aside before", whole + "\n" + torn, {"gamestart"}, "earlier\n" + torn + "\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path file = dir / "analytics-engine.jsonl";
+        const fs::path aside = dir / "analytics-engine.jsonl.torn";
+        if (!c.before.empty()) std::ofstream(file, std::ios::binary) << c.before;
+        if (c.setAside.rfind("earlier", 0) == 0) std::ofstream(aside, std::ios::binary) << "earlier\n";
+        engine::ScopedLogCapture log;
+        {
+            JsonLinesAnalytics analytics(file, {});
+            analytics.LogEvent("gameendchapter1_level1", nullptr);
+            analytics.Flush();
+            // Something ends the file mid-line while the game runs: the next event still gets
+            // a line of its own.
+            std::ofstream(file, std::ios::binary | std::ios::app) << "{\"cut";
+            analytics.LogEvent("gamestartchapter1_level2", nullptr);
+        }
+        std::vector<std::string> names;
+        for (const std::string& line : Lines(file)) {
+            const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_TRUE(j.is_object()) << c.what << ": a line that is not one event: " << line;
+            names.push_back(j["name"]);
+        }
+        std::vector<std::string> expected = c.keptNames;
+        expected.insert(expected.end(), {"gameendchapter1_level1", "gamestartchapter1_level2"});
+        EXPECT_EQ(names, expected) << c.what;
+        EXPECT_EQ(Slurp(file).back(), '\n') << c.what;
+        // Nothing is lost: every torn line is kept, one a line, in the side file.
+        EXPECT_EQ(Slurp(aside), c.setAside + "{\"cut\n") << c.what;
+        EXPECT_EQ(log.sink().Count("ended in the middle of a line", engine::LogLevel::Warning),
+                  c.setAside.empty() ? 1 : 2)
+            << c.what;
+    }
 }
 
 }  // namespace

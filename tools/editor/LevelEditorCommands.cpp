@@ -9,7 +9,9 @@
 
 #include "content/LevelInfo.h"
 #include "engine/core/Random.h"
+#include "tools/InputFile.h"
 #include "tools/editor/FlattenLevelImage.h"
+#include "tools/editor/GenerateOptions.h"
 #include "tools/editor/LevelGenerator.h"
 #include "tools/editor/LevelOrder.h"
 
@@ -20,19 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using editor::LevelGeneratorSettings;
 using editor::SymmetryType;
-
-struct GenerateOptions {
-    int layers = 0;  // 0: the editor's random 3 to 6
-    std::string size = "9x9";
-    std::string alternate = "Both";
-    std::string symmetry = "None";
-    long long seed = -1;
-    std::vector<int> bottomTiles;
-    std::vector<int> decrement;
-    bool playable = false;
-    std::string output;
-    bool json = false;
-};
 
 struct FlattenOptions {
     std::string input;
@@ -46,6 +35,8 @@ struct ReorderOptions {
     bool json = false;
 };
 
+constexpr int kMaxGeneratedLayers = 64;
+
 bool ParseSize(const std::string& text, engine::Vec2Int& size) {
     int w = 0, h = 0;
     char x = 0, extra = 0;
@@ -55,6 +46,7 @@ bool ParseSize(const std::string& text, engine::Vec2Int& size) {
 }
 
 int RunGenerate(const GenerateOptions& o) {
+    if (!o.target.empty()) return RunGenerateForTarget(o);
     LevelGeneratorSettings s;
     if (!ParseSize(o.size, s.footprint))
         return Fail(kExitBadArguments, "--size must be WxH with W and H from 1 to 9, not " + o.size);
@@ -66,8 +58,12 @@ int RunGenerate(const GenerateOptions& o) {
     if (!symmetry)
         return Fail(kExitBadArguments,
                     "--symmetry must be None, TwoHorizontal, TwoVertical or Four, not " + o.symmetry);
-    if (o.layers < 0 || o.layers > 64) return Fail(kExitBadArguments, "--layers must be from 1 to 64");
-    if (o.layers > 0) {
+    if (o.layersGiven) {
+        // 0 is no level at all, not "pick for me": that is leaving --layers out.
+        if (o.layers < 1 || o.layers > kMaxGeneratedLayers)
+            return Fail(kExitBadArguments, fmt::format("--layers must be from 1 to {} (leave it out for a random 3 "
+                                                       "to 6), not {}",
+                                                       kMaxGeneratedLayers, o.layers));
         s.minLayerCount = o.layers;
         s.maxLayerCount = o.layers + 1;
     }
@@ -128,7 +124,7 @@ int RunFlatten(const FlattenOptions& o) {
     const std::optional<AlternateType> alternate = ParseAlternateType(o.alternate);
     if (!alternate)
         return Fail(kExitBadArguments, "--alternate must be Both, Horizontal or Vertical, not " + o.alternate);
-    engine::Picture::LoadResult img = engine::Picture::LoadPng(o.input);
+    engine::Picture::LoadResult img = LoadPictureInput(o.input);
     if (!img.ok()) return Fail(kExitBadInput, img.error);
     const engine::Picture view = editor::FlattenLevelImage(img.picture, *alternate);
     std::string error;
@@ -144,7 +140,9 @@ int RunReorder(const ReorderOptions& o) {
     fs::path dir = o.folder;
     // The content root works too.
     if (fs::is_directory(dir / "Assets/_Kestrune/Levels")) dir /= "Assets/_Kestrune/Levels";
-    if (!fs::is_directory(dir / "Images"))
+    // A reorder cut short may have left the images folder under its staging name: the journal
+    // beside it says so, and ApplyLevelOrder finishes that one first.
+    if (!fs::is_directory(dir / "Images") && !fs::exists(dir / LevelOrderJournal::kFileName))
         return Fail(kExitBadInput, (dir / "Images").string() + ": no level images folder");
     const editor::ReorderResult r = editor::ApplyLevelOrder(dir, order);
     if (!r.ok())
@@ -166,8 +164,10 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
     }
 
     auto gen = std::make_shared<GenerateOptions>();
-    CLI::App* genCmd = level->add_subcommand("generate", "Write a random level image (the editor's generator)");
-    genCmd->add_option("--layers", gen->layers, "Number of layers (default: random, 3 to 6)");
+    CLI::App* genCmd = level->add_subcommand(
+        "generate", "Write a random level image (the editor's generator), or one made for a bot's win rate (--target)");
+    CLI::Option* layers =
+        genCmd->add_option("--layers", gen->layers, "Number of layers, 1 to 64 (default: random, 3 to 6)");
     genCmd->add_option("--size", gen->size, "Centred footprint of the full layers in cells, WxH (1..9)")
         ->capture_default_str();
     genCmd->add_option("--alternate", gen->alternate, "Size of the odd layers: Both, Horizontal or Vertical")
@@ -191,13 +191,56 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
         ->delimiter(',')
         ->expected(2);
     genCmd->add_flag("--playable", gen->playable, "Draw again until the tile count is a multiple of 3");
+    // ---- generating for a difficulty ----
+    genCmd->add_option("--target", gen->target,
+                       "Search for a level the bot wins this often: WIN or WIN:BAND (default band 0.05), "
+                       "for example 0.6:0.1");
+    genCmd->add_option("--policy", gen->policy, "With --target, the bot: careful, casual or casual:RATE")
+        ->capture_default_str();
+    genCmd->add_option("--picture", gen->pictures,
+                       "With --target, draw the shapes from these pictures (imported as `level import` does) "
+                       "instead of the generator's");
+    genCmd->add_option("--tiles", gen->tiles, "With --target, the level's tile count MIN,MAX (default 30,150)")
+        ->delimiter(',')
+        ->expected(2);
+    genCmd
+        ->add_option("--min-covered", gen->minCovered,
+                     "With --target, tiles hidden under the layer above at the start, at least")
+        ->capture_default_str();
+    genCmd->add_option("--max-types", gen->maxTypes, "With --target, tile types at most")->capture_default_str();
+    genCmd->add_option("--question-marks", gen->questionMarks,
+                       "With --target, the share of tiles dealt as question marks (default: none from a target of "
+                       "0.85, rising to 8 % at 0.4)");
+    genCmd->add_option("--root", gen->root, "With --target, the project folder holding Assets/")->capture_default_str();
+    genCmd->add_option("--chapter", gen->chapter, "With --target, the chapter whose tile types are dealt (0-based)")
+        ->capture_default_str();
+    genCmd
+        ->add_option("--threads", gen->threads,
+                     "With --target, threads for the bot and the solver (the level does "
+                     "not depend on it)")
+        ->capture_default_str();
+    genCmd->add_option("--attempts", gen->attempts, "With --target, shapes tried at most")->capture_default_str();
+    genCmd->add_option("--runs", gen->runs, "With --target, bot plays that confirm a candidate")->capture_default_str();
+    genCmd->add_option("--quick-runs", gen->quickRuns, "With --target, bot plays per step of the search")
+        ->capture_default_str();
+    genCmd->add_option("--deals", gen->deals, "With --target, deals the solver must prove (95 % of them)")
+        ->capture_default_str();
+    genCmd->add_option("--record", gen->record, "With --target, also write the level record (.asset) naming the image");
+    genCmd->add_flag("--keep-closest", gen->keepClosest,
+                     "With --target, write the nearest level when none lies in the band (exit status 0)");
     genCmd->add_option("-o,--output", gen->output, "Level image to write (PNG)")->required();
     genCmd->add_flag("--json", gen->json, "Print one JSON object");
-    genCmd->callback([gen, &context] { context.exitCode = RunGenerate(*gen); });
+    genCmd->callback([gen, layers, genCmd, &context] {
+        gen->layersGiven = layers->count() > 0;
+        gen->sizeGiven = genCmd->get_option("--size")->count() > 0;
+        gen->alternateGiven = genCmd->get_option("--alternate")->count() > 0;
+        gen->symmetryGiven = genCmd->get_option("--symmetry")->count() > 0;
+        context.exitCode = RunGenerate(*gen);
+    });
 
     auto flat = std::make_shared<FlattenOptions>();
     CLI::App* flatCmd = level->add_subcommand("flatten", "Write the 18 x 18 top view of a level image");
-    flatCmd->add_option("input", flat->input, "Level image (PNG)")->required();
+    flatCmd->add_option("input", flat->input, "Level image (PNG), or - for standard input")->required();
     flatCmd->add_option("--alternate", flat->alternate, "Size of the odd layers: Both, Horizontal or Vertical")
         ->capture_default_str();
     flatCmd->add_option("-o,--output", flat->output, "Top view to write (PNG)")->required();

@@ -20,9 +20,11 @@
     X(Init)                                                                                                      \
     X(Quit)                                                                                                      \
     X(OpenAudio)                                                                                                 \
-    X(CloseAudio) X(AllocateChannels) X(HookMusicFinished) X(HaltChannel) X(HaltMusic) X(FreeMusic) X(FreeChunk) \
-        X(LoadWAV_RW) X(PlayChannelTimed) X(Volume) X(Pause) X(Resume) X(LoadMUS) X(PlayMusic) X(PauseMusic)     \
-            X(ResumeMusic) X(PlayingMusic) X(VolumeMusic)
+    X(CloseAudio)                                                                                                \
+    X(AllocateChannels)                                                                                          \
+    X(HookMusicFinished) X(HaltChannel) X(HaltMusic) X(FreeMusic) X(FreeChunk) X(LoadWAV_RW) X(PlayChannelTimed) \
+        X(Volume) X(Pause) X(Resume) X(LoadMUS) X(PlayMusic) X(PauseMusic) X(ResumeMusic) X(PlayingMusic)        \
+            X(VolumeMusic) X(FadeInMusic) X(FadeOutMusic)
 
 namespace engine {
 
@@ -258,13 +260,14 @@ void SdlAudioManager::PlayNow(const std::string& id) {
     }
 }
 
-void SdlAudioManager::StartTrack(size_t index) {
+void SdlAudioManager::StartTrack(size_t index, int fadeInMs) {
     if (music_) {
         mix_->HaltMusic();
         mix_->FreeMusic(music_);
         music_ = nullptr;
     }
     gTrackEnded = false;
+    fadingOut_ = false;
     waitingForTrack_ = false;
     Engine* engine = Engine::CurrentOrNull();
     DeferredFiles* deferred = engine ? engine->GetService<DeferredFiles>() : nullptr;
@@ -275,13 +278,17 @@ void SdlAudioManager::StartTrack(size_t index) {
         // wanted): a Pump starts it once it is there.
         if (deferred && deferred->Want(playlist_[track_])) {
             waitingForTrack_ = true;
+            waitingFadeMs_ = fadeInMs;
             return;
         }
         music_ = mix_->LoadMUS(playlist_[track_].string().c_str());
-        if (music_ && mix_->PlayMusic(music_, 1) == 0) {
+        const int started = !music_        ? -1
+                            : fadeInMs > 0 ? mix_->FadeInMusic(music_, 1, fadeInMs)
+                                           : mix_->PlayMusic(music_, 1);
+        if (started == 0) {
             if (paused_) mix_->PauseMusic();
-            // The next track is fetched while this one plays.
-            if (deferred) (void)deferred->Want(playlist_[(track_ + 1) % playlist_.size()]);
+            // The playlist's next track is fetched while this one plays.
+            if (deferred && !oneTrack_) (void)deferred->Want(playlist_[(track_ + 1) % playlist_.size()]);
             return;
         }
         Log::Warning("Music '{}' does not play: {}", playlist_[track_].string(), SDL_GetError());
@@ -292,6 +299,7 @@ void SdlAudioManager::StartTrack(size_t index) {
 
 void SdlAudioManager::PlayMusicPlaylist() {
     musicOn_ = true;
+    oneTrack_ = false;
     if (playlist_.empty()) {
         if (!playlistReported_) Log::Warning("No music in {}", (folder_ / "Music").string());
         playlistReported_ = true;
@@ -302,8 +310,45 @@ void SdlAudioManager::PlayMusicPlaylist() {
     StartTrack(track_);
 }
 
+std::optional<size_t> SdlAudioManager::FindTrack(const std::string& track) const {
+    for (size_t i = 0; i < playlist_.size(); ++i) {
+        const std::string stem = playlist_[i].stem().string();
+        if (stem == track || (stem.size() > track.size() && stem.starts_with(track) && stem[track.size()] == '-'))
+            return i;
+    }
+    return std::nullopt;
+}
+
+void SdlAudioManager::PlayMusic(const std::string& track) {
+    const std::optional<size_t> wanted = FindTrack(track);
+    if (!wanted) {
+        if (missingTracks_.insert(track).second)
+            Log::Warning("No music '{}' in {}", track, (folder_ / "Music").string());
+        PlayMusicPlaylist();
+        return;
+    }
+    musicOn_ = true;
+    oneTrack_ = true;
+    if (!Ready() || !open_) {
+        track_ = *wanted;  // the set-up starts it
+        return;
+    }
+    const bool playing = music_ && mix_->PlayingMusic();
+    if (playing && !fadingOut_ && *wanted == track_) return;
+    if (playing && !paused_) {
+        // The fade's end calls the hook: Pump starts the wanted track, fading in.
+        pendingTrack_ = *wanted;
+        if (!fadingOut_) fadingOut_ = mix_->FadeOutMusic(kFadeMs) == 1;
+        if (fadingOut_) return;
+    }
+    pendingTrack_.reset();
+    StartTrack(*wanted, kFadeMs);
+}
+
 void SdlAudioManager::StopMusic() {
     musicOn_ = false;
+    pendingTrack_.reset();
+    fadingOut_ = false;
     if (live()) mix_->HaltMusic();
     gTrackEnded = false;
 }
@@ -321,11 +366,16 @@ void SdlAudioManager::Pump() {
     if (waitingForTrack_) {
         Engine* engine = Engine::CurrentOrNull();
         DeferredFiles* deferred = engine ? engine->GetService<DeferredFiles>() : nullptr;
-        if (musicOn_ && (!deferred || !deferred->Pending(playlist_[track_]))) StartTrack(track_);
+        if (musicOn_ && (!deferred || !deferred->Pending(playlist_[track_]))) StartTrack(track_, waitingFadeMs_);
         return;
     }
     if (!gTrackEnded.exchange(false)) return;
-    if (musicOn_ && !playlist_.empty()) StartTrack(track_ + 1);
+    if (!musicOn_ || playlist_.empty()) return;
+    if (pendingTrack_) {
+        const size_t next = *pendingTrack_;
+        pendingTrack_.reset();
+        StartTrack(next, kFadeMs);
+    } else StartTrack(oneTrack_ ? track_ : track_ + 1);
 }
 
 void SdlAudioManager::ApplyVolumes() {

@@ -162,6 +162,7 @@ private:
     void HandleWindowEvent(const SDL_WindowEvent& w);
     bool IsFullscreenToggle(const SDL_Event& e) const;
     void ToggleFullscreen();
+    void CheckFullscreen();
     void RememberPlacement();
     void NoteWindowedPlacement();
 
@@ -188,6 +189,7 @@ private:
     std::int64_t frame_ = 0, drawn_ = 0;
     Placement windowed_;  // the placement to remember while in full screen
     bool fullscreen_ = false;
+    bool checkFullscreen_ = false;  // a switch to full screen, to be checked once settled
     Clock::time_point settleUntil_{};
 };
 
@@ -336,6 +338,7 @@ void Session::ToggleFullscreen() {
         Log::Warning("Full screen could not be switched: {}", SDL_GetError());
     } else {
         fullscreen_ = !on;
+        checkFullscreen_ = fullscreen_;
         settleUntil_ = Clock::now() + std::chrono::milliseconds(500);
         if (on && windowed_.width > 0) {
             // Back to the window the player had.
@@ -343,6 +346,27 @@ void Session::ToggleFullscreen() {
             if (windowed_.x != SDL_WINDOWPOS_CENTERED) SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
         }
     }
+    forceDraw_ = true;
+}
+
+// SDL reports a switch to full screen as done once it has asked for it; where no window manager
+// carries it out (a bare X server) the window keeps its size and shows nothing. Once the switch
+// has settled, a window that does not cover its display goes back to the window it was, and the
+// mode remembered is the one the player sees.
+void Session::CheckFullscreen() {
+    if (!checkFullscreen_ || Clock::now() < settleUntil_) return;
+    checkFullscreen_ = false;
+    SDL_Rect screen{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return;
+    int w = 0, h = 0;
+    if (!SdlWindowGuard::ServerWindowSize(window_, w, h) || (w >= screen.w && h >= screen.h)) return;
+    Log::Warning("Full screen did not take ({}x{} on a {}x{} screen; no window manager?): staying in the window", w, h,
+                 screen.w, screen.h);
+    SDL_SetWindowFullscreen(window_, 0);
+    fullscreen_ = false;
+    settleUntil_ = Clock::now() + std::chrono::milliseconds(500);
+    if (windowed_.width > 0) SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
     forceDraw_ = true;
 }
 
@@ -370,11 +394,21 @@ bool Session::Frame() {
         have = SDL_PollEvent(&e) == 1;
     }
     bool running = true;
+    // The window manager's close comes as a window event and, for the last window, SDL_QUIT as
+    // well: one question for both. The game may hold it back (the editor asks about unsaved
+    // changes first, then asks the engine to quit).
+    bool closeAsked = false;
+    auto askToClose = [&] {
+        if (!std::exchange(closeAsked, true) && engine_.SendApplicationWantsToQuit()) running = false;
+    };
     for (; have; have = SDL_PollEvent(&e) == 1) {
         if (e.type == SDL_QUIT) {
-            running = false;
+            askToClose();
         } else if (e.type == SDL_WINDOWEVENT) {
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+            // A window of an earlier run in this process (kept to the end of the process, see
+            // Run) is not ours: its focus and visibility are not the player's.
+            if (e.window.windowID != SDL_GetWindowID(window_)) continue;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) askToClose();
             else HandleWindowEvent(e.window);
         } else if (IsFullscreenToggle(e)) {
             ToggleFullscreen();
@@ -382,8 +416,9 @@ bool Session::Frame() {
             ui_.input().Post(std::move(*ev));
         }
     }
+    CheckFullscreen();
     if (SdlWindowGuard::WindowLost()) {
-        Log::Warning("The window was closed from outside; quitting");
+        Log::Error("The window was closed from outside; saving and quitting");
         running = false;
     }
     if (!running) return false;
@@ -437,7 +472,8 @@ int Session::Finish() {
     if (settings && (!counted || counted->saveCount() == savesBefore)) settings->Save();
     if (audio_) audio_->LeaveDeviceOpenAtExit();
 
-    int code = 0;
+    // A window taken away from outside is no quit the player asked for.
+    int code = SdlWindowGuard::WindowLost() ? SdlWindowGuard::kDisplayLostExitCode : 0;
     if (!options_.screenshot.empty() && !SdlWindowGuard::WindowLost()) {
         // The state after the last frame, drawn once more and read back before any present.
         ui_.Render(*device_, options_.clear);

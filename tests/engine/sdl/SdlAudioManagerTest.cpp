@@ -117,9 +117,9 @@ TEST_F(SdlAudio, WhatIsAskedForBeforeTheDeviceIsReadyStartsOnThePumpAfterIt) {
     EXPECT_EQ(audio.soundsStarted(), kept + 1);
 }
 
-// The browser fetches a later chapter's music when it is wanted: the playlist waits for a track
-// on its way (it does not skip it or fail on its empty placeholder) and asks for the next one
-// while a track plays.
+// The browser fetches a later chapter's music when it is wanted: the playlist and a chapter's loop
+// wait for a track on its way (they neither skip it nor fail on its empty placeholder), and the
+// playlist asks for its next track while one plays.
 TEST_F(SdlAudio, ATrackOnItsWayStartsWhenItArrivesAndTheNextIsAskedForMeanwhile) {
     Harness h;
     std::vector<std::string> asked;
@@ -140,8 +140,46 @@ TEST_F(SdlAudio, ATrackOnItsWayStartsWhenItArrivesAndTheNextIsAskedForMeanwhile)
     audio.Pump();
     EXPECT_TRUE(audio.musicStarted());
     EXPECT_EQ(asked, (std::vector<std::string>{"one", "two"})) << "the next track is fetched while this one plays";
+    // A chapter's loop still on its way: the old track fades out, the loop waits, then plays.
+    audio.PlayMusic("b_second");
+    for (int i = 0; i < 100000 && audio.musicStarted(); ++i) {
+        audio.Pump();
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(audio.musicStarted()) << "still on its way";
+    deferred.Arrived("two");
+    audio.Pump();
+    EXPECT_EQ(audio.trackPlaying().filename(), "b_second.wav");
+    EXPECT_EQ(asked.size(), 2u) << "a loop asks for no next track";
     EXPECT_EQ(h.log().Count("does not play", LogLevel::Warning), 0);
     h.engine().SetService<DeferredFiles>(nullptr);
+}
+
+// A chapter's loop by its name's head: asked before the device is up it starts with the set-up;
+// another one fades the first out and itself in; the same one keeps going; an unknown name
+// falls back to the playlist and is reported once.
+TEST_F(SdlAudio, OneTrackByNameCrossFadesToTheNext) {
+    Harness h;
+    WriteWav(dir / "Music" / "chapter1-home.wav");
+    WriteWav(dir / "Music" / "chapter10-far.wav");
+    SdlAudioManager audio(dir);
+    audio.PlayMusic("chapter1");
+    audio.Open();
+    ASSERT_TRUE(audio.open());
+    EXPECT_EQ(audio.trackPlaying().filename(), "chapter1-home.wav") << "not chapter10's";
+    audio.PlayMusic("chapter1");
+    EXPECT_EQ(audio.trackPlaying().filename(), "chapter1-home.wav");
+    audio.PlayMusic("chapter10");
+    // The old track fades out on the audio thread; a Pump after it starts the new one.
+    for (int i = 0; i < 100000 && audio.trackPlaying().filename() != "chapter10-far.wav"; ++i) {
+        audio.Pump();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(audio.trackPlaying().filename(), "chapter10-far.wav");
+    audio.PlayMusic("chapter99");
+    audio.PlayMusic("chapter99");
+    EXPECT_EQ(h.log().Count("No music 'chapter99'", LogLevel::Warning), 1);
+    EXPECT_TRUE(audio.musicStarted());
 }
 
 TEST_F(SdlAudio, ThePumpsBringItUpAndItCanGoAtAnyStage) {

@@ -146,6 +146,55 @@ TEST(InputField, EscapeRevertsAndAClickElsewhereEnds) {
     EXPECT_EQ(f.ended.back(), "Bob!");
 }
 
+// Ctrl+A selects everything (shown in the selection colour): typing replaces it, Backspace
+// clears it, an arrow key drops the selection and the next character is added; a character the
+// content type refuses leaves the selected text as it was.
+TEST(InputField, CtrlASelectsAllAndWhatIsTypedReplacesIt) {
+    FieldScene f;  // outlives the harness: its listeners may still write while the scene goes
+    Harness h;
+    BuildField(h, f);
+    f.field->SetText("level 12");
+    const Color ink = f.label->color;
+    h.Tap(f.field->node());
+    h.PressKey(Key::LeftControl);
+    h.TapKey(Key::A);
+    h.ReleaseKey(Key::LeftControl);
+    h.Step();
+    EXPECT_TRUE(f.field->allSelected());
+    EXPECT_EQ(f.label->color, f.field->selectionColor);
+    h.TypeText("7");
+    h.Step();
+    EXPECT_EQ(f.field->text(), "7");
+    EXPECT_FALSE(f.field->allSelected());
+    EXPECT_EQ(f.label->color, ink);
+
+    h.PressKey(Key::LeftControl);
+    h.TapKey(Key::A);
+    h.ReleaseKey(Key::LeftControl);
+    h.PressKey(Key::Backspace);
+    h.Step();
+    EXPECT_EQ(f.field->text(), "");
+
+    h.TypeText("12");
+    h.PressKey(Key::LeftControl);
+    h.TapKey(Key::A);
+    h.ReleaseKey(Key::LeftControl);
+    h.TapKey(Key::RightArrow);
+    h.TypeText("3");
+    h.Step();
+    EXPECT_EQ(f.field->text(), "123");
+
+    f.field->contentType = InputField::ContentType::IntegerNumber;
+    h.PressKey(Key::LeftControl);
+    h.TapKey(Key::A);
+    h.ReleaseKey(Key::LeftControl);
+    h.TypeText("x");
+    h.Step();
+    EXPECT_EQ(f.field->text(), "123") << "a refused character leaves the text";
+    h.TapKey(Key::Return);
+    EXPECT_EQ(f.label->color, ink) << "no selection colour once the edit is over";
+}
+
 TEST(InputField, ContentTypeAndLimitFilterWhatIsTypedAndSet) {
     struct Case {
         InputField::ContentType type;
