@@ -1,6 +1,6 @@
 // Gameplay benchmarks: the level start of a full nine-layer level (board spawning, the cover
-// refresh, the deal, question marks), the cover refresh on that board (linear in the tiles), and
-// bot playouts of a 150-tile level through the game's components (GameplaySimulator).
+// refresh, the deal, question marks), a frame of the play scene while the bot plays, the cover
+// refresh on that board (linear in the tiles), and the rules model's plays, deals and solver.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,10 +12,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplayBot.h"
 #include "gameplay/GameplaySimulator.h"
 #include "gameplay/HeadlessPlayScene.h"
 #include "gameplay/MapSpawner.h"
+#include "gameplay/TileController.h"
+#include "gameplay/model/ModelBot.h"
 #include "gameplay/model/Simulation.h"
 #include "gameplay/model/Solver.h"
 
@@ -77,6 +78,24 @@ void UseWindowTiles(GameplaySimulator& sim) {
     });
 }
 
+// Taps what the model's careful bot would tap, up to a triple's tiles of one kind in a row;
+// returns the picks.
+int TapLikeTheBot(kestrune::GameController& game, kestrune::ModelBot& bot) {
+    int picks = 0;
+    std::int32_t type = -1;
+    for (int k = 0; k < 3 && game.rules(); ++k) {
+        const kestrune::RulesModel& rules = *game.rules();
+        const int i = bot.ChooseTap(rules);
+        kestrune::TileController* tile = game.TileAt(i);
+        if (!tile || (type >= 0 && rules.tile(i).type != type)) break;
+        type = rules.tile(i).type;
+        tile->OnClicked();
+        if (tile->state != kestrune::TileState::Empty) break;
+        ++picks;
+    }
+    return picks;
+}
+
 // Times the first frame of a full nine-layer level, the board built afresh before each one;
 // with `withScene`, the scene's build (and the previous one's teardown) counts too.
 void TimeLevelStarts(benchmark::State& state, GameplaySimulator& sim, bool withScene = false) {
@@ -124,19 +143,19 @@ void BM_PlaySceneFrame_NineLayers(benchmark::State& state) {
     UseWindowTiles(sim);
     auto level = FullLevel(9);
     kestrune::GameController* game = sim.StartLevel(level, {});
-    kestrune::GameplayBot bot;
-    int frame = 0;
+    kestrune::ModelBot bot(kestrune::PlayPolicy{}, 1);
+    int frame = 0, picks = 0;
     for (auto _ : state) {
         if (game->hasWon() || game->hasLost()) {
             state.PauseTiming();
             game = sim.StartLevel(level, {});
             state.ResumeTiming();
         }
-        if (++frame % 12 == 0) bot.Step(*game);
+        if (++frame % 12 == 0) picks += TapLikeTheBot(*game, bot);
         sim.engine().RunFrame(1.0 / 60.0);
     }
     state.counters["tiles"] = level->tileCount;
-    state.counters["picks/frame"] = static_cast<double>(bot.picks) / static_cast<double>(state.iterations());
+    state.counters["picks/frame"] = static_cast<double>(picks) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PlaySceneFrame_NineLayers)->Unit(benchmark::kMicrosecond);
 
@@ -151,21 +170,6 @@ void BM_RefreshTileCover(benchmark::State& state) {
     state.counters["tiles"] = level->tileCount;
 }
 BENCHMARK(BM_RefreshTileCover)->DenseRange(1, 9, 2)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
-
-// Bot playouts of a 150-tile level (four layers), as `kestrune-tools simulate` runs them.
-void BM_SimulatePlays_150Tiles(benchmark::State& state) {
-    GameplaySimulator sim(FillCatalogue);
-    auto level = FilledLevel(4, 150);
-    level->usedTileTypeCount = 6;
-    level->unknownTileCount = 0;
-    engine::Random::Seed(1);
-    int wins = 0;
-    for (auto _ : state) wins += sim.Play(level, {}).won ? 1 : 0;
-    state.counters["plays/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["won"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_SimulatePlays_150Tiles)->Unit(benchmark::kMicrosecond);
 
 // ---- the rules model (no engine) ----
 

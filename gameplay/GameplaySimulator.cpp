@@ -6,7 +6,6 @@
 #include "engine/tween/TweenManager.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplayBot.h"
 #include "gameplay/HeadlessPlayScene.h"
 #include "gameplay/MapSpawner.h"
 #include "gameplay/TileController.h"
@@ -76,41 +75,13 @@ GameplaySimulator::Deal GameplaySimulator::DealLevel(const std::shared_ptr<Level
     GameController* game = StartLevel(level, options);
     if (!game || !game->mapSpawner) return deal;
     const MapSpawner& spawner = *game->mapSpawner;
-    deal.problems = spawner.lastDeal().problems;
+    deal.problems = game->lastDeal().problems;
     for (const auto& h : spawner.tileControllers) {
         const TileController* t = h.get();
         if (!t || t->state == TileState::Empty) continue;
         deal.tiles.push_back({t->layer, t->pos, t->typeId(), t->unknown, t->state});
     }
     return deal;
-}
-
-GameplaySimulator::Run GameplaySimulator::Play(const std::shared_ptr<LevelInfo>& level, const Options& options) {
-    Run run;
-    GameController* game = StartLevel(level, options);
-    if (!game) {
-        run.stuck = true;
-        return run;
-    }
-    game->onPickTile = [&run] { ++run.picks; };
-    GameplayBot bot;
-    bot.useHelpItems = options.useHelpItems;
-    int frames = 0;
-    for (; frames < options.maxFrames; ++frames) {
-        if (game->hasWon() || game->hasLost()) break;
-        bot.Step(*game);
-        engine_->RunFrame(kFrameSeconds);
-    }
-    run.won = game->hasWon();
-    run.lost = game->hasLost();
-    run.stuck = !run.won && !run.lost;
-    run.undos = bot.undos;
-    run.hints = bot.hints;
-    run.shuffles = bot.shuffles;
-    run.score = game->score;
-    run.frames = frames;
-    game->onPickTile = {};
-    return run;
 }
 
 }  // namespace kestrune

@@ -1,10 +1,7 @@
-// A headless game for bots and the designers' tools: its own engine with in-memory settings,
+// A headless play scene for tests and benchmarks: its own engine with in-memory settings,
 // silent sound and the catalogue, the picture-less play scene (HeadlessPlayScene), and the
-// operations the tools need: deal a level's board, and play it with the bot.
-//
-// Playing fast-forwards time as far as the rules allow: the bot waits for the bar to settle
-// before each move, and the engine runs frames of one flight's length (0.4 s), so each pick
-// costs one frame while waits, flights and clear animations keep their order and lengths.
+// level starts: deal a level's board in the scene, start a level. Bots play on the rules model
+// (gameplay/model/Simulation.h), not here.
 //
 // One engine runs at a time in a process: do not make a simulator while another engine lives.
 // The player data is process-wide; the simulator starts it afresh from its own settings and
@@ -23,8 +20,8 @@
 #include "engine/platform/Localization.h"
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/AnalyticsLog.h"
-#include "gameplay/TileState.h"
 #include "gameplay/model/Simulation.h"
+#include "gameplay/model/TileState.h"
 
 namespace kestrune {
 
@@ -46,15 +43,11 @@ public:
         std::vector<DealtTile> tiles;  // tileControllers order, empty cells left out
         std::vector<std::string> problems;
     };
-    // One bot play of the scene: the same record as a play on the rules model, which it must
-    // agree with field by field (frames: the engine frames the play took).
-    using Run = PlayResult;
     struct Options {
         int chapter = 0;
         // -1: a chapter level; 0 or 1: play it as that tutorial map (its deal and flags).
         int tutorialMap = -1;
-        bool useHelpItems = false;
-        int maxFrames = 20000;
+        bool useHelpItems = false;  // the saved stocks of a first start, else none
     };
 
     // Loads the catalogue from `contentRoot` (the folder holding Assets/); check ok().
@@ -71,8 +64,6 @@ public:
 
     // Builds the board of `level` as a level start does and reports every dealt tile.
     [[nodiscard]] Deal DealLevel(const std::shared_ptr<LevelInfo>& level, const Options& options);
-    // Plays `level` once with the bot.
-    [[nodiscard]] Run Play(const std::shared_ptr<LevelInfo>& level, const Options& options);
 
     // A fresh play scene for `level` whose level start runs on the next frame; null on failure.
     GameController* LoadLevel(const std::shared_ptr<LevelInfo>& level, const Options& options);

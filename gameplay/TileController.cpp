@@ -5,8 +5,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/tween/NodeTween.h"
 #include "engine/tween/Sequence.h"
-#include "gameplay/CatSlotController.h"
-#include "gameplay/GameController.h"
 #include "gameplay/GameSprite.h"
 
 namespace kestrune {
@@ -89,16 +87,8 @@ void TileController::Refresh() {
 }
 
 void TileController::OnClicked() {
-    if (!GameController::playing) return;
-    GameController* game = GameController::Instance();
-    if (!game) return;
-    // The button takes taps only in state Revealed.
-    if (state != TileState::Revealed) return;
-    if (game->performingHelpItemAction) return;
-    // The bar cannot take it until the triple flying in has left: the tile answers with a nudge,
-    // so a quick tap is seen to be refused rather than lost without a word.
-    if (const CatSlotController* bar = game->catSlotController.get(); bar && bar->FullPickedTile()) return Nudge();
-    Pick();
+    // The play session decides whether the tap picks the tile.
+    if (onTapped) onTapped(this);
 }
 
 void TileController::Nudge() {

@@ -16,7 +16,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "gameplay/TileState.h"
+#include "gameplay/model/TileState.h"
 
 namespace kestrune {
 
@@ -32,6 +32,8 @@ public:
     engine::Handle<engine::Button> button;
     engine::Handle<engine::Image> imgTile;
     engine::Handle<engine::Image> imgQuestion;
+    // A tap on the tile's button (the game controller's OnTileTapped, which asks the session).
+    engine::Callback<void(TileController*)> onTapped;
     // Called after the tile was picked (the game controller's OnTilePicked).
     engine::Callback<void(TileController*)> onPicked;
     // Called after its type or question mark was set (the game controller tells its rules).
@@ -51,8 +53,8 @@ public:
     void SetVisible(bool visible);
     void Refresh();
 
-    // The button's tap: picks only while the game is in play, the bar has room and no help item
-    // runs.
+    // The button's tap: tells onTapped; the play session decides whether it picks (in play, room
+    // in the bar, no help item running, the tile revealed).
     void OnClicked();
     // Picks without the tap's checks (hint, tutorial): plays "clickPiece", becomes Empty, tells
     // onPicked.

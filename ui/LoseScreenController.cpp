@@ -100,7 +100,6 @@ void LoseScreenController::RewardWatched() {
 
 void LoseScreenController::Revived() {
     SetPlayShown(true);
-    GameController::playing = true;
     onDoneAd();
 }
 

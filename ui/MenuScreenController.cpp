@@ -16,6 +16,7 @@
 #include "services/RateUsManager.h"
 #include "ui/LocalizedText.h"
 #include "ui/PopupNoticeController.h"
+#include "ui/PopupMoreGameController.h"
 #include "ui/PressBackKeyController.h"
 #include "ui/ScreenServices.h"
 #include "ui/SettingScreenController.h"

@@ -84,7 +84,7 @@ void WinScreenController::Show(bool isWinNewLevel) {
         barValue_ = static_cast<float>(data.currentTotalScore) / static_cast<float>(threshold);
         if (bar) bar->SetValueWithoutNotify(barValue_);
         if (isWinNewLevel) {
-            const GameController* game = GameController::Instance();
+            const GameController* game = ScreenServices::PlayingGame();
             data.currentTotalScore += game ? game->score : 0;
         }
         if (engine::Text* t = scoreProgressText.get()) {
@@ -116,7 +116,7 @@ void WinScreenController::Show(bool isWinNewLevel) {
             StartRoutine(GenerateFullScoreRewardAndShowAnimation());
         }
     }
-    if (const GameController* game = GameController::Instance()) CountScoreUp(game->score);
+    if (const GameController* game = ScreenServices::PlayingGame()) CountScoreUp(game->score);
     ShowNode(crossPromotion, false);
     PopupBaseController::Show({this, &WinScreenController::AdvertisementStep});
     if (!confettiTemplate.empty())

@@ -32,7 +32,7 @@ Screen* AddFrame(engine::Node* parent, const std::string& name, engine::Node*& p
     backdrop->AddComponent<engine::CanvasGroup>()->alpha = 0.7f;
     screen->imgBackground = AddImage(backdrop, engine::Color::Black());
     panel = AddRect(root, "Panel", {0, 0}, size);
-    AddImage(panel, kPanel);
+    AddPanel(panel, kPanel);
     screen->panelContent = panel;
     screen->loadScene = LoadBehindFade;
     root->SetActive(false);

@@ -29,6 +29,7 @@
 #include "ui/LevelButtonController.h"
 #include "ui/MenuScreenController.h"
 #include "ui/PopupLevelController.h"
+#include "ui/PopupMoreGameController.h"
 #include "ui/SettingScreenController.h"
 #include "ui/SwipeDetection.h"
 #include "ui/ToggleController.h"
@@ -292,7 +293,7 @@ void BuildMenuScene(engine::Scene& scene) {
     play->onClick.AddListener({menu, &MenuScreenController::PlayOnClicked});
     menu->btnPlay = play->node();
     engine::Node* locked = AddRect(panel, "LockedPlayButton", {0, -540}, {560, 170});
-    AddImage(locked, kGrey);
+    AddSliced(locked, kButtonSprite, kButtonBorder, kGrey);
     AddTermLabel(locked, "Caption", "locked", {0, 0}, {560, 170}, 60, engine::Color::Rgba8(110, 110, 110));
     menu->lockedBtnPlay = locked;
     engine::Button* levels = AddTermButton(panel, "LevelButton", "levels", {0, -730}, {460, 140}, kGreen);

@@ -23,6 +23,10 @@
 #include "services/RateUsManager.h"
 #include "services/ServiceSettings.h"
 #include "services/ZefMobileAdsManager.h"
+#include "ui/PopupAskForRateController.h"
+#include "ui/PopupMoreGameController.h"
+#include "ui/PopupRate1_4Controller.h"
+#include "ui/RateAppStarController.h"
 
 namespace kestrune {
 

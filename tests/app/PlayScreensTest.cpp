@@ -200,7 +200,7 @@ TEST_F(PlayScreens, TheRevivalCountdownStandsStillWhileAVideoPlays) {
     services.FinishVideo();
     h.Advance(0.4);
     EXPECT_FALSE(lose->node()->activeSelf());
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(Game()->playing());
     EXPECT_FALSE(Game()->hasLost());
     EXPECT_EQ(PlayAlpha(), 1.f);
     h.Advance(3.5);
@@ -231,7 +231,7 @@ TEST_F(PlayScreens, WithNoVideoReadyReviveDoesNothingAndTheCountdownRunsOn) {
     EXPECT_EQ(services.videos, 0);
     h.Advance(2.2);
     EXPECT_TRUE(lose->notReviveBtns->activeSelf());
-    EXPECT_FALSE(GameController::playing);
+    EXPECT_FALSE(Game()->playing());
 }
 
 // The lose screen names the level's chapter as the pause and win screens do, and the revival
@@ -265,7 +265,7 @@ TEST_F(PlayScreens, TheBackKeyNeverResumesALostLevel) {
     Back();
     EXPECT_TRUE(Lose()->node()->activeSelf());
     EXPECT_FALSE(Pause()->node()->activeSelf());
-    EXPECT_FALSE(GameController::playing);
+    EXPECT_FALSE(Game()->playing());
     EXPECT_TRUE(Game()->hasLost());
     EXPECT_EQ(PlayAlpha(), 0.f);
 }
@@ -301,12 +301,12 @@ TEST_F(PlayScreens, PauseShowsTheLevelInItsChapterAndHidesThePlay) {
     h.Advance(0.4);
     PauseController* pause = Pause();
     EXPECT_EQ(pause->txtLevel->text, "Level 5");
-    EXPECT_FALSE(GameController::playing);
+    EXPECT_FALSE(Game()->playing());
     EXPECT_EQ(PlayAlpha(), 0.f);
     EXPECT_EQ(Game()->animatedTileContainer->GetComponent<engine::CanvasGroup>()->alpha, 0.f);
     Back();  // the back key continues
     EXPECT_FALSE(pause->node()->activeSelf());
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(Game()->playing());
     EXPECT_EQ(PlayAlpha(), 1.f);
     // The first screen of the day starts the cross-promotion count again.
     EXPECT_TRUE(DataManager::Instance().lastDayShowLumadelBanner.IsToday());

@@ -1,6 +1,6 @@
-// The headless game of the designers' tools on the shipped content: every shipped level deals a
-// valid board (every tile typed, whole triples, cover states as the level's own relation says)
-// and the bot plays it to a win or a loss, repeatably for a seed.
+// The shipped content: every shipped level deals a valid board in the play scene (every tile
+// typed, whole triples, cover states as the level's own relation says), and the bot on the
+// rules model plays it to a win or a loss, repeatably for a seed.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -48,65 +48,32 @@ TEST(SimulatorTest, EveryShippedLevelDealsAValidBoard) {
     }
 }
 
+// The bot over the shipped levels on the rules model: every level (the tutorial maps with their
+// own deals) ends in a win or a loss within the frame limit, a win without help items picks
+// every tile, and the same seed plays the same game.
 TEST(SimulatorTest, TheBotFinishesEveryShippedLevelRepeatably) {
     GameplaySimulator sim(KESTRUNE_SOURCE_DIR);
     ASSERT_TRUE(sim.ok());
+    const ChapterInfo& chapter = sim.catalogue().chapterInfos.at(0);
     for (auto& [level, tutorialMap] : ShippedLevels(sim.catalogue()))
         for (bool helpItems : {false, true}) {
-            GameplaySimulator::Options options;
-            options.tutorialMap = tutorialMap;
-            options.useHelpItems = helpItems;
-            engine::Random::Seed(42);
-            const GameplaySimulator::Run first = sim.Play(level, options);
-            EXPECT_FALSE(first.stuck) << level->assetPath;
-            EXPECT_NE(first.won, first.lost) << level->assetPath;
+            const std::string what = level->assetPath + (helpItems ? " with help items" : "");
+            const LevelSetup setup = LevelSetup::Make(*level, chapter, sim.catalogue().comboInfo, tutorialMap);
+            ASSERT_TRUE(setup.playable()) << what;
+            PlayPolicy policy;
+            policy.useHelpItems = helpItems;
+            const PlayResult first = PlayLevel(setup, policy, 42);
+            EXPECT_FALSE(first.stuck) << what;
+            EXPECT_NE(first.won, first.lost) << what;
             if (first.won && !helpItems) {
-                EXPECT_EQ(first.picks, level->tileCount) << level->assetPath;
+                EXPECT_EQ(first.picks, level->tileCount) << what;
             }
-            engine::Random::Seed(42);
-            const GameplaySimulator::Run again = sim.Play(level, options);
-            EXPECT_EQ(again.won, first.won) << level->assetPath;
-            EXPECT_EQ(again.picks, first.picks) << level->assetPath;
-            EXPECT_EQ(again.score, first.score) << level->assetPath;
+            const PlayResult again = PlayLevel(setup, policy, 42);
+            EXPECT_EQ(again.won, first.won) << what;
+            EXPECT_EQ(again.picks, first.picks) << what;
+            EXPECT_EQ(again.score, first.score) << what;
+            EXPECT_EQ(again.frames, first.frames) << what;
         }
-}
-
-}  // namespace
-}  // namespace kestrune
-
-namespace kestrune {
-namespace {
-
-// The bot on the rules model is the bot of the components: for the same seed, every shipped
-// level plays to the same end with the same picks, help items and score, with and without
-// help items.
-TEST(SimulatorTest, TheModelsBotPlaysAsTheComponentsBot) {
-    GameplaySimulator sim(KESTRUNE_SOURCE_DIR);
-    ASSERT_TRUE(sim.ok());
-    for (auto& [level, tutorialMap] : ShippedLevels(sim.catalogue()))
-        for (bool helpItems : {false, true})
-            for (std::uint32_t seed : {1u, 2u, 3u}) {
-                GameplaySimulator::Options options;
-                options.tutorialMap = tutorialMap;
-                options.useHelpItems = helpItems;
-                engine::Random::Seed(seed);
-                const GameplaySimulator::Run scene = sim.Play(level, options);
-                const LevelSetup setup = LevelSetup::Make(*level, sim.catalogue().chapterInfos.at(0),
-                                                          sim.catalogue().comboInfo, tutorialMap);
-                PlayPolicy policy;
-                policy.useHelpItems = helpItems;
-                const PlayResult model = PlayLevel(setup, policy, seed);
-                const std::string what =
-                    level->assetPath + (helpItems ? " with help items" : "") + ", seed " + std::to_string(seed);
-                EXPECT_EQ(model.won, scene.won) << what;
-                EXPECT_EQ(model.lost, scene.lost) << what;
-                EXPECT_EQ(model.picks, scene.picks) << what;
-                EXPECT_EQ(model.undos, scene.undos) << what;
-                EXPECT_EQ(model.hints, scene.hints) << what;
-                EXPECT_EQ(model.shuffles, scene.shuffles) << what;
-                EXPECT_EQ(model.score, scene.score) << what;
-                EXPECT_EQ(model.frames, scene.frames) << what;
-            }
 }
 
 TEST(SimulatorTest, ThreadsDoNotChangeTheFigures) {

@@ -15,6 +15,7 @@
 #include "services/ZefMobileAdsManager.h"
 #include "ui/PopupBoosterController.h"
 #include "ui/PopupRewardController.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune {
 namespace {
@@ -40,9 +41,9 @@ protected:
         data.levelPlaying = 0;
         data.hintCount = 0;
         h.Step(2);
-        game = GameController::Instance();
+        game = ScreenServices::PlayingGame();
         ASSERT_NE(game, nullptr);
-        ASSERT_TRUE(h.StepUntil([&] { return GameController::playing; }, 120));
+        ASSERT_TRUE(h.StepUntil([&] { return game->playing(); }, 120));
         ads = ZefMobileAdsManager::Instance();
         ASSERT_NE(ads, nullptr);
         ads->sdk = net;

@@ -17,12 +17,13 @@
 #include "engine/ui/EventSystem.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplayBot.h"
 #include "gameplay/TileController.h"
+#include "gameplay/model/ModelBot.h"
 #include "services/FakeAdNetwork.h"
 #include "services/FirebaseInit.h"
 #include "services/ZefMobileAdsManager.h"
 #include "ui/PopupRewardController.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune {
 namespace {
@@ -40,16 +41,16 @@ protected:
         FirebaseInit::ResetRunState();
     }
 
-    GameController* Game() { return GameController::Instance(); }
+    GameController* Game() { return ScreenServices::PlayingGame(); }
     [[nodiscard]] bool Hittable(TileController* tile) {
         engine::Node* top = engine::EventSystem::Current()->RaycastTop(h.CenterOf(tile->node()));
         return top && (top == tile->node() || tile->node()->IsAncestorOf(top));
     }
     // A revealed tile the player can hit; with `noTriple`, one whose type has fewer than two in the bar.
     TileController* TileToTap(bool noTriple) {
-        GameplayBot bot;
+        ModelBot bot(PlayPolicy{}, 1);
         if (!noTriple)
-            if (TileController* t = bot.ChooseTile(*Game(), false); t && Hittable(t)) return t;
+            if (TileController* t = Game()->TileAt(bot.ChooseTap(*Game()->rules())); t && Hittable(t)) return t;
         for (const auto& t : Game()->unpickedTiles)
             if (t && t->state == TileState::Revealed && Hittable(t.get()) &&
                 (!noTriple || Game()->catSlotController->CountOfType(t->typeId()) < 2))
@@ -88,7 +89,7 @@ TEST_F(SoundTableScenario, EveryEventOfAScriptedGameIsHeard) {
     ASSERT_NE(catalogue, nullptr);
     data.currentTotalScore = catalogue->rewardScore - 1;  // this win fills the reward bar
     h.Step(2);
-    ASSERT_TRUE(h.StepUntil([] { return GameController::playing; }, 120));
+    ASSERT_TRUE(h.StepUntil([&] { return Game() && Game()->playing(); }, 120));
     ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
     ASSERT_NE(ads, nullptr);
     ads->sdk = net;
@@ -152,7 +153,7 @@ TEST_F(SoundTableScenario, EveryEventOfAScriptedGameIsHeard) {
              h.engine().LoadScene("Gameplay");
              h.Step(2);
              game = Game();
-             ASSERT_TRUE(h.StepUntil([] { return GameController::playing; }, 120));
+             ASSERT_TRUE(h.StepUntil([&] { return Game() && Game()->playing(); }, 120));
              for (int taps = 0; taps < 7 && !game->hasLost(); ++taps) {
                  TileController* t = TileToTap(true);
                  ASSERT_NE(t, nullptr);

@@ -14,12 +14,13 @@
 #include "engine/testing/Harness.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplayBot.h"
+#include "gameplay/model/ModelBot.h"
 #include "gameplay/TileController.h"
 #include "services/FirebaseInit.h"
 #include "services/GameVersion.h"
 #include "services/PlayDataSharing.h"
 #include "tests/services/ClickHouseFixture.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune::test {
 namespace {
@@ -51,15 +52,15 @@ protected:
         data.chapterPlaying = 0;
         data.levelPlaying = 0;
         h.Step(2);
-        GameController* game = GameController::Instance();
+        GameController* game = ScreenServices::PlayingGame();
         ASSERT_TRUE(game && game->levelStarted());
         ASSERT_NE(FirebaseInit::Instance()->analyticsUpload, nullptr) << "the address from the environment";
         if (atTheStart) atTheStart();
         const int tiles = static_cast<int>(game->unpickedTiles.size());
-        GameplayBot bot;
+        ModelBot bot(PlayPolicy{}, 1);
         for (int taps = 0; !game->hasWon() && !game->hasLost() && taps < 3 * tiles; ++taps) {
             h.Advance(0.5);
-            if (TileController* tile = bot.ChooseTile(*game, false)) tile->OnClicked();
+            if (TileController* tile = game->TileAt(bot.ChooseTap(*game->rules()))) tile->OnClicked();
             h.StepUntil([&] { return !game->catSlotController->AnyTileMoving(); }, 120);
         }
         ASSERT_TRUE(h.StepUntil([&] { return game->hasWon(); }, 240));

@@ -124,9 +124,9 @@ TEST_F(ThinkCounterPlay, WinWritesTheLevelsEntryAndKeepsItAcrossRuns) {
 TEST_F(ThinkCounterPlay, TimeOutsidePlayDoesNotCount) {
     Start(1);
     harness.Advance(0.5);
-    GameController::playing = false;  // paused
+    game->Pause();  // paused
     harness.Advance(5);
-    GameController::playing = true;
+    game->Resume();
     Tap(0);
     EXPECT_EQ(counter->pickTileThinkCounts[0], 1);
     EXPECT_LT(counter->pickTileTick, 0.01f);

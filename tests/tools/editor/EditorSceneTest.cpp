@@ -25,6 +25,7 @@
 #include "tools/editor/LevelFiles.h"
 #include "tools/editor/LiveDifficulty.h"
 #include "ui/MenuScreenController.h"
+#include "ui/ScreenServices.h"
 
 #include <chrono>
 #include <thread>
@@ -147,10 +148,10 @@ TEST_F(EditorScene, PaintASymmetricLevelSaveItUnderANameAndPlayItFromTheMenu) {
     h.engine().LoadScene(SceneLoader::SceneMainMenu);
     h.Step(2);
     Click("PlayButton");
-    ASSERT_TRUE(
-        h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
-    EXPECT_EQ(GameController::Instance()->levelInfo()->tileCount, 12);
-    EXPECT_EQ(GameController::Instance()->unpickedTiles.size(), 12u);
+    ASSERT_TRUE(h.StepUntil(
+        [] { return ScreenServices::PlayingGame() && ScreenServices::PlayingGame()->levelStarted(); }, 300));
+    EXPECT_EQ(ScreenServices::PlayingGame()->levelInfo()->tileCount, 12);
+    EXPECT_EQ(ScreenServices::PlayingGame()->unpickedTiles.size(), 12u);
 }
 
 TEST_F(EditorScene, SaveAddsANameOrTheNextLevelAndOnlyReplaceWritesOverOne) {
@@ -451,10 +452,10 @@ TEST_F(EditorScene, TestPlayAndBackKeepsEverything) {
     const DataManager record = DataManager::Instance();  // a player who has not done the tutorial
 
     Click("PlayButton");
-    ASSERT_TRUE(
-        h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
-    EXPECT_EQ(GameController::Instance()->unpickedTiles.size(), 9u);
-    EXPECT_FALSE(GameController::Instance()->isTutorialMap());  // the drawing, as a chapter level
+    ASSERT_TRUE(h.StepUntil(
+        [] { return ScreenServices::PlayingGame() && ScreenServices::PlayingGame()->levelStarted(); }, 300));
+    EXPECT_EQ(ScreenServices::PlayingGame()->unpickedTiles.size(), 9u);
+    EXPECT_FALSE(ScreenServices::PlayingGame()->isTutorialMap());  // the drawing, as a chapter level
     Click("BackToEditorButton");
     ASSERT_TRUE(h.StepUntil(
         [&] {
