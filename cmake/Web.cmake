@@ -23,8 +23,8 @@ if(NOT TARGET SDL2::SDL2)
   add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
 endif()
 
-# Optimised for size: 10 % less to download than -O3 (1.14 against 1.27 MB gzipped), for frames
-# that take about as long (bench/README.md).
+# Optimised for size: 10 % less to download than -O3 (1.14 against 1.27 MB gzipped when it was
+# measured), for frames that take about as long (bench/README.md).
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 
