@@ -338,7 +338,7 @@ async function visits(browser, server, errors) {
   expect(shown > 8, `the game shows a moment after its first frame (${shown} colours)`);
   if (errors.length) throw new Error(errors.join('; '));
 
-  const savedByA = await playTutorial(a, tutorial1, '5-win.png');
+  const savedByA = await playTutorial(a, tutorial1, '5-playing.png');
   await until(a, () => kestrune.savesWritten > 0, 'the save never reached IndexedDB', 10000);
   await new Promise((r) => setTimeout(r, 1500));
   await a.screenshot({ path: path.join(outDir, '6-tutorial2.png') });
