@@ -428,7 +428,7 @@ bool Session::Frame() {
     // game's clocks, delayed calls and routines still run every tick).
     SDL_Event e;
     bool have = false;
-    if (!drewLast_ && !options_.benchmark) {
+    if (!drewLast_ && !options_.benchmark && !SdlPlatform::PacesFrames()) {
         double left = interval_ - std::chrono::duration<double>(Clock::now() - last_).count();
         int ms = std::max(0, static_cast<int>(left * 1000));
         have = SDL_WaitEventTimeout(&e, ms) == 1;
@@ -477,7 +477,7 @@ bool Session::Frame() {
     SdlPlatform::AfterFrame(engine_);
     drewLast_ = false;
     if (minimised_) {
-        SDL_Delay(16);  // nothing is shown; do not spin
+        if (!SdlPlatform::PacesFrames()) SDL_Delay(16);  // nothing is shown; do not spin
     } else {
         // A screen still for half a second is looked at (walked and recorded) every other tick;
         // its engine frames still run every tick, and an event is looked at at once, so only a
@@ -491,6 +491,7 @@ bool Session::Frame() {
         if (forceDraw_ || frameList_.digest() != shown_) {
             frameList_.Replay(*device_);
             SDL_RenderPresent(renderer_);
+            SdlPlatform::FramePresented(frameList_);
             shown_ = frameList_.digest();
             forceDraw_ = false;
             drewLast_ = true;
@@ -508,7 +509,7 @@ bool Session::Frame() {
         figures_.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(), allocations);
     }
     if ((options_.frames >= 0 && frame_ >= options_.frames) || engine_.quitRequested()) return false;
-    if (drewLast_ && !options_.benchmark) {
+    if (drewLast_ && !options_.benchmark && !SdlPlatform::PacesFrames()) {
         // Where vsync does not hold (software renderers, some X servers) keep to the refresh rate.
         double spent = std::chrono::duration<double>(Clock::now() - now).count();
         if (spent < interval_ * 0.9) SDL_Delay(static_cast<Uint32>((interval_ - spent) * 1000));
@@ -580,17 +581,17 @@ void SdlRunner::StartVideo() {
 
 int SdlRunner::Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options) {
     auto session = std::make_shared<Session>(engine, ui, options);
+    // The page being hidden or closed is the browser's "going to the background".
+    SdlPlatform::Attach(engine, [session, &engine] {
+        session->Pause(true);
+        if (auto* settings = engine.GetService<SettingsStore>()) settings->Save();
+    });
     try {
         if (!session->Open()) return 1;
     } catch (const std::exception& e) {
         Log::Error("The game could not start: {}", e.what());
         return 1;
     }
-    // The page being hidden or closed is the browser's "going to the background".
-    SdlPlatform::WatchSaves(engine, [session, &engine] {
-        session->Pause(true);
-        if (auto* settings = engine.GetService<SettingsStore>()) settings->Save();
-    });
     SdlWindowGuard::OnConnectionLost([session] { (void)session->Finish(); });
     auto code = std::make_shared<int>(0);
     SdlPlatform::RunMainLoop(

@@ -9,7 +9,7 @@
 // client destroys it from outside, or the engine asks to quit, or the frame count runs out)
 // sends SendApplicationQuit, saves the settings store, and ends; `screenshot` then gets a PNG of
 // the last frame read back from the renderer. In the browser the page's animation clock drives
-// the same frames (SdlPlatform).
+// and paces the same frames (SdlPlatform): no sleep and no wait there.
 #pragma once
 
 #include <cstdint>
