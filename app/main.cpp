@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
         options.frames = frames;
         options.screenshot = screenshot;
         options.assetRoot = assets;
+        options.icon = assets / KESTRUNE_ICON_PICTURE;
         if (!windowSize.empty()) {
             options.sizeGiven = std::sscanf(windowSize.c_str(), "%dx%d", &options.width, &options.height) == 2;
         }

@@ -13,6 +13,7 @@
 #include "app/scenes/GameplayScreens.h"
 #include "app/scenes/GameplayServicesBridge.h"
 #include "app/scenes/GameplayTemplates.h"
+#include "app/scenes/KeepAwakeWhilePlaying.h"
 #include "app/scenes/RewardPopups.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/ServiceTemplates.h"
@@ -265,6 +266,7 @@ void BuildGameplayScene(engine::Scene& scene) {
     root->AddChild("Services")->AddComponent<GameplayServicesBridge>()->gameController = game;
     // Play testers' think times, kept in the data directory (think export turns them into CSV).
     ThinkCounter::AddToPlayScene(root, game);
+    KeepAwakeWhilePlaying::AddToPlayScene(root, game);
 }
 
 }  // namespace kestrune

@@ -26,6 +26,8 @@
 #include "engine/backends/sdl/SdlWindowGuard.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/picture/Picture.h"
+#include "engine/platform/ScreenSaver.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/DrawList.h"
@@ -41,6 +43,9 @@ bool g_videoStarted = false;
 bool InitVideo() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click on the window counts
+    // SDL holds the screensaver off for as long as video runs; the game asks only while a
+    // level is played (ScreenSaver).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
 }
 
@@ -164,6 +169,8 @@ private:
     void ToggleFullscreen();
     void RememberPlacement();
     void NoteWindowedPlacement();
+    void SetIcon();
+    void ApplyScreenSaver();
 
     Engine& engine_;
     UiSystem& ui_;
@@ -189,6 +196,8 @@ private:
     Placement windowed_;  // the placement to remember while in full screen
     bool fullscreen_ = false;
     Clock::time_point settleUntil_{};
+    ScreenSaver screenSaver_;
+    bool screenSaverHeldOff_ = false;  // what SDL was last told
 };
 
 bool Session::Open() {
@@ -210,7 +219,10 @@ bool Session::Open() {
         return false;
     }
     NoteWindowedPlacement();
+    SetIcon();
     if (p.fullscreen) ToggleFullscreen();
+    // Installed before the preparing thread builds the first scene, whose components may ask.
+    engine_.SetService<ScreenSaver>(&screenSaver_);
     // The first frame needs the fonts (texts are measured as they are laid out) and the window's
     // size, not the renderer.
     fonts_ = std::make_unique<SdlFonts>(options_.assetRoot);
@@ -257,6 +269,41 @@ bool Session::Open() {
     interval_ = RefreshInterval(window_);
     last_ = Clock::now();
     return true;
+}
+
+// The window's icon (X11's _NET_WM_ICON) is the shipped picture the desktop icons are made from.
+void Session::SetIcon() {
+    if (options_.icon.empty()) return;
+    auto loaded = Picture::LoadPng(options_.icon);
+    if (!loaded.ok()) {
+        Log::Warning("The window has no icon: {}", loaded.error);
+        return;
+    }
+    const Picture& pic = loaded.picture;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pic.width(), pic.height(), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Warning("The window has no icon: {}", SDL_GetError());
+        return;
+    }
+    // Pictures keep their rows bottom first; a surface's first row is the top.
+    for (int y = 0; y < pic.height(); ++y) {
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < pic.width(); ++x) {
+            Rgba8 c = pic.GetPixel(x, pic.height() - 1 - y);
+            row[4 * x] = c.r, row[4 * x + 1] = c.g, row[4 * x + 2] = c.b, row[4 * x + 3] = c.a;
+        }
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+void Session::ApplyScreenSaver() {
+    // Only while the player can see the game: a window in the background never holds it off.
+    const bool want = screenSaver_.heldOff() && focused_ && !minimised_;
+    if (want == screenSaverHeldOff_) return;
+    screenSaverHeldOff_ = want;
+    if (want) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
 }
 
 void Session::UpdateSizes() {
@@ -395,6 +442,7 @@ bool Session::Frame() {
     const bool prepared = std::exchange(firstFrameReady_, false);
     if (!prepared) engine_.RunFrame(dt);
     if (audio_) audio_->Pump();
+    ApplyScreenSaver();
     SdlPlatform::AfterFrame(engine_);
     drewLast_ = false;
     if (minimised_) {
@@ -435,6 +483,9 @@ int Session::Finish() {
     engine_.SendApplicationQuit();
     if (settings && (!counted || counted->saveCount() == savesBefore)) settings->Save();
     if (audio_) audio_->LeaveDeviceOpenAtExit();
+    screenSaver_.HoldOff(false);
+    ApplyScreenSaver();
+    engine_.SetService<ScreenSaver>(nullptr);
 
     int code = 0;
     if (!options_.screenshot.empty() && !SdlWindowGuard::WindowLost()) {
@@ -460,6 +511,8 @@ int Session::Finish() {
 void SdlRunner::StartVideo() {
     if (!g_videoStarted) g_videoStarted = InitVideo();
 }
+
+bool SdlRunner::ScreenSaverHeldOff() { return SDL_IsScreenSaverEnabled() == SDL_FALSE; }
 
 int SdlRunner::Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options) {
     auto session = std::make_shared<Session>(engine, ui, options);

@@ -9,7 +9,9 @@
 // client destroys it from outside, or the engine asks to quit, or the frame count runs out)
 // sends SendApplicationQuit, saves the settings store, and ends; `screenshot` then gets a PNG of
 // the last frame read back from the renderer. In the browser the page's animation clock drives
-// the same frames (SdlPlatform).
+// the same frames (SdlPlatform). While the run lasts the engine has a ScreenSaver service: the
+// screensaver is held off while the game asks it to and the window is in front, and runs
+// otherwise.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ struct SdlRunOptions {
     std::int64_t frames = -1;       // < 0: until closed
     std::filesystem::path screenshot;
     std::filesystem::path assetRoot = ".";  // where fonts named by path are found
+    std::filesystem::path icon;             // PNG the window shows as its icon; empty: none
     Color clear = Color::Rgba8(24, 22, 32);
     // Work that needs no renderer (building the first scene), done on another thread while the
     // window's renderer is made, followed there by the first engine frame and its recording; the
@@ -51,6 +54,9 @@ public:
     // bare SDL program. Optional: Run connects by itself when this was not called (or failed),
     // and it takes over the connection either way.
     static void StartVideo();
+
+    // Whether SDL holds the screensaver off now (SDL_IsScreenSaverEnabled's opposite).
+    [[nodiscard]] static bool ScreenSaverHeldOff();
 
     // The settings key of the remembered window placement ("x,y,width,height,fullscreen").
     static constexpr const char* kPlacementKey = "WindowPlacement";
