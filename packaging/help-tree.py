@@ -116,7 +116,7 @@ def bash_completion(program, tree):
     func = "_" + re.sub(r"[^A-Za-z0-9_]", "_", name)
     subs, opts, valued = [], [], []
     for path, h in tree:
-        key = " ".join(path)
+        key = " ".join([name] + path)  # bash has no empty keys: the program names the top
         subs.append((key, " ".join(left.split()[0] for left, _ in h["Subcommands"])))
         names, with_value = [], []
         for left, _ in h["Options"]:
@@ -139,7 +139,7 @@ def bash_completion(program, tree):
 {table("subs", subs)}
 {table("opts", opts)}
 {table("valued", valued)}
-    local path="" i w skip=0
+    local path={name} i w skip=0
     for ((i = 1; i < cword; i++)); do
         w=${{words[i]}}
         if ((skip)); then
@@ -147,7 +147,7 @@ def bash_completion(program, tree):
         elif [[ " ${{valued[$path]}} " == *" $w "* ]]; then
             skip=1
         elif [[ $w != -* && " ${{subs[$path]}} " == *" $w "* ]]; then
-            path=${{path:+$path }}$w
+            path="$path $w"
         fi
     done
     if ((skip)); then
