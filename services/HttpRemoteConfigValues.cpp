@@ -32,8 +32,7 @@ std::optional<std::map<std::string, std::string>> HttpRemoteConfig::ParseValues(
     std::map<std::string, std::string> values;
     for (const auto& [key, v] : j.items()) {
         if (v.is_string()) values[key] = v.get<std::string>();
-        else if (v.is_number_integer()) values[key] = v.dump();
-        else if (v.is_number_float()) values[key] = v.dump();
+        else if (v.is_number()) values[key] = v.dump();  // integers and floats as written
         else if (v.is_boolean()) values[key] = v.get<bool>() ? "true" : "false";
         else return std::nullopt;  // nested objects or lists: not an answer of values
     }

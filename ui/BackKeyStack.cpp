@@ -27,7 +27,8 @@ bool BackKeyStack::Contains(const engine::Action& callback) const {
 }
 
 int BackKeyStack::liveCount() const {
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !IsStale(e); }));
+    return static_cast<int>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !IsStale(e); }));
 }
 
 bool BackKeyStack::IsStale(const Entry& e) {

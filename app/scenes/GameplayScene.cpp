@@ -38,7 +38,6 @@ using namespace gameplayscene;
 namespace {
 
 const engine::Color kInk = engine::Color::Rgba8(92, 56, 28);
-const engine::Color kWood = engine::Color::Rgba8(122, 78, 42);
 const engine::Color kSlotColor = engine::Color::Rgba8(232, 200, 150);
 
 constexpr float kBoardY = 110;

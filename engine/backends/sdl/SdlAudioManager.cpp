@@ -25,6 +25,7 @@
 namespace engine {
 
 struct MixerApi {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument names a member; it is no expression.
 #define KESTRUNE_MIX_MEMBER(name) decltype(&Mix_##name) name = nullptr;
     KESTRUNE_MIX_FUNCTIONS(KESTRUNE_MIX_MEMBER)
 #undef KESTRUNE_MIX_MEMBER
