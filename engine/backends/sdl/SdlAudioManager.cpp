@@ -14,13 +14,28 @@
 
 // Every SDL_mixer function the manager calls. The names of the table's members are the
 // functions' names without "Mix_".
-#define KESTRUNE_MIX_FUNCTIONS(X)                                                                                \
-    X(Init)                                                                                                      \
-    X(Quit)                                                                                                      \
-    X(OpenAudio)                                                                                                 \
-    X(CloseAudio) X(AllocateChannels) X(HookMusicFinished) X(HaltChannel) X(HaltMusic) X(FreeMusic) X(FreeChunk) \
-        X(LoadWAV_RW) X(PlayChannelTimed) X(Volume) X(Pause) X(Resume) X(LoadMUS) X(PlayMusic) X(PauseMusic)     \
-            X(ResumeMusic) X(PlayingMusic) X(VolumeMusic)
+#define KESTRUNE_MIX_FUNCTIONS(X) \
+    X(Init)                       \
+    X(Quit)                       \
+    X(OpenAudio)                  \
+    X(CloseAudio)                 \
+    X(AllocateChannels)           \
+    X(HookMusicFinished)          \
+    X(HaltChannel)                \
+    X(HaltMusic)                  \
+    X(FreeMusic)                  \
+    X(FreeChunk)                  \
+    X(LoadWAV_RW)                 \
+    X(PlayChannelTimed)           \
+    X(Volume)                     \
+    X(Pause)                      \
+    X(Resume)                     \
+    X(LoadMUS)                    \
+    X(PlayMusic)                  \
+    X(PauseMusic)                 \
+    X(ResumeMusic)                \
+    X(PlayingMusic)               \
+    X(VolumeMusic)
 
 namespace engine {
 
