@@ -34,7 +34,7 @@ int ClearSaveCommand::Run(std::istream& in, std::ostream& out, bool assumeYes, c
     }
     if (!ApplicationController::ClearSave()) {
         out << "The saved data could not be cleared (see the log).\n";
-        return 2;
+        return 1;
     }
     out << "Saved data cleared.\n";
     return 0;

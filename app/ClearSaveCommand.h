@@ -10,8 +10,8 @@ namespace kestrune {
 class ClearSaveCommand {
 public:
     // Needs a running engine with its settings store installed. Returns the exit code: 0 when
-    // the data was cleared, 1 when the player declined (or gave no answer), 2 when the store
-    // could not be written.
+    // the data was cleared, 1 when the player declined (or gave no answer) or the store could
+    // not be written (2 is the program's status for a wrong argument).
     static int Run(std::istream& in, std::ostream& out, bool assumeYes, const std::filesystem::path& where);
 };
 

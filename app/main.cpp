@@ -1,26 +1,35 @@
 // kestrune: the game program. Parses the command line, installs the platform services and runs
 // the main loop: a window through the SDL backend, or --headless with fixed 1/60 s steps.
-#include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/AssetRoot.h"
 #include "app/ClearSaveCommand.h"
+#include "app/GameArguments.h"
 #include "app/SceneLoader.h"
 #include "app/TerminationSignal.h"
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/PlaceholderScene.h"
+#include "content/GameInformation.h"
 #include "engine/backends/headless/HeadlessRunner.h"
 #include "engine/backends/sdl/SdlAudioManager.h"
+#include "engine/backends/sdl/SdlMessage.h"
 #include "engine/backends/sdl/SdlRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/AudioManager.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/FileLock.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/UrlOpener.h"
@@ -45,52 +54,77 @@ int WriteHeadlessScreenshot(engine::UiSystem& ui, const std::string& file) {
     return EXIT_SUCCESS;
 }
 
+// What a second start on a data folder in use says. `problem` is the lock's ("is held by process 42").
+std::string AlreadyRunning(const std::filesystem::path& dir, const std::string& problem, bool clearSave) {
+    if (clearSave)
+        return fmt::format(
+            "The game is running with the data folder {} (its lock {}); quit it first. Nothing was "
+            "deleted.",
+            dir.string(), problem);
+    return fmt::format(
+        "Kestrune Tiles is already running with the data folder {} (its lock {}). This copy quits "
+        "and leaves the save alone.",
+        dir.string(), problem);
+}
+
+// The names --scene takes, from a registration of the scenes into an engine of its own (the real
+// one is made once its services are).
+std::vector<std::string> SceneNames() {
+    engine::Engine probe;
+    probe.RegisterScene(app::kPlaceholderScene, app::BuildPlaceholderScene);
+    kestrune::RegisterGameScenes(probe);
+    return probe.SceneNames();
+}
+
+// The scenes that play the game need its catalogue; without one the run would be an empty
+// game that still writes a save.
+void RequireChapters(const std::string& scene) {
+    if (scene != kestrune::SceneLoader::SceneMainMenu && scene != kestrune::SceneLoader::SceneGamePlay) return;
+    const kestrune::GameInformation* catalogue = kestrune::GameInformation::Instance();
+    if (!catalogue || catalogue->chapterInfos.empty())
+        throw std::runtime_error(std::string(kestrune::GameInformation::cataloguePath) +
+                                 " gave no chapters to play (see the error above)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Kestrune Tiles"};
-    bool headless = false;
-    long long frames = -1;
-    std::string scene = kestrune::SceneLoader::SceneMainMenu;  // the game starts in the menu
-    std::string dataDir;
-    std::string screenshot;
-    long long seed = -1;
-    std::vector<float> safeArea;
-    std::string windowSize;
-    bool clearSave = false;
-    bool assumeYes = false;
-    cli.add_flag("--headless", headless, "Run without a window (fixed 1/60 s steps)");
-    cli.add_option("--frames", frames, "Quit after this many frames");
-    cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to this file");
-    cli.add_option("--scene", scene, "Scene to open first");
-    cli.add_option("--data-dir", dataDir, "Folder for saved data (default: the XDG data folder)");
-    cli.add_option("--seed", seed, "Seed of the shared random generator, for reproducible runs");
-    cli.add_option("--safe-area", safeArea, "Safe area in window pixels: x,y,width,height (y from the bottom)")
-        ->delimiter(',')
-        ->expected(4);
-    cli.add_option("--window", windowSize, "Window size in points, WxH (default: the size of the last run)")
-        ->check([](const std::string& v) {
-            int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 100 || h < 100 || w > 16384 || h > 16384)
-                return std::string("expected WxH with each side 100 ... 16384, e.g. 540x960");
-            return std::string();
-        });
-    cli.add_flag("--clear-save", clearSave, "Delete every saved value (progress, options), then exit");
-    cli.add_flag("--yes", assumeYes, "Do not ask for confirmation (with --clear-save)");
-    CLI11_PARSE(cli, argc, argv);
+    app::GameArguments args;
+    if (const std::optional<int> exit = args.Parse(argc, argv, SceneNames())) return *exit;
 
-    if (seed >= 0) engine::Random::Seed(static_cast<std::uint32_t>(seed));
+    if (args.seed) engine::Random::Seed(*args.seed);
     else engine::Random::SeedFromDevice();
 
-    // Before anything starts a thread (the catalogue reads its levels on several).
-    if (!headless && !clearSave) engine::SdlRunner::StartVideo();
+    // Found before anything is opened or written: a game without its content must not run
+    // empty and save over the player's record.
+    const app::AssetSearch content = app::FindAssetRoot(argv[0]);
+    if (!content.found() && !args.clearSave) return app::GameArguments::Fail(EXIT_FAILURE, content.NotFoundMessage());
+    std::error_code cwdError;
+    const std::filesystem::path assets = content.found() ? content.root : std::filesystem::current_path(cwdError);
 
-    std::filesystem::path assets = app::FindAssetRoot(argv[0]);
-    std::filesystem::path dir = dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(dataDir);
+    // One running game per data folder, taken before anything there is read: a second copy would
+    // save its older record over the progress the first one makes. The lock lasts to the end of
+    // the process.
+    std::filesystem::path dir =
+        args.dataDir.empty() ? engine::DefaultDataDirectory() : std::filesystem::path(args.dataDir);
+    const engine::FileLock dataLock = engine::FileLock::LockDataFolder(dir);
+    if (dataLock.status() == engine::FileLock::Status::Busy) {
+        const std::string text = AlreadyRunning(dir, dataLock.problem(), args.clearSave);
+        const int status = app::GameArguments::Fail(EXIT_FAILURE, text);
+        // Started from a desktop entry, nobody reads the standard error.
+        if (!args.headless && !args.clearSave) (void)engine::ShowSdlMessage("Kestrune Tiles", text);
+        return status;
+    }
+    if (!dataLock.held())
+        engine::Log::Warning("{}: {}; a second copy of the game on this folder would not be noticed",
+                             (dir / engine::FileLock::kDataFolderLockFile).string(), dataLock.problem());
+
+    // Before anything starts a thread (the catalogue reads its levels on several).
+    if (!args.headless && !args.clearSave) engine::SdlRunner::StartVideo();
+
     engine::JsonFileSettingsStore settings(dir / "settings.json");
     std::unique_ptr<engine::AudioManager> audio;
-    if (headless) audio = std::make_unique<engine::RecordingAudioManager>();
+    if (args.headless) audio = std::make_unique<engine::RecordingAudioManager>();
     else audio = std::make_unique<engine::SdlAudioManager>(assets / "Assets" / "Sounds");
     engine::DesktopUrlOpener urls;
     engine::CsvLocalization localization;
@@ -108,39 +142,48 @@ int main(int argc, char** argv) {
     eng.SetService<engine::Localization>(&localization);
     eng.SetService<engine::DeviceInfo>(&device);
     engine::UiSystem ui(eng, assets);
-    if (safeArea.size() == 4) ui.camera().SetSafeArea({safeArea[0], safeArea[1], safeArea[2], safeArea[3]});
-    if (clearSave) return kestrune::ClearSaveCommand::Run(std::cin, std::cout, assumeYes, settings.file());
+    if (args.safeArea) ui.camera().SetSafeArea(*args.safeArea);
+    if (args.clearSave) {
+        const int cleared = kestrune::ClearSaveCommand::Run(std::cin, std::cout, args.assumeYes, settings.file());
+        return app::GameArguments::OutputWritten() ? cleared : EXIT_FAILURE;
+    }
     eng.RegisterScene(app::kPlaceholderScene, app::BuildPlaceholderScene);
     kestrune::RegisterGameScenes(eng);
     // Before the window opens: SDL then leaves our handlers in place.
     kestrune::TerminationSignal::Install(eng);
-    if (!eng.HasScene(scene)) {
-        engine::Log::Error("Scene '{}' is not registered", scene);
-        return 2;
-    }
+    const std::string& scene = args.scene;
 
     int code = EXIT_SUCCESS;
-    if (headless) {
+    if (args.headless) {
         loadTerms();
         (void)eng.LoadScene(scene);
-        std::int64_t ran = engine::HeadlessRunner::Run(eng, frames);
+        try {
+            RequireChapters(scene);
+        } catch (const std::exception& e) {
+            engine::Log::Error("The game could not start: {}", e.what());
+            return EXIT_FAILURE;
+        }
+        std::int64_t ran = engine::HeadlessRunner::Run(eng, args.frames);
         eng.SendApplicationQuit();
         settings.Save();
         engine::Log::Info("Ran {} frames", ran);
-        if (!screenshot.empty()) code = WriteHeadlessScreenshot(ui, screenshot);
+        if (!args.screenshot.empty()) code = WriteHeadlessScreenshot(ui, args.screenshot);
     } else {
         engine::SdlRunOptions options;
         // Built while the window's renderer is made.
         options.prepare = [&eng, &scene, &loadTerms] {
             loadTerms();
             (void)eng.LoadScene(scene);
+            RequireChapters(scene);
         };
-        options.frames = frames;
-        options.screenshot = screenshot;
+        options.frames = args.frames;
+        options.screenshot = args.screenshot;
         options.assetRoot = assets;
         options.icon = assets / KESTRUNE_ICON_PICTURE;
-        if (!windowSize.empty()) {
-            options.sizeGiven = std::sscanf(windowSize.c_str(), "%dx%d", &options.width, &options.height) == 2;
+        if (args.windowWidth > 0) {
+            options.width = args.windowWidth;
+            options.height = args.windowHeight;
+            options.sizeGiven = true;
         }
         code = engine::SdlRunner::Run(eng, ui, options);
 #ifndef KESTRUNE_FULL_TEARDOWN

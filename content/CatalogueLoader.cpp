@@ -17,6 +17,8 @@
 #include "content/ContentFiles.h"
 #include "content/ContentRanges.h"
 #include "content/JsonFields.h"
+#include "content/LevelOrderJournal.h"
+#include "engine/core/Log.h"
 
 namespace kestrune {
 
@@ -292,6 +294,13 @@ CatalogueLoader::Result CatalogueLoader::LoadText(const std::string& text, const
     }
 
     std::vector<std::string> problems;
+    // A level reorder cut short is finished or undone before any level is read, so the levels'
+    // images and records are read in one order.
+    const fs::path levelsDir = LevelOrderJournal::LevelsFolder(contentRoot);
+    const LevelOrderJournal::Recovery recovery = LevelOrderJournal::RecoverBeforeReading(levelsDir);
+    if (!recovery.ok()) problems.push_back(recovery.error);
+    else if (recovery.outcome != LevelOrderJournal::Recovery::Outcome::Nothing)
+        engine::Log::Warning("{}", recovery.Describe(levelsDir));
     LevelCache cache(contentRoot, problems);
     std::vector<std::string> languages;
     const Json& codes = f.Array(j, "allLanguageCodes", "");

@@ -19,6 +19,7 @@
 #include "gameplay/AnalyticsLog.h"
 #include "gameplay/BannerAds.h"
 #include "gameplay/CatSlotController.h"
+#include "gameplay/LevelTitle.h"
 #include "gameplay/MapSpawner.h"
 #include "gameplay/PickedTileController.h"
 #include "gameplay/RemoteConfig.h"
@@ -69,6 +70,7 @@ bool GameController::ChooseLevel() {
     }
     chapter_ = &catalogue->chapterInfos[static_cast<size_t>(data.chapterPlaying)];
     tutorialMap_ = !data.finishTutorialMap2;
+    tutorialStocks_.fill(DataManager::kFirstStartItemCount);
     // The tutorial map follows from the tutorial's flags, as the menu's start-up routes it, so a
     // half-finished tutorial resumes at the right map however the game was started.
     if (tutorialMap_ && !levelOverride) data.levelPlaying = data.showedTutorial1 ? 1 : 0;
@@ -89,23 +91,20 @@ bool GameController::ChooseLevel() {
             data.levelPlaying = fixed;
         }
     }
-    // The labels are only written (and their terms only looked up) when the scene has them.
-    engine::Text* level = levelText.get();
-    engine::Text* chapter = chapterText.get();
     if (tutorialMap_) {
         levelInfo_ = pick(data.levelPlaying);
-        if (level) level->SetText(fmt::format("{} {}", Translate("tutorial"), data.levelPlaying + 1));
-        if (chapter) chapter->SetText(Translate("tutorial"));
         if (engine::Node* pause = btnPause.get()) pause->SetActive(false);
     } else if (chapter_->isInfinite) {
         levelInfo_ = levelOverride ? levelOverride : list[static_cast<size_t>(engine::Random::Range(0, count))];
-        if (level) level->SetText(Translate("Level") + " \u221E");
-        if (chapter) chapter->SetText(chapter_->chapterName());
     } else {
         levelInfo_ = pick(data.levelPlaying);
-        if (level) level->SetText(fmt::format("{} {}", Translate("Level"), data.levelPlaying + chapter_->startLevel));
-        if (chapter) chapter->SetText(chapter_->chapterName());
         AnalyticsLog::Send(fmt::format(AnalyticsLog::kGameStartEvent, data.chapterPlaying + 1, data.levelPlaying + 1));
+    }
+    // The labels are only written (and their terms only looked up) when the scene has them.
+    if (levelText || chapterText) {
+        const LevelTitle title = TitleOfLevel(chapter_, tutorialMap_, data.levelPlaying);
+        SetLabel(levelText, title.level);
+        SetLabel(chapterText, title.chapter);
     }
     return levelInfo_ != nullptr;
 }
@@ -205,12 +204,11 @@ float GameController::playScale() const {
 }
 
 void GameController::Refresh() {
-    const DataManager& data = DataManager::Instance();
     SetLabel(scoreText, std::to_string(score));
     SetLabel(txtCombo, Translate("Combo") + " +" + std::to_string(currentCombo));
-    SetLabel(txtUndoCount, std::to_string(data.undoCount));
-    SetLabel(txtHintCount, std::to_string(data.hintCount));
-    SetLabel(txtShuffleCount, std::to_string(data.shuffleCount));
+    SetLabel(txtUndoCount, std::to_string(stock(HelpItemType::Undo)));
+    SetLabel(txtHintCount, std::to_string(stock(HelpItemType::Hint)));
+    SetLabel(txtShuffleCount, std::to_string(stock(HelpItemType::Shuffle)));
     RefreshTileCover();
 }
 
@@ -459,6 +457,7 @@ void GameController::WinGame() {
         AnalyticsLog::Send(fmt::format(AnalyticsLog::kGameEndEvent, data.chapterPlaying + 1, data.levelPlaying + 1));
         isWinNewLevel = previous < data.levelPlaying;
     }
+    if (PauseScreen* pause = pauseScreen.get()) pause->Dismiss();
     onWinScreenShow();
     engine::Platform::Audio().Play("win");
     if (WinScreen* screen = winScreen.get()) screen->Show(isWinNewLevel);
@@ -470,6 +469,7 @@ void GameController::LoseGame() {
     playing = false;
     lost_ = true;
     SyncPlaying();
+    if (PauseScreen* pause = pauseScreen.get()) pause->Dismiss();
     if (LoseScreen* screen = popupLoseScreen.get()) screen->Show();
     else engine::Log::Debug("Level lost (no lose screen in this scene)");
 }
@@ -494,6 +494,8 @@ void GameController::SyncTypeOrder() {
 }
 
 void GameController::PauseOnClick() {
+    // An ended level has its own screen up; pausing it would hand play back on Continue.
+    if (won_ || lost_) return;
     if (PauseScreen* screen = pauseScreen.get()) screen->Show();
 }
 

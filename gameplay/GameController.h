@@ -14,6 +14,7 @@
 // builder fills in; without them the controller still plays (tests, bots, tools).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -143,6 +144,8 @@ public:
     // The level ended with a win (the win screen was asked to open), or is lost and not revived.
     [[nodiscard]] bool hasWon() const { return won_; }
     [[nodiscard]] bool hasLost() const { return lost_; }
+    // The stock a help item is spent from: the saved one, or on the tutorial maps their own.
+    [[nodiscard]] std::int32_t stock(HelpItemType type) const;
     // The level's rules, once the level has started (null before).
     [[nodiscard]] const RulesModel* rules() const { return model_.get(); }
     // The model's board index of a tile on the board, or -1.
@@ -161,6 +164,7 @@ private:
     void StepLevel(int direction);
     void LoadScene(const std::string& name);
     void OfferHelpItem(HelpItemType type);
+    std::int32_t& Stock(HelpItemType type);
     void SetComboValue(float value);
     void StartModel();
     // The pause and lose screens set `playing`: the model is told before it acts.
@@ -180,6 +184,7 @@ private:
     std::shared_ptr<LevelInfo> levelInfo_;
     const ChapterInfo* chapter_ = nullptr;
     bool tutorialMap_ = false;
+    std::array<std::int32_t, 3> tutorialStocks_{};  // undo, hint, shuffle on a tutorial map
     bool started_ = false;
     bool won_ = false;
     bool lost_ = false;

@@ -16,14 +16,38 @@
 
 namespace kestrune {
 
+std::int32_t& GameController::Stock(HelpItemType type) {
+    // The tutorial maps teach the items with stocks of their own: the lessons spend nothing the
+    // player has saved.
+    if (tutorialMap_) return tutorialStocks_[static_cast<size_t>(type)];
+    DataManager& data = DataManager::Instance();
+    switch (type) {
+        case HelpItemType::Undo: return data.undoCount;
+        case HelpItemType::Hint: return data.hintCount;
+        case HelpItemType::Shuffle: break;
+    }
+    return data.shuffleCount;
+}
+
+std::int32_t GameController::stock(HelpItemType type) const {
+    if (tutorialMap_) return tutorialStocks_[static_cast<size_t>(type)];
+    const DataManager& data = DataManager::Instance();
+    switch (type) {
+        case HelpItemType::Undo: return data.undoCount;
+        case HelpItemType::Hint: return data.hintCount;
+        case HelpItemType::Shuffle: break;
+    }
+    return data.shuffleCount;
+}
+
 void GameController::OfferHelpItem(HelpItemType type) {
     if (onOfferHelpItem) onOfferHelpItem(type);
     else engine::Log::Debug("No {} left (the offer of more comes with the offers popups)", HelpItemTypeName(type));
 }
 
 void GameController::UndoOnClick() {
-    DataManager& data = DataManager::Instance();
-    if (data.undoCount <= 0) {
+    std::int32_t& undoCount = Stock(HelpItemType::Undo);
+    if (undoCount <= 0) {
         OfferHelpItem(HelpItemType::Undo);
         return;
     }
@@ -31,17 +55,17 @@ void GameController::UndoOnClick() {
     if (!playing || !bar || !bar->CanUndo() || !model_ || performingHelpItemAction) return;
     SyncPlaying();
     if (model_->Undo() != RulesModel::Result::Done) return;
-    --data.undoCount;
+    --undoCount;
     Refresh();
     ApplyEvents();
 }
 
 void GameController::HintOnClick() {
     if (!playing) return;
-    DataManager& data = DataManager::Instance();
-    if (data.hintCount > 0) {
+    std::int32_t& hintCount = Stock(HelpItemType::Hint);
+    if (hintCount > 0) {
         if (!model_ || performingHelpItemAction) return;
-        --data.hintCount;
+        --hintCount;
         Refresh();
         DoHint();
     } else {
@@ -58,15 +82,15 @@ void GameController::DoHint() {
 
 void GameController::ShuffleOnClick() {
     if (!playing) return;
-    DataManager& data = DataManager::Instance();
-    if (data.shuffleCount <= 0) {
+    std::int32_t& shuffleCount = Stock(HelpItemType::Shuffle);
+    if (shuffleCount <= 0) {
         OfferHelpItem(HelpItemType::Shuffle);
         return;
     }
     if (!model_ || performingHelpItemAction) return;
     SyncPlaying();
     if (model_->Shuffle() != RulesModel::Result::Done) return;
-    --data.shuffleCount;
+    --shuffleCount;
     Refresh();
     ApplyEvents();
 }

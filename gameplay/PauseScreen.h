@@ -7,6 +7,9 @@ class PauseScreen {
 public:
     virtual ~PauseScreen() = default;
     virtual void Show() = 0;
+    // The level ended (won or lost) while the screen was open or opening: it goes away without
+    // handing play back, so the win or lose screen is the only one up.
+    virtual void Dismiss() {}
 };
 
 }  // namespace kestrune

@@ -64,7 +64,10 @@ void TileDeal::Deal() {
         return;
     }
     // How many types this board uses.
-    std::int32_t count = std::min(typeCount, usedTileTypeCount * multiplier + addition);
+    // In 64 bits: the remote factors are range-checked where they arrive, but a deal must not
+    // overflow whatever it is given (2147483647 + 3 would ask for a negative number of types).
+    const std::int64_t wanted = std::int64_t{usedTileTypeCount} * multiplier + addition;
+    std::int32_t count = static_cast<std::int32_t>(std::clamp<std::int64_t>(wanted, 0, typeCount));
     if (count < 1) {
         Problem("it deals fewer than one tile type (usedTileTypeCount x multiplier + addition < 1); one is dealt");
         count = 1;

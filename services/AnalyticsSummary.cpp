@@ -59,10 +59,14 @@ bool AnalyticsSummary::AddFile(const std::string& path, std::string& error, std:
         error = path + ": " + read.error;
         return false;
     }
+    AddText(text, path, warnings);
+    return true;
+}
+
+void AnalyticsSummary::AddText(const std::string& text, const std::string& name, std::vector<std::string>& warnings) {
     std::istringstream in(text);
     int number = 0;
-    for (std::string line; std::getline(in, line);) AddLine(line, fmt::format("{}:{}", path, ++number), warnings);
-    return true;
+    for (std::string line; std::getline(in, line);) AddLine(line, fmt::format("{}:{}", name, ++number), warnings);
 }
 
 std::string AnalyticsSummary::Table() const {

@@ -27,6 +27,8 @@ struct AnalyticsSummary {
     // Adds one file's lines. Returns false (with the reason) when the file cannot be read;
     // lines that are not events are counted in `skipped` and the first few reported in `warnings`.
     bool AddFile(const std::string& path, std::string& error, std::vector<std::string>& warnings);
+    // The same with the file's text in hand (standard input); `name` names it in the warnings.
+    void AddText(const std::string& text, const std::string& name, std::vector<std::string>& warnings);
     void AddLine(const std::string& line, const std::string& where, std::vector<std::string>& warnings);
 
     [[nodiscard]] std::string Table() const;

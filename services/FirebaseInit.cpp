@@ -1,7 +1,6 @@
 // Remote configuration and analytics start-up (see FirebaseInit.h).
 #include "services/FirebaseInit.h"
 
-#include <charconv>
 #include <exception>
 #include <system_error>
 
@@ -10,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PersistentSingleton.h"
 #include "services/JsonLinesAnalytics.h"
+#include "services/RemoteValueRanges.h"
 
 namespace kestrune {
 
@@ -70,19 +70,6 @@ std::int64_t DefaultInt(const std::string& key) {
     return 0;
 }
 
-// Reads a whole text as a 64-bit integer (a real number is cut towards zero, as the service
-// reads "1.0").
-std::optional<std::int64_t> ParseInt64(const std::string& text) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, value);
-    if (ec == std::errc() && p == end) return value;
-    double real = 0;
-    auto [q, ec2] = engine::FromChars(text.data(), end, real);
-    if (ec2 == std::errc() && q == end && real > -9.2e18 && real < 9.2e18) return static_cast<std::int64_t>(real);
-    return std::nullopt;
-}
-
 std::shared_ptr<RemoteConfigService> ActiveRemote() {
     const FirebaseInit* f = Singleton::Peek();
     return f ? f->remoteConfig : nullptr;
@@ -112,8 +99,13 @@ std::int32_t FirebaseInit::GetIntValueRemoteConfig(const std::string& key) {
     if (isRemoteConfigFetched) {
         if (auto remote = ActiveRemote())
             if (auto text = remote->GetValue(key)) {
-                if (auto v = ParseInt64(*text)) return CutTo32Bits(*v);
-                engine::Log::Warning("Remote Config: \"{}\" holds no integer; using its default", key);
+                // HttpRemoteConfig checks its values as they arrive; another service may not.
+                const std::string problem = RemoteValueRanges::Problem(key, *text);
+                const std::optional<std::int32_t> v =
+                    problem.empty() ? RemoteValueRanges::ReadInt(*text) : std::nullopt;
+                if (v) return *v;
+                engine::Log::Warning("Remote Config: \"{}\" {}; using its default", key,
+                                     problem.empty() ? "holds no integer" : problem);
             }
     }
     return CutTo32Bits(DefaultInt(key));
@@ -128,7 +120,11 @@ std::string FirebaseInit::GetValueRemoteConfig(const std::string& key) {
     }
     if (isRemoteConfigFetched)
         if (auto remote = ActiveRemote())
-            if (auto text = remote->GetValue(key)) return *text;
+            if (auto text = remote->GetValue(key)) {
+                const std::string problem = RemoteValueRanges::Problem(key, *text);
+                if (problem.empty()) return *text;
+                engine::Log::Warning("Remote Config: \"{}\" {}; using its default", key, problem);
+            }
     return DefaultText(key);
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "services/RemoteValueRanges.h"
 
 namespace kestrune {
 
@@ -83,13 +84,7 @@ std::optional<HttpRemoteConfig::Cache> HttpRemoteConfig::ReadCache() const {
     if (cacheFile_.empty()) return std::nullopt;
     std::string text;
     if (!engine::ReadRegularFile(cacheFile_, text, 1u << 20).ok()) return std::nullopt;
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("fetchedAt") || !j["fetchedAt"].is_number_integer() ||
-        !j.contains("values"))
-        return std::nullopt;
-    auto values = ParseValues(j["values"].dump());
-    if (!values) return std::nullopt;
-    return Cache{j["fetchedAt"].get<std::int64_t>(), std::move(*values)};
+    return ParseCache(text);
 }
 
 void HttpRemoteConfig::WriteCache(const Cache& cache) const {
@@ -152,7 +147,7 @@ RemoteConfigService::FetchStatus HttpRemoteConfig::Fetch(std::chrono::seconds ca
         engine::Log::Info("Remote Config: no address is set; the built-in defaults apply");
         return FetchStatus::Failure;
     }
-    if (cache && cacheExpiration.count() > 0 && NowSeconds() - cache->fetchedAt < cacheExpiration.count()) {
+    if (cache && IsFresh(cache->fetchedAt, NowSeconds(), cacheExpiration)) {
         keep(cache->values);
         return FetchStatus::Success;
     }
@@ -161,6 +156,7 @@ RemoteConfigService::FetchStatus HttpRemoteConfig::Fetch(std::chrono::seconds ca
     if (Download(body, why)) {
         values = ParseValues(body);
         if (!values) why = "the answer is not a JSON object of values";
+        else RemoteValueRanges::DropOutOfRange(*values, "the server's answer");
     }
     if (values) {
         WriteCache({NowSeconds(), *values});

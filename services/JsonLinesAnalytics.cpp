@@ -3,9 +3,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -82,29 +88,96 @@ void JsonLinesAnalytics::Run() {
 
 void JsonLinesAnalytics::Write(std::vector<Pending>& batch) {
     std::error_code ec;
-    if (!fileSize_) {
-        if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), ec);
-        const auto size = fs::file_size(file_, ec);
-        fileSize_ = ec ? 0 : size;
-    }
-    std::ofstream out(file_, std::ios::binary | std::ios::app);
-    for (const Pending& p : batch) {
-        std::string line = FormatLine(p.time, p.name, p.parameters ? &*p.parameters : nullptr);
-        line += '\n';
-        if (*fileSize_ > 0 && *fileSize_ + line.size() > options_.fileLimitBytes) {
-            out.close();
-            Rotate();
-            fileSize_ = 0;
-            out.open(file_, std::ios::binary | std::ios::app);
-        }
-        out << line;
-        *fileSize_ += line.size();
-    }
-    out.flush();
-    if (!out && !reportedWriteError_) {
+    if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), ec);
+    auto failed = [this](const std::string& why) {
+        if (reportedWriteError_) return;
         reportedWriteError_ = true;
-        engine::Log::Error("Analytics: cannot write {}; events of this service are lost", file_.string());
+        engine::Log::Error("Analytics: cannot write {} ({}); events of this service are lost", file_.string(), why);
+    };
+    std::size_t next = 0;
+    while (next < batch.size()) {
+        const int fd = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+        if (fd < 0) return failed(std::strerror(errno));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return failed("not a regular file");
+        }
+        std::uintmax_t size = StartOnAFreshLine(fd, static_cast<std::uintmax_t>(st.st_size));
+        // The lines that fit before the size limit go out in one write; a line always goes into
+        // an empty file, however long.
+        std::string out;
+        for (; next < batch.size(); ++next) {
+            const Pending& p = batch[next];
+            std::string line = FormatLine(p.time, p.name, p.parameters ? &*p.parameters : nullptr);
+            line += '\n';
+            if (size + out.size() > 0 && size + out.size() + line.size() > options_.fileLimitBytes) break;
+            out += line;
+        }
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                // A part of a line may be in the file now; the next write sets it aside first.
+                const int e = errno;
+                ::close(fd);
+                return failed(n < 0 ? std::strerror(e) : "nothing written");
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        size += out.size();
+        ::close(fd);
+        if (next < batch.size()) Rotate();
     }
+}
+
+std::uintmax_t JsonLinesAnalytics::StartOnAFreshLine(int fd, std::uintmax_t size) {
+    char last = '\n';
+    if (size == 0 || ::pread(fd, &last, 1, static_cast<off_t>(size - 1)) != 1 || last == '\n') return size;
+    // A run ended in the middle of a line: that line is no event any reader can take, and the
+    // next event must not be joined to it. Its bytes go to the side file (one torn line a line,
+    // never read as events), then it is cut off here, so nothing is lost.
+    std::uintmax_t start = size;
+    char chunk[4096];
+    bool readable = true;
+    while (start > 0 && readable) {
+        const std::uintmax_t from = start > sizeof chunk ? start - sizeof chunk : 0;
+        const ssize_t n = ::pread(fd, chunk, static_cast<std::size_t>(start - from), static_cast<off_t>(from));
+        readable = n == static_cast<ssize_t>(start - from);
+        std::size_t i = readable ? static_cast<std::size_t>(n) : 0;
+        while (i > 0 && chunk[i - 1] != '\n') --i;
+        if (i > 0) {
+            start = from + i;
+            break;
+        }
+        if (readable) start = from;
+    }
+    const fs::path aside = TornLinesName(file_);
+    const int out = readable ? ::open(aside.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644) : -1;
+    bool kept = out >= 0;
+    for (std::uintmax_t at = start; kept && at < size;) {
+        const ssize_t n =
+            ::pread(fd, chunk, static_cast<std::size_t>(std::min<std::uintmax_t>(sizeof chunk, size - at)),
+                    static_cast<off_t>(at));
+        kept = n > 0 && ::write(out, chunk, static_cast<std::size_t>(n)) == n;
+        at += n > 0 ? static_cast<std::uintmax_t>(n) : 0;
+    }
+    kept = kept && ::write(out, "\n", 1) == 1 && ::fsync(out) == 0;
+    if (out >= 0) ::close(out);
+    if (kept && ::ftruncate(fd, static_cast<off_t>(start)) == 0) {
+        engine::Log::Warning(
+            "Analytics: {} ended in the middle of a line (a run stopped while writing it); those {} bytes were "
+            "moved to {}",
+            file_.string(), size - start, aside.string());
+        return start;
+    }
+    // The torn line cannot be moved: it stays, and the next event still starts a line of its own.
+    if (::write(fd, "\n", 1) != 1) return size;
+    engine::Log::Warning(
+        "Analytics: {} ended in the middle of a line; it could not be moved to {}, so it stays as a line of its own",
+        file_.string(), aside.string());
+    return size + 1;
 }
 
 void JsonLinesAnalytics::Rotate() {
@@ -120,6 +193,12 @@ void JsonLinesAnalytics::Rotate() {
     }
     fs::rename(file_, RotatedName(file_, 1), ec);
     if (ec) engine::Log::Warning("Analytics: could not rotate {}: {}", file_.string(), ec.message());
+}
+
+fs::path JsonLinesAnalytics::TornLinesName(const fs::path& file) {
+    fs::path out = file;
+    out += ".torn";
+    return out;
 }
 
 fs::path JsonLinesAnalytics::RotatedName(const fs::path& file, int n) {

@@ -8,6 +8,11 @@
 // at a size limit: "analytics-mobile.jsonl" becomes "analytics-mobile.1.jsonl", and so on up to
 // the number of files kept. When the queue is full (the disk far behind), the newest events are
 // dropped and counted, never waited for.
+//
+// Every append starts on a fresh line. A file that ends in the middle of a line (a run stopped
+// while writing it, a full disk) has that torn line moved to "<file>.torn" (one torn line a
+// line, never read as events) before the next event is written, so no event is joined to it
+// and nothing is lost; the readers and the uploader see only whole events.
 #pragma once
 
 #include <chrono>
@@ -51,6 +56,8 @@ public:
                                                 const AnalyticsParameters* parameters);
     // "2026-12-24T06:32:06.123Z".
     [[nodiscard]] static std::string IsoUtc(std::chrono::system_clock::time_point time);
+    // Where torn lines are set aside: "x.jsonl" → "x.jsonl.torn".
+    [[nodiscard]] static std::filesystem::path TornLinesName(const std::filesystem::path& file);
     // The name of rotated file number `n` (1 is the newest): "x.jsonl" → "x.<n>.jsonl".
     [[nodiscard]] static std::filesystem::path RotatedName(const std::filesystem::path& file, int n);
 
@@ -62,6 +69,8 @@ private:
     };
     void Run();
     void Write(std::vector<Pending>& batch);
+    // Sets a torn last line of the open file aside (see above); returns the file's size after.
+    std::uintmax_t StartOnAFreshLine(int fd, std::uintmax_t size);
     void Rotate();
 
     std::filesystem::path file_;
@@ -76,7 +85,6 @@ private:
     bool stopping_ = false;
     bool flushWanted_ = false;
     bool reportedWriteError_ = false;
-    std::optional<std::uintmax_t> fileSize_;  // the writer's: known after its first write
     std::thread writer_;
 };
 

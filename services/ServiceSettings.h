@@ -1,7 +1,10 @@
 // The services' product settings, from the "services" section of Assets/config.json: the
 // remote values' address, the analytics files' limits, the ad network's keys, fill rate and
 // timings (so a designer can try "no fill" or "slow network"), and the rating links. Missing
-// keys keep the defaults below; a key of the wrong type is reported and keeps its default.
+// keys keep the defaults below; a key of the wrong type, or outside its range (docs/ASSETS.md:
+// a time-out of 0 or 1e300, two billion analytics files to rotate), is logged with its name and
+// keeps its default. The game has no other source of these settings (no user file, no
+// environment).
 #pragma once
 
 #include <filesystem>

@@ -236,6 +236,13 @@ bool ZefMobileAdsManager::IsInterstitialReady() {
 }
 
 void ZefMobileAdsManager::ShowInterstitial(const std::string& placementName, engine::Action onFinished) {
+    if (isShowingFullScreenAds) {
+        // One full-screen ad at a time: the network would refuse this one, and its failure
+        // would report the ad on screen as gone (and the game would run on under it).
+        engine::Log::Info("Ads: a full-screen ad is showing; no interstitial over it");
+        if (onFinished) onFinished();
+        return;
+    }
     placement = placementName;
     onInterstitialFinished = onFinished;
     if (editorPlatform) {
@@ -273,6 +280,12 @@ bool ZefMobileAdsManager::IsRewardedVideoReady() {
 
 void ZefMobileAdsManager::ShowRewardedVideo(engine::Action rewarded, engine::Action closed,
                                             const std::string& placementName, const std::string& theme_name) {
+    if (isShowingFullScreenAds) {
+        // As with no video ready: nothing shows and neither callback runs; the ad on screen
+        // keeps its own.
+        engine::Log::Info("Ads: a full-screen ad is showing; no video over it");
+        return;
+    }
     placement = placementName;
     themeName = theme_name;
     if (editorPlatform) {

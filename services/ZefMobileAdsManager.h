@@ -2,7 +2,7 @@
 // its creation, once analytics is ready, never on the blocked devices), keeps a banner loaded
 // for the bottom of the screen, shows interstitials under the pacing rule ("delayBetweenAds"
 // seconds apart, never before playCount has caught up with the last shown one), shows rewarded
-// videos and reports back to the screen that asked (the reward only when more than 5 s passed
+// videos (one full-screen ad at a time: none is shown over another) and reports back to the screen that asked (the reward only when more than 5 s passed
 // since the request; the close 0.5 s after the video closed), pauses the game's audio while a
 // full-screen ad is open, and forwards every impression to analytics as "ad_impression".
 //

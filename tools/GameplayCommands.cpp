@@ -25,7 +25,9 @@
 #include "engine/core/Random.h"
 #include "gameplay/model/Simulation.h"
 #include "gameplay/model/Solver.h"
+#include "tools/InputFile.h"
 #include "tools/Progress.h"
+#include "tools/ReplayPicks.h"
 
 namespace kestrune::tools {
 
@@ -60,8 +62,15 @@ struct ReplayOptions {
     std::string picks;
 };
 
+constexpr std::uint64_t kMaxSeed = 0xFFFFFFFFULL;
+// More threads than this would only take memory and start-up time: no machine here has the
+// cores, and every figure is the same on any count.
+constexpr int kMaxThreads = 256;
+constexpr const char* kThreadsHelp = "(default 0: every core, at most 256; the figures do not depend on it)";
+
 void AddCommon(CLI::App* cmd, CommonOptions& o) {
-    cmd->add_option("levelinfo", o.asset, "Level record (LevelInfo{N}.asset), relative to --root unless absolute")
+    cmd->add_option("levelinfo", o.asset,
+                    "Level record (LevelInfo{N}.asset), relative to --root unless absolute, or - for standard input")
         ->required();
     cmd->add_option("--root", o.root, "Project folder holding Assets/")->capture_default_str();
     cmd->add_option("--chapter", o.chapter, "Chapter whose tile types are dealt (0-based)")->capture_default_str();
@@ -99,17 +108,28 @@ bool ParseSeed(const std::string& text, std::uint64_t& out) {
     return true;
 }
 
-// Loads the catalogue and the level; on failure sets the exit code and returns false.
-bool Prepare(const CommonOptions& o, Prepared& p, int& exitCode) {
+// Loads the catalogue and the level; on failure sets the exit code and returns false. The
+// command deals `seeds` boards, seeded seed .. seed + seeds - 1: every one of them must be a seed
+// `deal` takes.
+bool Prepare(const CommonOptions& o, Prepared& p, int& exitCode, std::uint64_t seeds, const char* countOption) {
+    const std::uint64_t lastFirst = kMaxSeed - (seeds - 1);  // the largest first seed that fits
     if (!o.seed.empty()) {
         if (!ParseSeed(o.seed, p.seed)) {
             exitCode = Fail(kExitBadArguments,
                             fmt::format("--seed {} is not a seed (a whole number from 0 to 4294967295)", o.seed));
             return false;
         }
+        if (p.seed > lastFirst) {
+            exitCode =
+                Fail(kExitBadArguments,
+                     fmt::format("--seed {} with {} {} would deal seeds up to {}, beyond 4294967295: with {} "
+                                 "{} the seed must be from 0 to {}",
+                                 o.seed, countOption, seeds, p.seed + (seeds - 1), countOption, seeds, lastFirst));
+            return false;
+        }
     } else {
         engine::Random::SeedFromDevice();
-        p.seed = static_cast<std::uint32_t>(engine::Random::Shared().Next());
+        p.seed = static_cast<std::uint32_t>(engine::Random::Shared().Next()) % (lastFirst + 1);
     }
     p.engine = std::make_unique<engine::Engine>();
     engine::Node* node = p.engine->persistentRoot()->AddChild("GameInformation");
@@ -125,7 +145,17 @@ bool Prepare(const CommonOptions& o, Prepared& p, int& exitCode) {
                         fmt::format("--chapter {} is not a chapter (the catalogue has {})", o.chapter, chapters));
         return false;
     }
-    LevelInfo::LoadResult level = LevelInfo::LoadFromAsset(o.root, o.asset);
+    LevelInfo::LoadResult level;
+    if (IsStandardInput(o.asset)) {
+        std::string text, error;
+        if (!ReadInput(o.asset, text, error)) {
+            exitCode = Fail(kExitBadInput, error);
+            return false;
+        }
+        level = LevelInfo::ParseAsset(text, InputName(o.asset), o.root);
+    } else {
+        level = LevelInfo::LoadFromAsset(o.root, o.asset);
+    }
     if (!level.ok()) {
         exitCode = Fail(kExitBadInput, level.error);
         return false;
@@ -134,25 +164,34 @@ bool Prepare(const CommonOptions& o, Prepared& p, int& exitCode) {
     // A tutorial map is dealt as the tutorial does it.
     int tutorialMap = -1;
     const auto& maps = p.catalogue->tutorialMapInfos;
-    for (size_t i = 0; i < maps.size() && i < 2; ++i)
+    for (size_t i = 0; i < maps.size() && i < 2 && !IsStandardInput(o.asset); ++i)
         if (maps[i] && SamePath(o.root, maps[i]->assetPath, o.asset)) tutorialMap = static_cast<int>(i);
     p.setup = LevelSetup::Make(*p.level, p.catalogue->chapterInfos[static_cast<size_t>(o.chapter)],
                                p.catalogue->comboInfo, tutorialMap);
     if (p.level->tileCount % 3 != 0) {
         exitCode = Fail(kExitBadInput, fmt::format("{}: {} tiles, not a multiple of 3: the level cannot be played",
-                                                   o.asset, p.level->tileCount));
+                                                   InputName(o.asset), p.level->tileCount));
         return false;
     }
     if (!p.setup.playable()) {
-        exitCode =
-            Fail(kExitBadInput, fmt::format("{}: the level cannot be played: {}", o.asset, p.setup.problems.front()));
+        exitCode = Fail(kExitBadInput, fmt::format("{}: the level cannot be played: {}", InputName(o.asset),
+                                                   p.setup.problems.front()));
         return false;
     }
     return true;
 }
 
 int ThreadCount(int asked) {
-    return asked > 0 ? asked : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return asked > 0 ? asked
+                     : static_cast<int>(
+                           std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxThreads)));
+}
+
+bool ThreadsOk(int threads, int& exitCode) {
+    if (threads >= 0 && threads <= kMaxThreads) return true;
+    exitCode = Fail(kExitBadArguments,
+                    fmt::format("--threads must be from 0 (every core) to {}, not {}", kMaxThreads, threads));
+    return false;
 }
 
 nlohmann::ordered_json PickJson(const BoardLayout& layout, int tile) {
@@ -163,11 +202,11 @@ nlohmann::ordered_json PickJson(const BoardLayout& layout, int tile) {
 int RunDeal(const CommonOptions& o) {
     Prepared p;
     int exitCode = kExitOk;
-    if (!Prepare(o, p, exitCode)) return exitCode;
+    if (!Prepare(o, p, exitCode, 1, "")) return exitCode;
     const DealtBoard deal = DealLevel(p.setup, p.seed);
     if (!deal.problems.empty())
         return Fail(kExitBadInput,
-                    fmt::format("{}: the level breaks a deal limit: {}", o.asset, deal.problems.front()));
+                    fmt::format("{}: the level breaks a deal limit: {}", InputName(o.asset), deal.problems.front()));
     const BoardLayout& layout = *deal.layout;
     if (o.json) {
         nlohmann::ordered_json tiles = nlohmann::ordered_json::array();
@@ -185,8 +224,8 @@ int RunDeal(const CommonOptions& o) {
         out["tiles"] = std::move(tiles);
         std::cout << JsonLine(out);
     } else {
-        std::cout << fmt::format("{}: {} tiles on {} layers (seed {})\n", o.asset, deal.size(), layout.layerCount,
-                                 p.seed);
+        std::cout << fmt::format("{}: {} tiles on {} layers (seed {})\n", InputName(o.asset), deal.size(),
+                                 layout.layerCount, p.seed);
         for (size_t i = 0; i < deal.size(); ++i) {
             const BoardLayout::Tile& t = layout.tiles[i];
             std::cout << fmt::format("layer {} ({}, {}) type {}{} {}\n", t.layer, t.pos.x, t.pos.y, deal.types[i],
@@ -199,15 +238,15 @@ int RunDeal(const CommonOptions& o) {
 
 int RunSimulate(const SimulateOptions& o) {
     if (o.runs < 1) return Fail(kExitBadArguments, "--runs must be at least 1");
-    if (o.threads < 0) return Fail(kExitBadArguments, "--threads must be 0 (every core) or more");
+    int exitCode = kExitOk;
+    if (!ThreadsOk(o.threads, exitCode)) return exitCode;
     PlayPolicy policy;
     if (!PlayPolicy::Parse(o.policy, policy))
         return Fail(kExitBadArguments,
                     fmt::format("--policy {} is not a policy (careful, casual or casual:RATE)", o.policy));
     policy.useHelpItems = o.helpItems;
     Prepared p;
-    int exitCode = kExitOk;
-    if (!Prepare(o.common, p, exitCode)) return exitCode;
+    if (!Prepare(o.common, p, exitCode, static_cast<std::uint64_t>(o.runs), "--runs")) return exitCode;
     ::tools::Progress progress("simulate", o.runs);
     SimulationSummary s;
     if (!progress.shown()) {
@@ -236,7 +275,7 @@ int RunSimulate(const SimulateOptions& o) {
     const double n = s.runs;
     const double perSecond = s.seconds > 0 ? n / s.seconds : 0;
     if (o.common.json) {
-        nlohmann::ordered_json out{{"level", o.common.asset},
+        nlohmann::ordered_json out{{"level", InputName(o.common.asset)},
                                    {"runs", s.runs},
                                    {"wins", s.wins},
                                    {"losses", s.losses},
@@ -251,9 +290,10 @@ int RunSimulate(const SimulateOptions& o) {
                                    {"seed", p.seed}};
         std::cout << JsonLine(out);
     } else {
-        std::cout << fmt::format("{}: {} plays ({} player, seeds {}..{}), {} won, {} lost{}\n", o.common.asset, s.runs,
-                                 policy.Name(), p.seed, p.seed + static_cast<std::uint64_t>(s.runs) - 1, s.wins,
-                                 s.losses, s.stuck ? fmt::format(", {} stuck", s.stuck) : "");
+        std::cout << fmt::format("{}: {} plays ({} player, seeds {}..{}), {} won, {} lost{}\n",
+                                 InputName(o.common.asset), s.runs, policy.Name(), p.seed,
+                                 p.seed + static_cast<std::uint64_t>(s.runs) - 1, s.wins, s.losses,
+                                 s.stuck ? fmt::format(", {} stuck", s.stuck) : "");
         std::cout << fmt::format("average picks {:.1f}, undos {:.2f}, hints {:.2f}, shuffles {:.2f}\n", s.picks / n,
                                  s.undos / n, s.hints / n, s.shuffles / n);
         std::cout << fmt::format("{:.0f} plays per second on {} threads\n", perSecond, s.threads);
@@ -264,10 +304,11 @@ int RunSimulate(const SimulateOptions& o) {
 int RunSolve(const SolveOptionsCli& o) {
     if (o.deals < 0) return Fail(kExitBadArguments, "--deals must be 0 (the one deal) or more");
     if (!(o.limitMs > 0)) return Fail(kExitBadArguments, "--limit-ms must be above 0");
-    if (o.threads < 0) return Fail(kExitBadArguments, "--threads must be 0 (every core) or more");
-    Prepared p;
     int exitCode = kExitOk;
-    if (!Prepare(o.common, p, exitCode)) return exitCode;
+    if (!ThreadsOk(o.threads, exitCode)) return exitCode;
+    Prepared p;
+    if (!Prepare(o.common, p, exitCode, o.deals > 0 ? static_cast<std::uint64_t>(o.deals) : 1, "--deals"))
+        return exitCode;
     SolveOptions options;
     options.limitMs = o.limitMs;
     options.maxTile = 7 + (o.extraCell ? 1 : 0);
@@ -281,8 +322,8 @@ int RunSolve(const SolveOptionsCli& o) {
                 {"result", SolveVerdictName(r.verdict)}, {"seed", p.seed}, {"picks", std::move(picks)}, {"ms", r.ms}};
             std::cout << JsonLine(out);
         } else {
-            std::cout << fmt::format("{} (seed {}): {} in {:.1f} ms ({} picks tried)\n", o.common.asset, p.seed,
-                                     SolveVerdictName(r.verdict), r.ms, r.nodes);
+            std::cout << fmt::format("{} (seed {}): {} in {:.1f} ms ({} picks tried)\n", InputName(o.common.asset),
+                                     p.seed, SolveVerdictName(r.verdict), r.ms, r.nodes);
             for (size_t i = 0; i < r.picks.size(); ++i) {
                 const BoardLayout::Tile& t = board.layout->tiles[static_cast<size_t>(r.picks[i])];
                 std::cout << fmt::format("{:3}. layer {} ({}, {}) type {}\n", i + 1, t.layer, t.pos.x, t.pos.y,
@@ -326,62 +367,30 @@ int RunSolve(const SolveOptionsCli& o) {
         std::cout << JsonLine(out);
     } else {
         std::cout << fmt::format(
-            "{}: {} deals (seeds {}..{}): {} winnable, {} unwinnable, {} unknown; median {:.2f} ms\n", o.common.asset,
-            o.deals, p.seed, p.seed + static_cast<std::uint64_t>(o.deals) - 1, counts[0], counts[1], counts[2], median);
+            "{}: {} deals (seeds {}..{}): {} winnable, {} unwinnable, {} unknown; median {:.2f} ms\n",
+            InputName(o.common.asset), o.deals, p.seed, p.seed + static_cast<std::uint64_t>(o.deals) - 1, counts[0],
+            counts[1], counts[2], median);
     }
     return kExitOk;
 }
 
 int RunReplay(const ReplayOptions& o) {
     if (o.common.seed.empty()) return Fail(kExitBadArguments, "--seed is needed: the picks belong to one deal");
+    if (std::string error; !StandardInputOnce({o.common.asset, o.picks}, error))
+        return Fail(kExitBadArguments, "the level record and the picks: " + error);
     Prepared p;
     int exitCode = kExitOk;
-    if (!Prepare(o.common, p, exitCode)) return exitCode;
-    std::string text;
-    if (o.picks == "-") {
-        // The file reader's limit holds here too: `replay ... - </dev/zero` must end.
-        char buffer[1 << 16];
-        while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
-            text.append(buffer, static_cast<size_t>(std::cin.gcount()));
-            if (text.size() > engine::kDefaultMaxFileBytes)
-                return Fail(kExitBadInput, fmt::format("standard input: more than {} bytes, not a list of picks",
-                                                       engine::kDefaultMaxFileBytes));
-        }
-    } else {
-        // Regular files only: a folder or a device such as /dev/zero would never parse or never end.
-        const engine::FileReadResult read = engine::ReadRegularFile(o.picks, text);
-        if (!read.ok()) return Fail(kExitBadInput, fmt::format("{}: {}", o.picks, read.error));
-    }
+    if (!Prepare(o.common, p, exitCode, 1, "")) return exitCode;
+    // Regular files only: a folder or a device such as /dev/zero would never parse or never end;
+    // standard input has the same limit.
+    std::string text, readError;
+    if (!ReadInput(o.picks, text, readError)) return Fail(kExitBadInput, readError);
+    const std::string picksName = InputName(o.picks);
     const DealtBoard board = DealLevel(p.setup, p.seed);
     const BoardLayout& layout = *board.layout;
     std::vector<int> picks;
-    try {
-        const nlohmann::json j = nlohmann::json::parse(text);
-        const nlohmann::json& list = j.is_array() ? j : j.at("picks");
-        for (const nlohmann::json& pick : list) {
-            // Whole numbers only: 1e30 or 99999999999 must not wrap round into some tile's place.
-            auto number = [&picks](const nlohmann::json& v) {
-                if (!v.is_number_integer() || v.get<std::int64_t>() < -1'000'000 || v.get<std::int64_t>() > 1'000'000)
-                    throw std::invalid_argument(
-                        fmt::format("pick {}: {} is not a layer or cell number", picks.size() + 1, v.dump()));
-                return static_cast<int>(v.get<std::int64_t>());
-            };
-            const int layer = number(pick.at("layer"));
-            const int x = number(pick.at("pos").at(0)), y = number(pick.at("pos").at(1));
-            int found = -1;
-            for (size_t i = 0; i < layout.tiles.size(); ++i)
-                if (layout.tiles[i].layer == layer && layout.tiles[i].pos == engine::Vec2Int{x, y})
-                    found = static_cast<int>(i);
-            if (found < 0)
-                return Fail(kExitBadInput, fmt::format("{}: pick {} (layer {} ({}, {})) is no tile of this level",
-                                                       o.picks, picks.size() + 1, layer, x, y));
-            picks.push_back(found);
-        }
-    } catch (const nlohmann::json::exception& e) {
-        return Fail(kExitBadInput, fmt::format("{}: not a list of picks ({})", o.picks, e.what()));
-    } catch (const std::invalid_argument& e) {
-        return Fail(kExitBadInput, fmt::format("{}: {}", o.picks, e.what()));
-    }
+    std::string error;
+    if (!ReadReplayPicks(text, layout, picks, error)) return Fail(kExitBadInput, fmt::format("{}: {}", picksName, error));
     std::string why;
     const bool won = ReplayPicks(board, p.setup.config, picks, &why);
     if (o.common.json) {
@@ -389,7 +398,7 @@ int RunReplay(const ReplayOptions& o) {
         if (!won) out["reason"] = why;
         std::cout << JsonLine(out);
     } else {
-        std::cout << fmt::format("{} (seed {}): {} picks, {}\n", o.common.asset, p.seed, picks.size(),
+        std::cout << fmt::format("{} (seed {}): {} picks, {}\n", InputName(o.common.asset), p.seed, picks.size(),
                                  won ? "won" : "not won: " + why);
     }
     return won ? kExitOk : kExitBadInput;
@@ -409,7 +418,8 @@ void RegisterGameplayCommands(CLI::App& app, ToolContext& context) {
     CLI::App* simCmd = app.add_subcommand(
         "simulate", "Play a level many times with a bot and report wins, losses, picks and help-item uses");
     simCmd->footer(
-        "Plays run on the rules model. Play i uses seed S + i (the board `deal --seed S+i` prints). A progress line is "
+        "Plays run on the rules model. Play i uses seed S + i (the board `deal --seed S+i` prints; S + runs - 1 must "
+        "stay within 4294967295). A progress line is "
         "shown on standard error when it is a terminal.\nPolicies: careful (default) taps the "
         "tiles that complete a triple whenever they are all pickable and fit the bar (all at once); otherwise, with "
         "--help-items and at most 3 free slots, a hint, then a shuffle, then an undo at the last free slot; otherwise "
@@ -420,8 +430,7 @@ void RegisterGameplayCommands(CLI::App& app, ToolContext& context) {
         "a safe pickable tile of a kind already in the bar, else any safe one. Frames are 0.4 s long (one flight).");
     AddCommon(simCmd, sim->common);
     simCmd->add_option("--runs", sim->runs, "Number of plays")->required();
-    simCmd->add_option("--threads", sim->threads,
-                       "Threads to play on (default 0: every core); the figures do not depend on it");
+    simCmd->add_option("--threads", sim->threads, std::string("Threads to play on ") + kThreadsHelp);
     simCmd->add_option("--policy", sim->policy, "The bot: careful, casual or casual:RATE")->capture_default_str();
     simCmd->add_flag("--help-items", sim->helpItems,
                      "Start every play with 4 undo, hint and shuffle items and use them");
@@ -436,12 +445,13 @@ void RegisterGameplayCommands(CLI::App& app, ToolContext& context) {
         "its winning picks (replay them with `replay`); \"unwinnable\" is said only after an exhaustive search; at the "
         "limit the answer is \"unknown\". --seed S solves the board `deal --seed S` prints; --deals N solves seeds S "
         ".. "
-        "S + N - 1 and counts the answers, with a progress line on standard error when it is a terminal.");
+        "S + N - 1 (all within 0 .. 4294967295) and counts the answers, with a progress line on standard error when "
+        "it is a terminal.");
     AddCommon(solveCmd, solve->common);
     solveCmd->add_option("--deals", solve->deals,
                          "Solve this many deals and report the counts (default 0: the one deal, with its picks)");
     solveCmd->add_option("--limit-ms", solve->limitMs, "Time limit per deal in milliseconds")->capture_default_str();
-    solveCmd->add_option("--threads", solve->threads, "Threads for --deals (default 0: every core)");
+    solveCmd->add_option("--threads", solve->threads, std::string("Threads for --deals ") + kThreadsHelp);
     solveCmd->add_flag("--extra-cell", solve->extraCell, "Solve with the extra cell (8 slots)");
     solveCmd->callback([solve, &context] { context.exitCode = RunSolve(*solve); });
 

@@ -14,6 +14,7 @@
 
 #include "content/GameInformation.h"
 #include "content/LevelInfo.h"
+#include "tools/InputFile.h"
 
 namespace kestrune::tools {
 
@@ -60,20 +61,20 @@ int RunInfo(const InfoOptions& o) {
     const std::optional<AlternateType> alternate = ParseAlternateType(o.alternate);
     if (!alternate)
         return Fail(kExitBadArguments, "--alternate must be Both, Horizontal or Vertical, not " + o.alternate);
-    engine::Picture::LoadResult img = engine::Picture::LoadPng(o.file);
+    engine::Picture::LoadResult img = LoadPictureInput(o.file);
     if (!img.ok()) return Fail(kExitBadInput, img.error);
+    const std::string file = InputName(o.file);
 
     LevelInfo level;
     level.levelImage = std::move(img.picture);
     level.alternateType = *alternate;
     const int w = level.levelImage.width(), h = level.levelImage.height();
     if (w < LevelInfo::LAYER_MAX_SIZE)
-        Warn(fmt::format("{}: {} pixels wide, less than one layer: the level has no layers", o.file, w));
+        Warn(fmt::format("{}: {} pixels wide, less than one layer: the level has no layers", file, w));
     else if (w % LevelInfo::LAYER_MAX_SIZE != 0)
-        Warn(fmt::format("{}: {} pixels wide; the last {} columns are ignored", o.file, w,
-                         w % LevelInfo::LAYER_MAX_SIZE));
-    if (h < LevelInfo::LAYER_MAX_SIZE)
-        Warn(fmt::format("{}: only {} pixels high; the rows above are empty", o.file, h));
+        Warn(
+            fmt::format("{}: {} pixels wide; the last {} columns are ignored", file, w, w % LevelInfo::LAYER_MAX_SIZE));
+    if (h < LevelInfo::LAYER_MAX_SIZE) Warn(fmt::format("{}: only {} pixels high; the rows above are empty", file, h));
 
     // The metrics rebuild the grids themselves; read the grid figures after them.
     const int reveal = level.GetRevealTileCount();
@@ -104,7 +105,7 @@ int RunInfo(const InfoOptions& o) {
     }
 
     std::ostringstream out;
-    out << fmt::format("{}: {} layers, {} tiles, alternate type {}\n", o.file, level.layerCount, level.tileCount,
+    out << fmt::format("{}: {} layers, {} tiles, alternate type {}\n", file, level.layerCount, level.tileCount,
                        AlternateTypeName(level.alternateType));
     for (int l = 0; l < level.layerCount; ++l) {
         const engine::Vec2Int size = level.getLayerSize(l);
@@ -149,11 +150,11 @@ int RunImport(const ImportOptions& o) {
     if (!(o.threshold >= 0.f && o.threshold <= 1.f))
         return Fail(kExitBadArguments, "--threshold must lie between 0 and 1");
 
-    engine::Picture::LoadResult img = engine::Picture::LoadPng(o.picture);
+    engine::Picture::LoadResult img = LoadPictureInput(o.picture);
     if (!img.ok()) return Fail(kExitBadInput, img.error);
     info.img = std::move(img.picture);
     GameInformation::ImportResult r = GameInformation::ImportImageIntoLevelImage(info, o.threshold);
-    if (!r.ok()) return Fail(kExitBadInput, o.picture + ": " + r.error);
+    if (!r.ok()) return Fail(kExitBadInput, InputName(o.picture) + ": " + r.error);
     std::string error;
     if (!LevelInfo::SaveLevelImagePng(r.picture, o.output, &error)) return Fail(kExitBadInput, error);
 
@@ -188,7 +189,9 @@ void RegisterLevelCommands(CLI::App& app, ToolContext& context) {
 
     auto info = std::make_shared<InfoOptions>();
     CLI::App* infoCmd = level->add_subcommand("info", "Read a level image and print its layers and metrics");
-    infoCmd->add_option("file", info->file, "Level image (PNG of any colour type and bit depth)")->required();
+    infoCmd
+        ->add_option("file", info->file, "Level image (PNG of any colour type and bit depth), or - for standard input")
+        ->required();
     infoCmd->add_option("--alternate", info->alternate, "Size of the odd layers: Both, Horizontal or Vertical")
         ->capture_default_str();
     infoCmd->add_flag("--json", info->json, "Print one JSON object instead of the drawing");
@@ -196,7 +199,7 @@ void RegisterLevelCommands(CLI::App& app, ToolContext& context) {
 
     auto import = std::make_shared<ImportOptions>();
     CLI::App* importCmd = level->add_subcommand("import", "Turn a picture into a level image");
-    importCmd->add_option("picture", import->picture, "Source picture (PNG)")->required();
+    importCmd->add_option("picture", import->picture, "Source picture (PNG), or - for standard input")->required();
     importCmd->add_option("--size", import->size, "Footprint of the bottom layer in cells, WxH")->required();
     importCmd->add_option("--layers", import->layers, "Number of layers")->required();
     importCmd->add_option("--arrange", import->arrange, "Decreasing, SameSizeUp or SameSizeDown")->required();

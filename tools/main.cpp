@@ -8,8 +8,10 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "engine/core/Log.h"
+
 #include "tools/AnalyticsCommands.h"
 #include "tools/ContentCommands.h"
 #include "tools/GameplayCommands.h"
@@ -17,6 +19,10 @@
 #include "tools/ToolContext.h"
 #include "tools/data/DataCommands.h"
 #include "tools/editor/LevelEditorCommands.h"
+
+#ifndef KESTRUNE_VERSION
+#error "KESTRUNE_VERSION comes from project(... VERSION) in the top CMakeLists.txt"
+#endif
 
 int main(int argc, char** argv) {
     using namespace kestrune::tools;
@@ -26,6 +32,11 @@ int main(int argc, char** argv) {
     CLI::App app{
         "Kestrune Tiles designers' tools: level images, deals, bot plays, the solver, design data and analytics"};
     app.name("kestrune-tools");
+    app.set_version_flag("--version", std::string("kestrune-tools (Kestrune Tiles) ") + KESTRUNE_VERSION,
+                         "Print the version and exit");
+    app.footer(
+        "Every command has --help. FILE arguments that name one file to read also take - for standard input. Exit "
+        "status: 0 done, 1 a bad input file (or output that could not be written), 2 a wrong argument.");
     app.require_subcommand(1);
     // Command-line errors start like every other error of the tools.
     app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
@@ -55,10 +66,9 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+    } catch (const CLI::Success& e) {
+        // --help or --version: the text is the command's output, checked below like any other.
+        (void)app.exit(e);
     } catch (const CLI::ParseError& e) {
         (void)app.exit(e);  // prints the message (and usage) to stderr
         return kExitBadArguments;

@@ -1,12 +1,8 @@
 // The lose screen (see LoseScreenController.h).
 #include "ui/LoseScreenController.h"
 
-#include <fmt/format.h>
-
-#include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "gameplay/GameController.h"
-#include "ui/LocalizedText.h"
 #include "ui/PlayScreens.h"
 #include "ui/ScreenServices.h"
 
@@ -23,14 +19,10 @@ void LoseScreenController::Show() {
     if (engine::Slider* slider = reviveCountDownSlider.get()) slider->node()->SetActive(true);
     ShowNode(notReviveBtns, false);
     ShowNode(txtTryAgain, false);
-    const DataManager& data = DataManager::Instance();
-    // The position inside the chapter, not the chapter-wide number the play screen shows.
-    SetLabel(txtLevel, fmt::format("{} {}", Translate("Level"), data.levelPlaying + 1));
-    const ChapterInfo* chapter = PlayingChapter();
-    SetLabel(txtChapter, chapter ? chapter->chapterName() : std::string());
-    SetDecor(decorTheme, chapter);
+    ShowPlayedLevel(txtLevel, txtChapter, decorTheme);
 
     countdown_.Kill();
+    heldForAd_ = false;
     countdownValue_ = 0;
     if (engine::Slider* slider = reviveCountDownSlider.get()) {
         slider->SetValueWithoutNotify(0);
@@ -68,19 +60,23 @@ void LoseScreenController::CountdownEnded() {
 
 void LoseScreenController::AdvertisementStep() {
     if (!InterstitialAllowed(true)) return;
-    ScreenServices& services = ScreenServices::Get();
-    services.ShowInterstitial();
-    // The game runs on behind the ad, which lasts longer than the three-second offer: without a
-    // wait the offer would run out unseen. It goes on once the ad has closed.
-    if (services.IsShowingFullScreenAd() && countdown_.IsActive()) {
-        countdown_.Pause();
-        heldForInterstitial_ = true;
-    }
+    ScreenServices::Get().ShowInterstitial();
+    HoldWhileAnAdCovers();
 }
 
-void LoseScreenController::Update() {
-    if (heldForInterstitial_ && !ScreenServices::Get().IsShowingFullScreenAd()) {
-        heldForInterstitial_ = false;
+void LoseScreenController::Update() { HoldWhileAnAdCovers(); }
+
+void LoseScreenController::HoldWhileAnAdCovers() {
+    // The game runs on behind a full-screen ad, which lasts longer than the three-second offer:
+    // without a wait the offer would run out unseen. Whoever opened the ad (this screen, the
+    // pause screen, an offer's video), the countdown stands still until it has closed. A
+    // countdown paused for the revival's own video is that video's to resume.
+    const bool covered = ScreenServices::Get().IsShowingFullScreenAd();
+    if (covered && countdown_.IsActive() && !countdown_.IsPaused()) {
+        countdown_.Pause();
+        heldForAd_ = true;
+    } else if (!covered && heldForAd_) {
+        heldForAd_ = false;
         countdown_.Play();
     }
 }
@@ -88,6 +84,8 @@ void LoseScreenController::Update() {
 void LoseScreenController::ReviveOnClick() {
     if (!countdown_.IsActive()) return;  // the offer has run out
     ScreenServices& services = ScreenServices::Get();
+    // No video over another ad: the countdown would wait for a video that never shows.
+    if (services.IsShowingFullScreenAd()) return;
     if (services.IsRewardedVideoReady()) countdown_.Pause();
     const engine::Action watched{this, &LoseScreenController::RewardWatched};
     const engine::Action closed{this, &LoseScreenController::VideoClosedEarly};

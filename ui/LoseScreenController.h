@@ -1,6 +1,6 @@
 // The lose screen: for three seconds it offers a revival paid by a rewarded video (the
-// countdown stands still while a video or an interstitial plays and goes on if the video is
-// closed early or the interstitial has closed); after
+// countdown stands still while any full-screen ad covers the game, whoever opened it, and goes
+// on if the revival's video is closed early or the ad has closed); after
 // that it offers replay and menu. A revival closes the screen and hands play back through
 // `onDoneAd` (the game controller's Revive).
 //
@@ -54,6 +54,7 @@ public:
 private:
     void CountdownEnded();
     void AdvertisementStep();
+    void HoldWhileAnAdCovers();
     void RewardWatched();
     void VideoClosedEarly();
     void Revived();
@@ -61,7 +62,7 @@ private:
 
     engine::Tween countdown_;
     float countdownValue_ = 0;
-    bool heldForInterstitial_ = false;
+    bool heldForAd_ = false;  // paused while a full-screen ad covers the game
 };
 
 }  // namespace kestrune

@@ -1,12 +1,9 @@
 // The pause screen (see PauseController.h).
 #include "ui/PauseController.h"
 
-#include <fmt/format.h>
-
-#include "data/DataManager.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/CanvasGroup.h"
 #include "gameplay/GameController.h"
-#include "ui/LocalizedText.h"
 #include "ui/PlayScreens.h"
 #include "ui/ScreenServices.h"
 
@@ -18,14 +15,24 @@ void PauseController::Start() { ResetDailyBannerCount(); }
 
 void PauseController::Show() {
     SetPlayShown(false);
-    const DataManager& data = DataManager::Instance();
-    const ChapterInfo* chapter = PlayingChapter();
-    // The position inside the chapter, as on the lose screen.
-    SetLabel(txtLevel, fmt::format("{} {}", Translate("Level"), data.levelPlaying + 1));
-    SetLabel(txtChapter, chapter ? chapter->chapterName() : std::string());
-    SetDecor(decorTheme, chapter);
+    SetCoveredShown(false);
+    ShowPlayedLevel(txtLevel, txtChapter, decorTheme);
     ShowNode(crossPromotion, false);
     PopupBaseController::Show({this, &PauseController::EntranceDone});
+}
+
+void PauseController::Dismiss() {
+    if (!node()->activeSelf()) return;
+    // Play is not handed back, also when Continue was on its way: the screen of the ended level
+    // stands in its place.
+    Hide({this, &PauseController::Dismissed});
+}
+
+void PauseController::Dismissed() { SetCoveredShown(true); }
+
+void PauseController::SetCoveredShown(bool shown) {
+    for (const auto& group : covered)
+        if (engine::CanvasGroup* g = group.get()) g->SetAlpha(shown ? 1.f : 0.f);
 }
 
 void PauseController::EntranceDone() {
@@ -38,6 +45,7 @@ void PauseController::OnCloseClicked() { Hide({this, &PauseController::Resumed})
 
 void PauseController::Resumed() {
     SetPlayShown(true);
+    SetCoveredShown(true);
     GameController::playing = true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Sprite.h"
 #include "gameplay/GameController.h"
+#include "gameplay/LevelTitle.h"
 #include "gameplay/RemoteConfig.h"
 #include "ui/ScreenServices.h"
 
@@ -53,6 +54,14 @@ void SetPlayShown(bool shown) {
     for (const engine::Handle<engine::Node>* area : {&game->playLayout, &game->animatedTileContainer})
         if (engine::Node* n = area->get())
             if (auto* group = n->GetComponent<engine::CanvasGroup>()) group->SetAlpha(shown ? 1.f : 0.f);
+}
+
+void ShowPlayedLevel(const engine::Handle<engine::Text>& level, const engine::Handle<engine::Text>& chapter,
+                     const engine::Handle<engine::Image>& decor) {
+    const LevelTitle title = TitleOfPlayedLevel();
+    SetLabel(level, title.level);
+    SetLabel(chapter, title.chapter);
+    SetDecor(decor, DataManager::Instance().finishTutorialMap2 ? PlayingChapter() : nullptr);
 }
 
 void SetLabel(const engine::Handle<engine::Text>& label, const std::string& text) {

@@ -31,6 +31,11 @@ void PlayPromotedGame();
 // screen, or shown again when play goes on.
 void SetPlayShown(bool shown);
 
+// The level and chapter lines of the level being played, as the play screen shows them, and the
+// chapter's decoration (none on the tutorial maps, which belong to no chapter).
+void ShowPlayedLevel(const engine::Handle<engine::Text>& level, const engine::Handle<engine::Text>& chapter,
+                     const engine::Handle<engine::Image>& decor);
+
 void SetLabel(const engine::Handle<engine::Text>& label, const std::string& text);
 void ShowNode(const engine::Handle<engine::Node>& node, bool shown);
 void SetDecor(const engine::Handle<engine::Image>& image, const ChapterInfo* chapter);

@@ -55,11 +55,7 @@ void WinScreenController::Show(bool isWinNewLevel) {
         SetDecor(decorTheme, nullptr);  // the tutorial maps belong to no chapter
     } else {
         chapterLevel_ = true;
-        const ChapterInfo* chapter = PlayingChapter();
-        SetLabel(txtLevel,
-                 fmt::format("{} {}", Translate("Level"), data.levelPlaying + (chapter ? chapter->startLevel : 1)));
-        SetLabel(txtChapter, chapter ? chapter->chapterName() : std::string());
-        SetDecor(decorTheme, chapter);
+        ShowPlayedLevel(txtLevel, txtChapter, decorTheme);
         if (engine::Button* b = menuButton.get()) b->node()->SetActive(true);
         if (engine::Button* b = nextButton.get()) b->node()->SetActive(true);
         ShowNode(rewardPanel, true);

@@ -28,6 +28,7 @@
 #include "tutorial/ForceClickController.h"
 #include "tutorial/TutorialController.h"
 #include "ui/ConfettiEffect.h"
+#include "ui/PauseController.h"
 #include "ui/PressBackKeyController.h"
 
 namespace kestrune {
@@ -151,8 +152,9 @@ void AddBottomControls(engine::Node* canvas, GameController* game) {
 // The tutorial: the block mask (every tap, while the steps run), the forced-click overlay (four
 // dimming pieces around the focused rectangle, the rectangle itself taking the tap, a frame as
 // the pointing effect) and the instruction above them.
-void AddTutorial(engine::Node* root, GameController* game) {
+TutorialController* AddTutorial(engine::Node* root, GameController* game) {
     engine::Node* tutorialNode = AddFullScreen(root, "Tutorial");
+    tutorialNode->AddComponent<engine::CanvasGroup>();  // the pause screen hides it
     auto* tutorial = tutorialNode->AddComponent<TutorialController>();
     tutorial->gameController = game;
     engine::Node* mask = AddFullScreen(tutorialNode, "BlockInteractionMask");
@@ -207,6 +209,7 @@ void AddTutorial(engine::Node* root, GameController* game) {
     tutorial->shuffleButton = game->shuffleButton;
     tutorialNode->SetActive(false);
     game->tutorialController.Set(tutorial);
+    return tutorial;
 }
 
 }  // namespace
@@ -257,10 +260,13 @@ void BuildGameplayScene(engine::Scene& scene) {
 
     game->winScreen.Set(AddWinScreen(root));
     game->popupLoseScreen.Set(AddLoseScreen(root));
-    game->pauseScreen.Set(AddPauseScreen(root));
     AddRewardPopups(root, game, bar);
     // Above the screens: the tutorial's last step highlights the win screen's Next.
-    AddTutorial(root, game);
+    TutorialController* tutorial = AddTutorial(root, game);
+    // Above the tutorial: while the game is paused nothing of the lesson shows or hears a tap.
+    PauseController* pause = AddPauseScreen(root);
+    pause->covered.emplace_back(tutorial->node()->GetComponent<engine::CanvasGroup>());
+    game->pauseScreen.Set(pause);
 
     root->AddChild("Services")->AddComponent<GameplayServicesBridge>()->gameController = game;
     // Play testers' think times, kept in the data directory (think export turns them into CSV).

@@ -51,6 +51,9 @@ public:
     virtual void OnDestroy() {}
     // Called when the application goes to the background (true) or comes back (false).
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The player asks to close the application (the window manager's close): false holds the
+    // quit back; the component then asks the player itself and calls RequestQuit on a yes.
+    [[nodiscard]] virtual bool OnApplicationWantsToQuit() { return true; }
     virtual void OnApplicationQuit() {}
 
     // Engine-internal state, driven by Engine only.

@@ -569,6 +569,22 @@ void Engine::SendApplicationPause(bool paused) {
     }
 }
 
+bool Engine::SendApplicationWantsToQuit() {
+    HookGuard guard(*this);
+    bool quit = true;
+    // Every component at work hears it, also after one has said no: each asks about its own.
+    for (Component* c : FindObjectsOfType<Component>(false)) {
+        try {
+            quit = c->OnApplicationWantsToQuit() && quit;
+        } catch (const std::exception& e) {
+            Log::Error("OnApplicationWantsToQuit on '{}' failed: {}", c->node()->name(), e.what());
+        } catch (...) {
+            Log::Error("OnApplicationWantsToQuit on '{}' failed with an unknown exception", c->node()->name());
+        }
+    }
+    return quit;
+}
+
 void Engine::SendApplicationQuit() {
     HookGuard guard(*this);
     for (Component* c : FindObjectsOfType<Component>(true)) {

@@ -114,6 +114,9 @@ public:
     // The application going to the background (true) or back (false), and quitting.
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
+    // A close asked for by the player: every component is asked (OnApplicationWantsToQuit);
+    // true when none held it back. A quit from outside (a signal, a lost display) is not asked.
+    [[nodiscard]] bool SendApplicationWantsToQuit();
     // Asked by the game or a service to end the run; the main loop reads it.
     void RequestQuit() { quitRequested_ = true; }
     [[nodiscard]] bool quitRequested() const { return quitRequested_; }

@@ -392,6 +392,14 @@ void RulesModel::SetTypeOrder(const std::vector<std::int32_t>& typeIds) {
     for (std::int32_t id : typeIds) hintOrder_.push_back(IndexOfType(id));
 }
 
+void RulesModel::SetPlaying(bool value) {
+    playing_ = value;
+    // A lost level waits for its revival, whose hint settles what landed meanwhile.
+    if (!value || lost_ || won_ || !lossTestPending_ || performing_ || AnyTileMoving()) return;
+    lossTestPending_ = false;
+    if (BarLost()) LoseGame();
+}
+
 void RulesModel::Revive() {
     playing_ = true;
     lost_ = false;
@@ -700,7 +708,12 @@ void RulesModel::WinGame() {
 }
 
 void RulesModel::LoseGame() {
-    if (!playing_) return;
+    if (lost_ || won_) return;
+    if (!playing_) {
+        // Paused: the loss test runs again on resume, so the bar is never left full and idle.
+        lossTestPending_ = true;
+        return;
+    }
     playing_ = false;
     lost_ = true;
     Emit(RulesEventKind::Lost);

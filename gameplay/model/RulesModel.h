@@ -103,8 +103,9 @@ public:
     // The chapter's type order for an empty-bar hint (the catalogue may be edited while a board
     // stands in the designers' tools and tests).
     void SetTypeOrder(const std::vector<std::int32_t>& typeIds);
-    // Pause and continue (the pause and lose screens).
-    void SetPlaying(bool value) { playing_ = value; }
+    // Pause and continue (the pause and lose screens). A landing that lost while the level was
+    // paused is settled when play goes on: the loss comes then (the bar may have cleared since).
+    void SetPlaying(bool value);
     // One frame of `seconds`.
     void Advance(double seconds);
 

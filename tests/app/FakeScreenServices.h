@@ -18,6 +18,8 @@ public:
     bool bannerReady = false;
     bool ratePromptOpen = false;
     bool fullScreenAdShowing = false;
+    // A shown interstitial covers the game (fullScreenAdShowing) until the test closes it.
+    bool interstitialCovers = false;
     int interstitials = 0;
     int banners = 0;
     int moreGames = 0;
@@ -28,7 +30,12 @@ public:
     std::function<void()> pendingDouble;
 
     bool IsInterstitialReady() const override { return interstitialReady; }
-    void ShowInterstitial() override { ++interstitials; }
+    void ShowInterstitial() override {
+        ++interstitials;
+        if (!interstitialCovers) return;
+        fullScreenAdShowing = true;
+        interstitialReady = false;
+    }
     bool IsShowingFullScreenAd() const override { return fullScreenAdShowing; }
     bool IsRewardedVideoReady() const override { return rewardedReady; }
     void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onClosedEarly) override {

@@ -16,8 +16,7 @@
 #include "gameplay/MapSpawner.h"
 #include "gameplay/TileController.h"
 #include "services/DesktopAdNetwork.h"
-#include "tests/app/AppTestFixture.h"
-#include "tests/app/FakeScreenServices.h"
+#include "tests/app/PlayScreensFixture.h"
 #include "ui/LoseScreenController.h"
 #include "ui/PauseController.h"
 #include "ui/PressBackKeyController.h"
@@ -27,39 +26,6 @@ namespace kestrune::test {
 namespace {
 
 using engine::Key;
-
-class PlayScreens : public AppTest {
-protected:
-    void SetUp() override {
-        h.engine().SetService<ScreenServices>(&services);
-        RegisterGameScenes(h.engine());
-        DataManager& d = DataManager::Instance();
-        d.showedTutorial1 = d.showedTutorial2 = d.finishTutorialMap2 = true;
-    }
-    void StartLevel(int level, int chapter = 0) {
-        DataManager& d = DataManager::Instance();
-        d.chapterPlaying = chapter;
-        d.levelPlaying = level;
-        h.LoadScene(SceneLoader::SceneGamePlay);
-        h.Step(2);
-        ASSERT_NE(Game(), nullptr);
-        ASSERT_TRUE(Game()->levelStarted());
-    }
-    GameController* Game() { return GameController::Instance(); }
-    WinScreenController* Win() { return dynamic_cast<WinScreenController*>(Game()->winScreen.get()); }
-    LoseScreenController* Lose() { return dynamic_cast<LoseScreenController*>(Game()->popupLoseScreen.get()); }
-    PauseController* Pause() { return dynamic_cast<PauseController*>(Game()->pauseScreen.get()); }
-    void Back() {
-        h.TapKey(Key::Escape);
-        h.Advance(0.4);
-    }
-    float PlayAlpha() { return Game()->playLayout->GetComponent<engine::CanvasGroup>()->alpha; }
-    void FinishChange() {
-        ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 300));
-    }
-
-    FakeScreenServices services;
-};
 
 TEST_F(PlayScreens, AFullBarHandsOutARewardAndStartsTheTotalAgain) {
     StartLevel(3);
@@ -235,28 +201,6 @@ TEST_F(PlayScreens, TheRevivalCountdownStandsStillWhileAVideoPlays) {
     EXPECT_TRUE(lose->txtTryAgain->activeSelf());
     EXPECT_TRUE(lose->node()->activeSelf());
     EXPECT_EQ(services.videos, 2);
-}
-
-// The interstitial the lose screen may show outlasts the revival offer: the offer waits behind it
-// and runs its remaining seconds once the ad has closed.
-TEST_F(PlayScreens, TheRevivalOfferWaitsBehindTheInterstitial) {
-    StartLevel(2);
-    DataManager& d = DataManager::Instance();
-    d.playCount = 9;
-    services.interstitialReady = true;
-    services.fullScreenAdShowing = true;  // the ad stays up once shown
-    LoseScreenController* lose = Lose();
-    Game()->LoseGame();
-    h.Advance(0.5);
-    ASSERT_EQ(services.interstitials, 1);
-    h.Advance(LoseScreenController::kReviveSeconds + 3);
-    EXPECT_TRUE(lose->revivalOffered()) << "the ad covered the whole offer";
-    services.fullScreenAdShowing = false;
-    h.Advance(1.0);
-    EXPECT_TRUE(lose->revivalOffered());
-    h.Advance(LoseScreenController::kReviveSeconds);
-    EXPECT_FALSE(lose->revivalOffered());
-    EXPECT_TRUE(lose->notReviveBtns->activeSelf());
 }
 
 TEST_F(PlayScreens, WithNoVideoReadyReviveDoesNothingAndTheCountdownRunsOn) {

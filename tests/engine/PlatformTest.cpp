@@ -1,7 +1,12 @@
-// Localization term table, the main-thread queue fed from another thread.
+// Localization term table, the main-thread queue fed from another thread, file and folder locks.
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <sys/stat.h>
+
+#include "engine/platform/FileLock.h"
+#include "tests/support/TempFiles.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -49,4 +54,29 @@ TEST(MainThreadQueueTest, WorkFromOtherThreadsRunsOnDrainAndFailuresAreLogged) {
     EXPECT_EQ(sum, 5050);
     EXPECT_TRUE(log.sink().Contains("bad work", LogLevel::Error));
     EXPECT_TRUE(q.Empty());
+}
+
+TEST(FileLockTest, OneHolderAtATimeForFilesAndFolders) {
+    kestrune::test::TempDir dir;
+    for (const std::filesystem::path& path : {dir / "some.lock", dir.path()}) {
+        FileLock first = FileLock::TryLock(path);
+        ASSERT_TRUE(first.held()) << path << ": " << first.problem();
+        const FileLock second = FileLock::TryLock(path);
+        EXPECT_EQ(second.status(), FileLock::Status::Busy) << path;
+        EXPECT_EQ(second.problem(), "is held by another process");
+        FileLock moved = std::move(first);  // the lock goes with the object
+        EXPECT_EQ(FileLock::TryLock(path).status(), FileLock::Status::Busy) << path;
+        moved.Release();
+        EXPECT_TRUE(FileLock::TryLock(path).held()) << path;
+    }
+    // A FIFO where the lock file goes is no lock, and opening it does not wait for a writer.
+    ASSERT_EQ(::mkfifo((dir / "fifo.lock").c_str(), 0600), 0);
+    const FileLock fifo = FileLock::TryLock(dir / "fifo.lock");
+    EXPECT_EQ(fifo.status(), FileLock::Status::Failed);
+    EXPECT_EQ(fifo.problem(), "is not a regular file");
+    // The data folder's lock is made with its folder and names its holder.
+    const FileLock data = FileLock::LockDataFolder(dir / "new/data");
+    ASSERT_TRUE(data.held()) << data.problem();
+    const FileLock again = FileLock::LockDataFolder(dir / "new/data");
+    EXPECT_EQ(again.problem(), "is held by process " + std::to_string(::getpid()));
 }

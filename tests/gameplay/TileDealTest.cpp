@@ -52,6 +52,9 @@ TEST(TileDealTest, TypesUsedAndQuotas) {
         {27, 4, 9, 1, 0, {9, 6, 6, 6}},     // more asked than the chapter has: every type
         {18, 5, 2, 2, 1, {6, 3, 3, 3, 3}},  // 2 x 2 + 1 = 5 types
         {9, 4, 1, 1, 0, {9}},
+        // Remote factors far beyond any chapter ask for every type, never wrap round below one.
+        {27, 4, 3, 1, 2147483647, {9, 6, 6, 6}},
+        {27, 4, 1000, 1000000000, 2147483647, {9, 6, 6, 6}},
     };
     for (const Case& c : cases) {
         engine::Random::Seed(7);

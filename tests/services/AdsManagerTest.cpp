@@ -209,6 +209,43 @@ TEST_F(InterstitialPacingTest, AFailedShowResumesTheAudioAndLetsTheCallerGoOn) {
     EXPECT_EQ(finished, 1);
 }
 
+// One full-screen ad at a time. A second one asked for while an ad covers the game never
+// reaches the network (which would refuse it, and its failure would report the ad on screen as
+// gone: the game ran on under it); the ad on screen keeps covering and keeps its callbacks.
+TEST_F(InterstitialPacingTest, NoFullScreenAdIsAskedForOverAnother) {
+    StartedAds();
+    DataManager::Instance().playCount = 5;
+    net->interstitialReady = true;
+    net->rewardedAvailable = true;
+    int rewarded = 0, closed = 0, finished = 0, secondCalls = 0;
+    ads->ShowRewardedVideo([&] { ++rewarded; }, [&] { ++closed; });
+    ads->ShowInterstitial("", [&] { ++finished; });
+    EXPECT_EQ(net->CountOf("ShowInterstitial"), 0);
+    EXPECT_EQ(finished, 1) << "not shown: the caller goes on at once";
+    ads->ShowRewardedVideo([&] { ++secondCalls; }, [&] { ++secondCalls; });
+    EXPECT_EQ(net->CountOf("ShowRewardedVideo"), 1);
+    h.Step(2);
+    EXPECT_TRUE(ZefMobileAdsManager::isShowingFullScreenAds);
+    AdvanceClock(8);
+    net->WatchRewardedVideo(true);
+    h.Advance(0.7);
+    EXPECT_EQ(rewarded, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_FALSE(ZefMobileAdsManager::isShowingFullScreenAds);
+
+    // An interstitial on screen: no video over it, and its close still reaches its caller.
+    clock += std::chrono::hours(1);
+    ads->ShowInterstitial("", [&] { ++finished; });
+    ASSERT_EQ(net->CountOf("ShowInterstitial"), 1);
+    ads->ShowRewardedVideo([&] { ++secondCalls; }, [&] { ++secondCalls; });
+    EXPECT_EQ(net->CountOf("ShowRewardedVideo"), 1);
+    net->Fire(AdEvent::InterstitialClosed);
+    h.Step(2);
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(secondCalls, 0);
+}
+
 using RewardedVideoTest = ServicesTest;
 
 TEST_F(RewardedVideoTest, TheRewardCountsOnlyAfterFiveSecondsAndTheCloseComesHalfASecondLater) {

@@ -86,6 +86,62 @@ TEST_F(JsonLinesTest, AFullQueueDropsNewEventsInsteadOfWaiting) {
     EXPECT_EQ(capture.sink().Count("Analytics: cannot write", engine::LogLevel::Error), 1) << "said once";
 }
 
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(JsonLinesTest, ATornLastLineIsSetAsideAndTheNextEventStartsOnAFreshLine) {
+    const std::string whole = R"({"time": "2026-01-01T00:00:00.000Z", "name": "gamestart", "params": {}})";
+    const std::string torn = R"({"time": "2026-01-01T00:00:01.000Z", "name": "gamestar)";
+    struct Case {
+        const char* what;
+        std::string before;                  // the file as the last run left it
+        std::vector<std::string> keptNames;  // its events still in it
+        std::string setAside;                // what the side file then holds
+    };
+    const Case cases[] = {
+        {"no file", "", {}, ""},
+        {"whole lines", whole + "\n", {"gamestart"}, ""},
+        {"a torn last line", whole + "\n" + torn, {"gamestart"}, torn + "\n"},
+        {"only a torn line", torn, {}, torn + "\n"},
+        {"a torn line, set aside before", whole + "\n" + torn, {"gamestart"}, "earlier\n" + torn + "\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path file = dir / "analytics-engine.jsonl";
+        const fs::path aside = dir / "analytics-engine.jsonl.torn";
+        if (!c.before.empty()) std::ofstream(file, std::ios::binary) << c.before;
+        if (c.setAside.rfind("earlier", 0) == 0) std::ofstream(aside, std::ios::binary) << "earlier\n";
+        engine::ScopedLogCapture log;
+        {
+            JsonLinesAnalytics analytics(file, {});
+            analytics.LogEvent("gameendchapter1_level1", nullptr);
+            analytics.Flush();
+            // Something ends the file mid-line while the game runs: the next event still gets
+            // a line of its own.
+            std::ofstream(file, std::ios::binary | std::ios::app) << "{\"cut";
+            analytics.LogEvent("gamestartchapter1_level2", nullptr);
+        }
+        std::vector<std::string> names;
+        for (const std::string& line : Lines(file)) {
+            const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_TRUE(j.is_object()) << c.what << ": a line that is not one event: " << line;
+            names.push_back(j["name"]);
+        }
+        std::vector<std::string> expected = c.keptNames;
+        expected.insert(expected.end(), {"gameendchapter1_level1", "gamestartchapter1_level2"});
+        EXPECT_EQ(names, expected) << c.what;
+        EXPECT_EQ(Slurp(file).back(), '\n') << c.what;
+        // Nothing is lost: every torn line is kept, one a line, in the side file.
+        EXPECT_EQ(Slurp(aside), c.setAside + "{\"cut\n") << c.what;
+        EXPECT_EQ(log.sink().Count("ended in the middle of a line", engine::LogLevel::Warning),
+                  c.setAside.empty() ? 1 : 2)
+            << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace kestrune::test
 

@@ -2,13 +2,13 @@
 // desktop's HTTP service against a real server on 127.0.0.1 (good answer, server down, a server
 // slower than the time-out, garbage, and a good answer after a cached one).
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "ConfigServer.h"
 #include "ServicesFixture.h"
 #include "services/HttpRemoteConfig.h"
 
@@ -16,46 +16,6 @@ namespace kestrune::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An HTTP server on a free port of 127.0.0.1, answering GET /config with what the test sets.
-class ConfigServer {
-public:
-    ConfigServer() {
-        server_.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
-            if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
-            std::lock_guard lock(mutex_);
-            res.status = status;
-            res.set_content(body, "application/json");
-            ++requests;
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~ConfigServer() {
-        server_.stop();
-        thread_.join();
-    }
-    void Answer(int code, std::string text) {
-        std::lock_guard lock(mutex_);
-        status = code;
-        body = std::move(text);
-    }
-    [[nodiscard]] std::string url() const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/config?key=SECRET123";
-    }
-
-    std::atomic<int> delayMs{0};
-    std::atomic<int> requests{0};
-
-private:
-    httplib::Server server_;
-    std::mutex mutex_;
-    int status = 200;
-    std::string body = "{}";
-    int port_ = 0;
-    std::thread thread_;
-};
 
 class HttpRemoteConfigTest : public ::testing::Test {
 protected:
@@ -201,7 +161,13 @@ TEST(CutTo32BitsTest, KeepsTheLow32Bits) {
 
 TEST_F(FirebaseInitTest, FetchedValuesApplyOnceActivatedAndAreCutTo32Bits) {
     auto remote = std::make_shared<FakeRemote>();
-    remote->values = {{"delayBetweenAds", "4294967386"}, {"minGamePlayToShowAds", "oops"}, {"cross_promption", "[]"}};
+    // A service that does not check its values (only HttpRemoteConfig does): out of range is
+    // the default at the read, so a deal never sees 2147483647 or 1e9.
+    remote->values = {{"delayBetweenAds", "4294967386"},
+                      {"minGamePlayToShowAds", "oops"},
+                      {"cross_promption", "[]"},
+                      {"usedTileTypeCountAddition", "2147483647"},
+                      {"usedTileTypeCountMultiplier", "1e9"}};
     h.BuildScene(
         "S", [&](engine::Scene& s) { s.root()->AddChild("F")->AddComponent<FirebaseInit>()->remoteConfig = remote; });
     // The worker runs on real time.
@@ -214,9 +180,12 @@ TEST_F(FirebaseInitTest, FetchedValuesApplyOnceActivatedAndAreCutTo32Bits) {
     EXPECT_EQ(FirebaseInit::GetIntValueRemoteConfig("delayBetweenAds"), 90) << "2^32 + 90 cut to 32 bits";
     EXPECT_EQ(FirebaseInit::GetIntValueRemoteConfig("minGamePlayToShowAds"), 4) << "not a number: the default";
     EXPECT_EQ(FirebaseInit::GetValueRemoteConfig("cross_promption"), "[]");
-    EXPECT_EQ(FirebaseInit::GetIntValueRemoteConfig("usedTileTypeCountMultiplier"), 1) << "not fetched: the default";
+    EXPECT_EQ(FirebaseInit::GetIntValueRemoteConfig("interstitial_delay"), 60) << "not fetched: the default";
     // Gameplay's tuning values come from here too.
     EXPECT_EQ(RemoteConfig::GetIntValue("delayBetweenAds"), 90);
+    EXPECT_EQ(RemoteConfig::GetIntValue("usedTileTypeCountAddition"), 0);
+    EXPECT_EQ(RemoteConfig::GetIntValue("usedTileTypeCountMultiplier"), 1);
+    EXPECT_TRUE(h.log().Contains("\"usedTileTypeCountAddition\" is 2147483647, outside -1000 … 1000"));
 }
 
 // Each case is a run of its own engine, so no fixture harness may be alive meanwhile (there is

@@ -145,6 +145,81 @@ TEST_F(TutorialFlow, ReplayingMap1FromThePauseScreenDealsMap1Again) {
     EXPECT_EQ(Instruction(), "tutorial1_1");
 }
 
+// Back during the lesson opens the pause screen over everything of the play scene and the
+// tutorial: nothing of either is drawn above it or hears a tap, its buttons work, and the lesson
+// goes on from where it stood after Continue.
+TEST_F(TutorialFlow, ThePauseScreenOverTheLessonTakesEveryTapAndItsButtonsWork) {
+    StartPlay();
+    TapTheHighlight();
+    ASSERT_TRUE(h.StepUntil([&] { return Overlay()->activeInHierarchy(); }, 120));
+    const engine::Vec2 focus = Overlay()->FindChild("FocusedRect")->WorldRect().Center();
+    const size_t tiles = Game()->unpickedTiles.size();
+    const size_t inBar = Game()->catSlotController->pickedTiles.size();
+    h.TapKey(engine::Key::Escape);
+    h.Advance(0.5);
+    engine::Node* pause = Find("PopupPause");
+    ASSERT_TRUE(pause->activeSelf());
+    // Whatever of the lesson is on screen lies under the pause screen: the highlight, the
+    // dimming and the instruction.
+    std::vector<engine::Vec2> lesson{focus, Find("TutorialTextBack")->WorldRect().Center(), {0, -835}, {-400, 300}};
+    for (engine::Vec2 p : lesson) {
+        engine::Node* top = engine::EventSystem::Current()->RaycastTop(p);
+        EXPECT_TRUE(top && pause->IsAncestorOf(top)) << p.x << "," << p.y << ": " << (top ? top->name() : "nothing");
+    }
+    h.Tap(focus);
+    h.Step(5);
+    EXPECT_EQ(Game()->unpickedTiles.size(), tiles) << "a tap on the highlight picked the tile behind the pause";
+    EXPECT_EQ(Game()->catSlotController->pickedTiles.size(), inBar);
+
+    h.Tap(pause->FindDescendant("ContinueButton"));
+    h.Advance(0.5);
+    EXPECT_FALSE(pause->activeSelf());
+    TapTheHighlight();
+    EXPECT_EQ(Game()->unpickedTiles.size(), tiles - 1) << "the lesson goes on after Continue";
+
+    h.TapKey(engine::Key::Escape);
+    h.Advance(0.5);
+    ASSERT_TRUE(pause->activeSelf());
+    std::vector<std::string> loaded;
+    SceneLoader::OnSceneLoaded = [&] { loaded.push_back(h.engine().activeScene()->name()); };
+    h.Tap(pause->FindDescendant("MenuButton"));
+    // The menu sends a player in the middle of the tutorial straight back to map 1.
+    ASSERT_TRUE(h.StepUntil([&] { return loaded.size() >= 2 && !SceneLoader::isLoading(); }, 600));
+    EXPECT_EQ(loaded[0], SceneLoader::SceneMainMenu);
+    EXPECT_EQ(loaded[1], SceneLoader::SceneGamePlay);
+    SceneLoader::OnSceneLoaded = {};
+}
+
+// Map 2's lessons spend the tutorial's own stocks: the buttons count them down from a new
+// player's stock, and the saved stocks stay as they were, in memory and in the stored record
+// (an empty saved stock does not turn the hint lesson into an offer either).
+TEST_F(TutorialFlow, TheLessonsSpendTheTutorialsOwnStocksNotTheSavedOnes) {
+    DataManager& d = DataManager::Instance();
+    d.showedTutorial1 = true;
+    d.undoCount = 7;
+    d.hintCount = 0;
+    d.shuffleCount = 2;
+    StartPlay();
+    const std::string fresh = std::to_string(DataManager::kFirstStartItemCount);
+    const std::string spent = std::to_string(DataManager::kFirstStartItemCount - 1);
+    for (const auto* label : {&Game()->txtUndoCount, &Game()->txtHintCount, &Game()->txtShuffleCount})
+        EXPECT_EQ((*label)->text, fresh);
+    for (int target = 0; target < 5; ++target) {
+        ASSERT_TRUE(h.StepUntil([&] { return Overlay()->activeInHierarchy(); }, 600));
+        h.Advance(1.0);
+        TapTheHighlight();  // top tile, hint, shuffle, tile, undo
+    }
+    ASSERT_TRUE(h.StepUntil([&] { return d.showedTutorial2; }, 1200)) << "the lessons did not end";
+    h.Step();
+    EXPECT_EQ(d.undoCount, 7);
+    EXPECT_EQ(d.hintCount, 0);
+    EXPECT_EQ(d.shuffleCount, 2);
+    EXPECT_NE(h.settings().GetString(DataManager::dataKey).find(R"("undoCount":7,"hintCount":0,"shuffleCount":2)"),
+              std::string::npos);
+    for (const auto* label : {&Game()->txtUndoCount, &Game()->txtHintCount, &Game()->txtShuffleCount})
+        EXPECT_EQ((*label)->text, spent) << (*label)->node()->parent()->parent()->name();
+}
+
 // The lessons teach the bar as it is: the extra cell (a video for an eighth slot) is not offered
 // on either map, neither its button nor its "almost full" prompt, and the bar stands centred.
 TEST_F(TutorialFlow, TheExtraCellIsNotOfferedOnTheTutorialMaps) {

@@ -1,5 +1,6 @@
 #include "tools/data/DataCommands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "gameplay/ThinkCountRecord.h"
+#include "tools/InputFile.h"
 #include "tools/Progress.h"
 #include "tools/data/BotColumns.h"
 #include "tools/data/GoogleSheet.h"
@@ -27,6 +29,8 @@ namespace fs = std::filesystem;
 using datatools::LevelStatistics;
 
 namespace {
+
+constexpr int kMaxThreads = 256;  // as for simulate and solve
 
 struct StatsOptions {
     std::string root = ".";
@@ -67,12 +71,23 @@ int RunStatsLevels(const StatsOptions& o) {
     if (o.solverDeals < 0) return Fail(kExitBadArguments, "--solver must be a number of deals, 1 or more");
     if (o.seed < 0 || o.seed > 4294967295LL)
         return Fail(kExitBadArguments, "--seed must be 0 to 4294967295, as for deal");
-    if (o.threads < 0) return Fail(kExitBadArguments, "--threads must be 0 (every core) or more");
+    // Deal i of every level is seeded with seed + i: the last one must be a seed too.
+    const long long deals = std::max(o.botDeals, o.solverDeals);
+    const std::string dealsOption = fmt::format("{} {}", o.botDeals >= o.solverDeals ? "--bot" : "--solver", deals);
+    if (deals > 0 && o.seed + (deals - 1) > 4294967295LL)
+        return Fail(kExitBadArguments,
+                    fmt::format("--seed {} with {} would deal seeds up to {}, beyond 4294967295: with {} the seed "
+                                "must be from 0 to {}",
+                                o.seed, dealsOption, o.seed + (deals - 1), dealsOption, 4294967295LL - (deals - 1)));
+    if (o.threads < 0 || o.threads > kMaxThreads)
+        return Fail(kExitBadArguments,
+                    fmt::format("--threads must be from 0 (every core) to {}, not {}", kMaxThreads, o.threads));
     if (!(o.solverLimitMs > 0))
         return Fail(kExitBadArguments, "--solver-limit must be a number of milliseconds above 0");
     PlayPolicy policy;
     if (!PlayPolicy::Parse(o.policy, policy))
         return Fail(kExitBadArguments, "--policy must be careful, casual or casual:RATE, not " + o.policy);
+    if (std::string once; !StandardInputOnce(o.analytics, once)) return Fail(kExitBadArguments, "--analytics: " + once);
     policy.useHelpItems = o.botHelpItems;
     GameInformation catalogue;
     int exitCode = kExitOk;
@@ -99,8 +114,15 @@ int RunStatsLevels(const StatsOptions& o) {
     if (!o.analytics.empty()) {
         datatools::PlayerWinRates players;
         std::vector<std::string> warnings;
-        for (const std::string& file : o.analytics)
-            if (!players.Read(file, warnings, &error)) return Fail(kExitBadInput, error);
+        for (const std::string& file : o.analytics) {
+            if (IsStandardInput(file)) {
+                std::string text;
+                if (!ReadInput(file, text, error)) return Fail(kExitBadInput, error);
+                players.ReadText(text, InputName(file), warnings);
+            } else if (!players.Read(file, warnings, &error)) {
+                return Fail(kExitBadInput, error);
+            }
+        }
         for (const std::string& w : warnings) Warn(w);
         const std::vector<std::string> column = players.WinRateColumn(catalogue);
         extra.resize(column.size());
@@ -132,10 +154,11 @@ int RunStatsCounts(const StatsOptions& o) {
     if (!error.empty()) return Fail(kExitBadInput, error);
     nlohmann::ordered_json tiles = nlohmann::ordered_json::object();
     std::vector<std::pair<std::string, int>> counts;
+    if (!StandardInputOnce(o.images, error)) return Fail(kExitBadArguments, error);
     for (const std::string& image : o.images) {
-        engine::Picture::LoadResult img = engine::Picture::LoadPng(image);
+        engine::Picture::LoadResult img = LoadPictureInput(image);
         if (!img.ok()) return Fail(kExitBadInput, img.error);
-        counts.emplace_back(image, GameInformation::GetTileCountFromImage(img.picture));
+        counts.emplace_back(InputName(image), GameInformation::GetTileCountFromImage(img.picture));
     }
     if (o.json) {
         nlohmann::ordered_json out{{"folder", folder.string()}, {"levelImages", pngs}};
@@ -210,16 +233,18 @@ int RunSheet(const SheetOptions& o, bool named) {
     reader.Wait();
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
 
+    // Every text that leaves goes through the key's redaction, whatever part of it came from where.
     const std::string what = named ? o.name : "'" + o.sheet + "'!" + o.range;
     if (reader.isError || !called) {
         const datatools::GoogleSheetError e = reader.error.value_or(datatools::GoogleSheetError{});
         if (e.code != 0 || !e.status.empty())
-            return Fail(kExitBadInput, fmt::format("{}: the spreadsheet service refused: {}", what, e.ToString()));
-        return Fail(kExitBadInput, fmt::format("{}: could not read from {}: {}", what,
-                                               reader.Redacted(settings.baseAddress), e.message));
+            return Fail(kExitBadInput,
+                        reader.Redacted(fmt::format("{}: the spreadsheet service refused: {}", what, e.ToString())));
+        return Fail(kExitBadInput, reader.Redacted(fmt::format("{}: could not read from {}: {}", what,
+                                                               settings.baseAddress, e.message)));
     }
-    if (values.empty()) Warn(what + ": the answer holds no values (the range is empty)");
-    std::cout << values.dump() << '\n';
+    if (values.empty()) Warn(reader.Redacted(what + ": the answer holds no values (the range is empty)"));
+    std::cout << reader.Redacted(values.dump()) << '\n';
     return kExitOk;
 }
 
@@ -284,10 +309,13 @@ void RegisterStats(CLI::App& app, ToolContext& context) {
                           "Add the solver column, solving this many deals of every level");
     levelsCmd->add_option("--solver-limit", levels->solverLimitMs, "Milliseconds the solver may spend on one deal")
         ->capture_default_str();
-    levelsCmd->add_option("--threads", levels->threads, "Threads for the bot and the solver (0: every core)")
+    levelsCmd
+        ->add_option("--threads", levels->threads,
+                     "Threads for the bot and the solver (0: every core, at most 256; the figures do not depend on it)")
         ->capture_default_str();
     levelsCmd->add_option("--analytics", levels->analytics,
-                          "Add the players' win rate from these analytics files (JSON lines) or folders of them");
+                          "Add the players' win rate from these analytics files (JSON lines) or folders of them (- "
+                          "for standard input)");
     levelsCmd->callback([levels, &context] { context.exitCode = RunStatsLevels(*levels); });
 
     auto groups = std::make_shared<StatsOptions>();
@@ -308,7 +336,7 @@ void RegisterStats(CLI::App& app, ToolContext& context) {
         "counts", "Count the level images (.png) in Assets/_Kestrune/Levels/Images, and the tiles of given pictures");
     AddRoot(countsCmd, counts->root);
     countsCmd->add_option("images", counts->images,
-                          "Level pictures whose tiles to count (read as alternate type Both)");
+                          "Level pictures whose tiles to count (read as alternate type Both; - for standard input)");
     countsCmd->add_flag("--json", counts->json, "Print one JSON object");
     countsCmd->callback([counts, &context] { context.exitCode = RunStatsCounts(*counts); });
 }

@@ -110,6 +110,16 @@ GoogleSheetError ReadError(const nlohmann::json& e) {
     return error;
 }
 
+// "a list", "an object", ... for the shape errors.
+const char* Kind(const nlohmann::json& v) {
+    if (v.is_array()) return "a list";
+    if (v.is_object()) return "an object";
+    if (v.is_string()) return "a text";
+    if (v.is_number()) return "a number";
+    if (v.is_boolean()) return "a boolean";
+    return "null";
+}
+
 nlohmann::json ValuesOf(const nlohmann::json& body) {
     if (body.is_object())
         if (auto it = body.find("values"); it != body.end() && it->is_array()) return *it;
@@ -138,11 +148,60 @@ GoogleSheetReader::~GoogleSheetReader() {
         if (p.answer.valid()) p.answer.wait();
 }
 
-std::string GoogleSheetReader::Redacted(std::string text) const {
-    if (apiKey_.empty()) return text;
-    for (size_t at; (at = text.find(apiKey_)) != std::string::npos;) text.replace(at, apiKey_.size(), "***");
-    return text;
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
+
+// The character of "%XX" at `at` (either case of hex digits), or -1.
+int PercentDecoded(std::string_view text, size_t at) {
+    if (at + 2 >= text.size() || text[at] != '%') return -1;
+    const int hi = HexDigit(text[at + 1]), lo = HexDigit(text[at + 2]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
+// The length of the key's text at `at`, each of its characters written as itself, as %XX or as
+// %25XX (encoded twice); 0 when the key does not stand there.
+size_t KeyLengthAt(std::string_view text, size_t at, std::string_view key) {
+    size_t p = at;
+    for (const char k : key) {
+        if (p < text.size() && text[p] == k) {
+            ++p;
+        } else if (PercentDecoded(text, p) == static_cast<unsigned char>(k)) {
+            p += 3;
+        } else if (PercentDecoded(text, p) == '%' && p + 4 < text.size() && HexDigit(text[p + 3]) >= 0 &&
+                   HexDigit(text[p + 4]) >= 0 &&
+                   HexDigit(text[p + 3]) * 16 + HexDigit(text[p + 4]) == static_cast<unsigned char>(k)) {
+            p += 5;
+        } else {
+            return 0;
+        }
+    }
+    return p - at;
+}
+
+}  // namespace
+
+std::string GoogleSheetReader::Redact(std::string text, std::string_view key) {
+    if (key.empty()) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (const size_t n = KeyLengthAt(text, i, key)) {
+            out += "***";
+            i += n;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+std::string GoogleSheetReader::Redacted(std::string text) const { return Redact(std::move(text), apiKey_); }
 
 bool GoogleSheetReader::SettingsUsable(std::string* problem) const {
     auto fail = [&](const std::string& what) {
@@ -241,28 +300,61 @@ engine::Routine GoogleSheetReader::Load(std::string fromCell, std::string toCell
         }
 }
 
-void GoogleSheetReader::Complete(Answer answer, const Callback& callback, bool logOutcome) {
-    isError = answer.networkError;
-    if (answer.networkError) {
-        error = GoogleSheetError{0, Redacted(answer.errorText), ""};
-    } else {
-        rawResult = answer.body;
-        const nlohmann::json body = nlohmann::json::parse(answer.body, nullptr, false);
-        if (body.is_discarded()) {
-            // A proxy's error page, say: a failure, never values.
-            isError = true;
-            error = GoogleSheetError{static_cast<int>(answer.httpStatus),
-                                     fmt::format("the answer (HTTP {}) is not JSON", answer.httpStatus), ""};
-        } else if (body.is_object() && body.contains("error")) {
-            isError = true;
-            error = ReadError(body["error"]);
-            error->message = Redacted(error->message);
-        } else if (answer.httpStatus >= 400) {
-            isError = true;
-            error = GoogleSheetError{static_cast<int>(answer.httpStatus),
-                                     fmt::format("the service answered HTTP {}", answer.httpStatus), ""};
-        }
+std::string GoogleSheetReader::ShapeProblem(const nlohmann::json& body) {
+    if (!body.is_object()) return fmt::format("the answer is {}, not an object", Kind(body));
+    const auto values = body.find("values");
+    if (values == body.end()) return {};
+    if (!values->is_array()) return fmt::format("\"values\" is {}, not a list of rows", Kind(*values));
+    for (size_t r = 0; r < values->size(); ++r) {
+        const nlohmann::json& row = (*values)[r];
+        if (!row.is_array()) return fmt::format("row {} of \"values\" is {}, not a list of cells", r + 1, Kind(row));
+        for (size_t c = 0; c < row.size(); ++c)
+            if (!row[c].is_string() && !row[c].is_number() && !row[c].is_boolean())
+                return fmt::format("cell {} of row {} is {}, not a number, a text or a boolean", c + 1, r + 1,
+                                   Kind(row[c]));
     }
+    return {};
+}
+
+GoogleSheetReader::Outcome GoogleSheetReader::Interpret(const Answer& answer, std::string_view key) {
+    Outcome out;
+    out.isError = answer.networkError;
+    if (answer.networkError) {
+        const std::string why = answer.errorText.empty() ? "the request failed without a reason" : answer.errorText;
+        out.error = GoogleSheetError{0, Redact(why, key), ""};
+        return out;
+    }
+    out.rawResult = answer.body;
+    const nlohmann::json body = nlohmann::json::parse(answer.body, nullptr, false);
+    if (body.is_discarded()) {
+        // A proxy's error page, say: a failure, never values.
+        out.isError = true;
+        out.error = GoogleSheetError{static_cast<int>(answer.httpStatus),
+                                     fmt::format("the answer (HTTP {}) is not JSON", answer.httpStatus), ""};
+    } else if (body.is_object() && body.contains("error")) {
+        out.isError = true;
+        out.error = ReadError(body["error"]);
+        // Not the service's own answer, which always says why: still a message for the designer.
+        if (out.error->message.empty())
+            out.error->message = fmt::format("an error answer (HTTP {}) without a message", answer.httpStatus);
+        out.error->message = Redact(out.error->message, key);
+        out.error->status = Redact(out.error->status, key);
+    } else if (answer.httpStatus >= 400) {
+        out.isError = true;
+        out.error = GoogleSheetError{static_cast<int>(answer.httpStatus),
+                                     fmt::format("the service answered HTTP {}", answer.httpStatus), ""};
+    } else if (std::string problem = ShapeProblem(body); !problem.empty()) {
+        out.isError = true;
+        out.error = GoogleSheetError{0, "the answer is not a table of values: " + problem, ""};
+    }
+    return out;
+}
+
+void GoogleSheetReader::Complete(Answer answer, const Callback& callback, bool logOutcome) {
+    Outcome outcome = Interpret(answer, apiKey_);
+    isError = outcome.isError;
+    error = std::move(outcome.error);
+    rawResult = std::move(outcome.rawResult);
     if (!logOutcome) return;
     if (isError) {
         engine::Log::Warning("Load error: {}", error ? error->message : std::string());

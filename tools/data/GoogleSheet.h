@@ -11,7 +11,13 @@
 // percent-encoded. The identifier and the access key must be letters, digits, '-' and '_'.
 //
 // The access key is never written to the log, to an error text or to an output: every text the
-// reader produces has the key replaced by "***" before it leaves.
+// reader produces has the key replaced by "***" before it leaves, whether the key stands in it
+// as it is or percent-encoded (a server that echoes the request writes "key%3D<key>", or the
+// key's own characters as %XX in either case, or twice encoded as %25XX).
+//
+// An answer that is JSON but not a table of values (not an object, or "values" not a list of
+// rows of numbers, texts and booleans) is a failure, never an empty table; an answer without
+// "values" is the service's way of saying the range is empty.
 //
 // A request runs on a worker thread; its completion is applied on the caller's thread by Poll()
 // (call it once a frame) or Wait(). One reader keeps only the state of its last completion.
@@ -98,6 +104,8 @@ public:
     [[nodiscard]] bool SettingsUsable(std::string* problem) const;
     // `text` with every occurrence of the access key replaced by "***".
     [[nodiscard]] std::string Redacted(std::string text) const;
+    // `text` with every occurrence of `key`, raw or percent-encoded, replaced by "***".
+    [[nodiscard]] static std::string Redact(std::string text, std::string_view key);
 
     struct Answer {
         bool networkError = false;
@@ -106,6 +114,16 @@ public:
         long httpStatus = 0;
         std::string body;
     };
+    // What an answer means: the state a load ends in (isError, error, rawResult), every text of
+    // it redacted for `key`.
+    struct Outcome {
+        bool isError = false;
+        std::optional<GoogleSheetError> error;
+        std::optional<std::string> rawResult;
+    };
+    [[nodiscard]] static Outcome Interpret(const Answer& answer, std::string_view key);
+    // Why a parsed answer is no table of values; empty when it is one (or holds no "values").
+    [[nodiscard]] static std::string ShapeProblem(const nlohmann::json& body);
 
 private:
     struct Pending {

@@ -110,8 +110,11 @@ void ArrangeLevelSceneController::Fill() {
     draggableLevelImages.clear();
     if (!levelSlotsContainer) return;
 
+    // A reorder cut short (by this tool or the command) is finished or undone before the levels
+    // are shown, so the slots show what is really on disk.
+    const ReorderResult recovery = RecoverLevelOrder(levelsFolder);
     const LevelSetScan scan = ScanNumberedLevels(levelsFolder);
-    scanOk_ = scan.ok();
+    scanOk_ = scan.ok() && recovery.ok();
     int k = 0;
     for (const NumberedLevel& level : scan.levels) {
         ++k;
@@ -158,8 +161,11 @@ void ArrangeLevelSceneController::Fill() {
         const engine::Vec2Int g = grid->GridSize(k);
         levelSlotsContainer->sizeDelta.y = std::max(200.0f, static_cast<float>(g.y) * 210.0f + 20.0f);
     }
-    if (!scanOk_) SetStatus(scan.problems.front() + " (the order cannot be saved until this is fixed)", true);
-    else SetStatus(fmt::format("{} levels. Drag to move, right-click two to exchange.", k));
+    if (!recovery.ok()) SetStatus(recovery.error + " (the order cannot be saved until this is fixed)", true);
+    else if (!scan.ok()) SetStatus(scan.problems.front() + " (the order cannot be saved until this is fixed)", true);
+    else
+        SetStatus(fmt::format("{}{} levels. Drag to move, right-click two to exchange.",
+                              recovery.recovered.empty() ? "" : recovery.recovered + ". ", k));
 }
 
 void ArrangeLevelSceneController::Update() {
@@ -290,7 +296,12 @@ void ArrangeLevelSceneController::SaveOrderButtonOnClick() {
     if (!scanOk_) return SetStatus("The level files have a problem (see above); nothing was moved", true);
     const std::vector<int> order = CurrentOrder();
     const ReorderResult r = ApplyLevelOrder(levelsFolder, order);
-    if (!r.ok()) return SetStatus("Order not saved: " + r.error, true);
+    if (!r.ok()) {
+        // A reorder cut short since the scene read the levels (the command's, say) was finished or
+        // undone instead: the slots show the levels as they now stand.
+        if (!r.recovered.empty()) Fill();
+        return SetStatus("Order not saved: " + r.error, true);
+    }
     // The pictures now show the levels under their new numbers.
     for (size_t i = 0; i < levelSlots.size(); ++i)
         if (auto* p = levelSlots[i]->currentDraggableLevelImage.get()) p->levelNumber = static_cast<int>(i) + 1;

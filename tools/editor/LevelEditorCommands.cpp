@@ -9,6 +9,7 @@
 
 #include "content/LevelInfo.h"
 #include "engine/core/Random.h"
+#include "tools/InputFile.h"
 #include "tools/editor/FlattenLevelImage.h"
 #include "tools/editor/LevelGenerator.h"
 #include "tools/editor/LevelOrder.h"
@@ -22,7 +23,8 @@ using editor::LevelGeneratorSettings;
 using editor::SymmetryType;
 
 struct GenerateOptions {
-    int layers = 0;  // 0: the editor's random 3 to 6
+    int layers = 0;
+    bool layersGiven = false;  // not given: the editor's random 3 to 6
     std::string size = "9x9";
     std::string alternate = "Both";
     std::string symmetry = "None";
@@ -46,6 +48,8 @@ struct ReorderOptions {
     bool json = false;
 };
 
+constexpr int kMaxGeneratedLayers = 64;
+
 bool ParseSize(const std::string& text, engine::Vec2Int& size) {
     int w = 0, h = 0;
     char x = 0, extra = 0;
@@ -66,8 +70,12 @@ int RunGenerate(const GenerateOptions& o) {
     if (!symmetry)
         return Fail(kExitBadArguments,
                     "--symmetry must be None, TwoHorizontal, TwoVertical or Four, not " + o.symmetry);
-    if (o.layers < 0 || o.layers > 64) return Fail(kExitBadArguments, "--layers must be from 1 to 64");
-    if (o.layers > 0) {
+    if (o.layersGiven) {
+        // 0 is no level at all, not "pick for me": that is leaving --layers out.
+        if (o.layers < 1 || o.layers > kMaxGeneratedLayers)
+            return Fail(kExitBadArguments, fmt::format("--layers must be from 1 to {} (leave it out for a random 3 "
+                                                       "to 6), not {}",
+                                                       kMaxGeneratedLayers, o.layers));
         s.minLayerCount = o.layers;
         s.maxLayerCount = o.layers + 1;
     }
@@ -128,7 +136,7 @@ int RunFlatten(const FlattenOptions& o) {
     const std::optional<AlternateType> alternate = ParseAlternateType(o.alternate);
     if (!alternate)
         return Fail(kExitBadArguments, "--alternate must be Both, Horizontal or Vertical, not " + o.alternate);
-    engine::Picture::LoadResult img = engine::Picture::LoadPng(o.input);
+    engine::Picture::LoadResult img = LoadPictureInput(o.input);
     if (!img.ok()) return Fail(kExitBadInput, img.error);
     const engine::Picture view = editor::FlattenLevelImage(img.picture, *alternate);
     std::string error;
@@ -144,7 +152,9 @@ int RunReorder(const ReorderOptions& o) {
     fs::path dir = o.folder;
     // The content root works too.
     if (fs::is_directory(dir / "Assets/_Kestrune/Levels")) dir /= "Assets/_Kestrune/Levels";
-    if (!fs::is_directory(dir / "Images"))
+    // A reorder cut short may have left the images folder under its staging name: the journal
+    // beside it says so, and ApplyLevelOrder finishes that one first.
+    if (!fs::is_directory(dir / "Images") && !fs::exists(dir / LevelOrderJournal::kFileName))
         return Fail(kExitBadInput, (dir / "Images").string() + ": no level images folder");
     const editor::ReorderResult r = editor::ApplyLevelOrder(dir, order);
     if (!r.ok())
@@ -167,7 +177,8 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
 
     auto gen = std::make_shared<GenerateOptions>();
     CLI::App* genCmd = level->add_subcommand("generate", "Write a random level image (the editor's generator)");
-    genCmd->add_option("--layers", gen->layers, "Number of layers (default: random, 3 to 6)");
+    CLI::Option* layers =
+        genCmd->add_option("--layers", gen->layers, "Number of layers, 1 to 64 (default: random, 3 to 6)");
     genCmd->add_option("--size", gen->size, "Centred footprint of the full layers in cells, WxH (1..9)")
         ->capture_default_str();
     genCmd->add_option("--alternate", gen->alternate, "Size of the odd layers: Both, Horizontal or Vertical")
@@ -193,11 +204,14 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
     genCmd->add_flag("--playable", gen->playable, "Draw again until the tile count is a multiple of 3");
     genCmd->add_option("-o,--output", gen->output, "Level image to write (PNG)")->required();
     genCmd->add_flag("--json", gen->json, "Print one JSON object");
-    genCmd->callback([gen, &context] { context.exitCode = RunGenerate(*gen); });
+    genCmd->callback([gen, layers, &context] {
+        gen->layersGiven = layers->count() > 0;
+        context.exitCode = RunGenerate(*gen);
+    });
 
     auto flat = std::make_shared<FlattenOptions>();
     CLI::App* flatCmd = level->add_subcommand("flatten", "Write the 18 x 18 top view of a level image");
-    flatCmd->add_option("input", flat->input, "Level image (PNG)")->required();
+    flatCmd->add_option("input", flat->input, "Level image (PNG), or - for standard input")->required();
     flatCmd->add_option("--alternate", flat->alternate, "Size of the odd layers: Both, Horizontal or Vertical")
         ->capture_default_str();
     flatCmd->add_option("-o,--output", flat->output, "Top view to write (PNG)")->required();

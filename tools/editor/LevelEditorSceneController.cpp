@@ -552,7 +552,7 @@ void LevelEditorSceneController::LoadOnClick() {
         LevelInfo::LoadResult r = LevelFiles(contentRoot).Load(text);
         if (!r.ok()) return SetStatus(r.error, true);
         SpawnWithInfo(*r.level);
-        editingLevel = std::atoi(text.c_str()) > 0 ? std::atoi(text.c_str()) : -1;
+        editingLevel = LevelNumberOf(text).value_or(-1);
         MarkSaved(text);
         SetStatus(fmt::format("Loaded level {}: {} layers, {} tiles", text, r.level->layerCount, r.level->tileCount));
     });
@@ -560,24 +560,26 @@ void LevelEditorSceneController::LoadOnClick() {
 
 void LevelEditorSceneController::ReplaceOnClick() {
     if (levelName_.empty()) return SetStatus("Load a level first, then Replace writes it back", true);
-    SaveUnder(levelName_);
+    SaveUnder(levelName_, SaveMode::Replace);
 }
 
 void LevelEditorSceneController::AddOnClick() {
-    SaveUnder(std::to_string(LevelFiles(contentRoot).NumberedLevelCount() + 1));
+    SaveUnder(std::to_string(LevelFiles(contentRoot).NumberedLevelCount() + 1), SaveMode::New);
 }
 
-void LevelEditorSceneController::SaveOnClick() { SaveUnder(saveField ? saveField->text() : ""); }
+// Save never writes over a level: that is Replace's, after a Load.
+void LevelEditorSceneController::SaveOnClick() { SaveUnder(saveField ? saveField->text() : "", SaveMode::New); }
 
-void LevelEditorSceneController::SaveUnder(const std::string& nameOrNumber) {
+void LevelEditorSceneController::SaveUnder(const std::string& nameOrNumber, SaveMode mode) {
     CommitEdit();
     if (level_.TileCount() % 3 != 0) return SetStatus("Tile count is not divisible by 3: not saved", true);
     LevelInfo info = level_.ToLevelInfo();
-    const LevelSaveResult r = LevelFiles(contentRoot).Save(nameOrNumber, info);
+    const LevelSaveResult r = LevelFiles(contentRoot).Save(nameOrNumber, info, mode);
     if (!r.ok()) return SetStatus(r.error, true);
     MarkSaved(nameOrNumber);
     if (r.number > 0) editingLevel = r.number;
-    SetStatus(fmt::format("Saved as level {}{}", nameOrNumber, r.addedToCatalogue ? ", added to the level list" : ""));
+    const std::string as = r.number > 0 ? fmt::format("level {}", r.number) : fmt::format("\"{}\"", nameOrNumber);
+    SetStatus(fmt::format("Saved as {}{}", as, r.addedToCatalogue ? ", added to the level list" : ""));
     // The catalogue in memory learns of the level too, so the menu can play it in this run.
     if (r.addedToCatalogue)
         if (GameInformation* catalogue = GameInformation::Instance()) (void)catalogue->LoadCatalogue(contentRoot);
@@ -649,6 +651,14 @@ void LevelEditorSceneController::CloseOnClick() {
         CurrentEditorSession() = EditorSession{};
         ChangeScene(closeScene);
     });
+}
+
+bool LevelEditorSceneController::OnApplicationWantsToQuit() {
+    CommitEdit();
+    if (!hasUnsavedChanges() || !confirmPanel) return true;
+    // The window's own close asks as the Close button does; a yes ends the run.
+    AskBeforeLosing("Quit", [this] { engine().RequestQuit(); });
+    return false;
 }
 
 void LevelEditorSceneController::ChangeScene(const std::string& name) {

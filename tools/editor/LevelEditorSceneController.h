@@ -23,6 +23,7 @@
 #include "tools/editor/EditorComponents.h"
 #include "tools/editor/EditorHistory.h"
 #include "tools/editor/EditorLevel.h"
+#include "tools/editor/LevelFiles.h"
 #include "tools/editor/LevelGenerator.h"
 #include "tools/editor/LiveDifficulty.h"
 
@@ -116,6 +117,8 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override { live_.reset(); }
+    // Closing the window with unsaved changes asks first (as Close and Escape do).
+    [[nodiscard]] bool OnApplicationWantsToQuit() override;
     // The drawing as a playable record: design values a fresh drawing gets, within the deal limits.
     [[nodiscard]] std::shared_ptr<LevelInfo> PlayableRecord() const;
     [[nodiscard]] const std::string& botText() const { return botText_; }
@@ -138,7 +141,7 @@ private:
     void SetStatus(std::string text, bool problem = false);
     // Runs `action` now, or after a question when unsaved changes would be lost.
     void AskBeforeLosing(const std::string& what, std::function<void()> action);
-    void SaveUnder(const std::string& nameOrNumber);
+    void SaveUnder(const std::string& nameOrNumber, SaveMode mode);
     void MarkSaved(const std::string& name);
     void ChangeScene(const std::string& name);
     [[nodiscard]] bool TypingInAField() const;

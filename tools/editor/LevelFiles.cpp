@@ -18,13 +18,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-std::optional<int> AsNumber(const std::string& s) {
-    int v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || r.ec != std::errc{} || r.ptr != s.data() + s.size() || v < 1) return std::nullopt;
-    return v;
-}
-
 // A level reference naming `number` or `recordPath`: the number itself, the path, or a range.
 bool RefersTo(const Json& ref, int number, const std::string& recordPath) {
     if (ref.is_number_integer()) return number > 0 && ref.get<int>() == number;
@@ -51,6 +44,15 @@ void AppendReference(Json& list, int number, const std::string& recordPath) {
 }
 
 }  // namespace
+
+std::optional<int> LevelNumberOf(const std::string& name) {
+    // from_chars alone reads "007" as 7, and a save under that name once replaced level 7.
+    if (name.empty() || name.front() < '1' || name.front() > '9') return std::nullopt;
+    int v = 0;
+    const auto r = std::from_chars(name.data(), name.data() + name.size(), v);
+    if (r.ec != std::errc{} || r.ptr != name.data() + name.size()) return std::nullopt;
+    return v;
+}
 
 std::optional<std::string> SaveNameProblem(const std::string& name) {
     if (name.empty()) return "Type a level number or a name to save under";
@@ -96,7 +98,7 @@ LevelSaveResult LevelFiles::AddNew(const LevelInfo& level) const {
     return Save(std::to_string(NumberedLevelCount() + 1), level);
 }
 
-LevelSaveResult LevelFiles::Save(const std::string& nameOrNumber, const LevelInfo& level) const {
+LevelSaveResult LevelFiles::Save(const std::string& nameOrNumber, const LevelInfo& level, SaveMode mode) const {
     LevelSaveResult result;
     if (auto problem = SaveNameProblem(nameOrNumber)) {
         result.error = *problem;
@@ -108,15 +110,25 @@ LevelSaveResult LevelFiles::Save(const std::string& nameOrNumber, const LevelInf
         result.error = fmt::format("Tile count is not divisible by 3 ({} tiles): not saved", copy.tileCount);
         return result;
     }
-    const std::optional<int> number = AsNumber(nameOrNumber);
+    const std::optional<int> number = LevelNumberOf(nameOrNumber);
     const int count = NumberedLevelCount();
     if (number && *number > count + 1) {
         result.error =
             fmt::format("There are {} levels: save as 1 to {}, or as {} to add one", count, count, count + 1);
         return result;
     }
-    // A name that is only digits with a leading zero ("007") is a name, not a number.
-    const std::string name = number ? std::to_string(*number) : nameOrNumber;
+    const std::string& name = nameOrNumber;  // a number is written as LevelNumberOf reads it
+    if (mode == SaveMode::New) {
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(root_ / ImagePath(name), ec)) ||
+            fs::exists(fs::symlink_status(root_ / RecordPath(name), ec))) {
+            result.error = fmt::format(
+                "{} {} is there already: Load it and press Replace to write over it, or save under another "
+                "{}",
+                number ? "Level" : "A level named", number ? name : "\"" + name + "\"", number ? "number" : "name");
+            return result;
+        }
+    }
     result.number = number.value_or(0);
     copy.index = number.value_or(0);
     copy.levelImagePath = ImagePath(name);
@@ -166,7 +178,7 @@ bool LevelFiles::AddToCatalogue(const std::string& name, bool& added, std::strin
         error = file.string() + ": no chapter to add the level to";
         return false;
     }
-    const std::optional<int> number = AsNumber(name);
+    const std::optional<int> number = LevelNumberOf(name);
     const int n = number.value_or(0);
     const std::string record = RecordPath(name);
     for (const Json& chapter : catalogue["chapterInfos"])

@@ -19,6 +19,12 @@ namespace kestrune::editor {
 
 // Why a save name is refused, or nothing when it is fine.
 [[nodiscard]] std::optional<std::string> SaveNameProblem(const std::string& name);
+// The level number a save name is, when it is written as one: digits without a leading zero
+// ("7"); "007", "07" and "+7" are names, not level 7.
+[[nodiscard]] std::optional<int> LevelNumberOf(const std::string& name);
+
+// Whether a save may write over a level that is there: only the editor's Replace does.
+enum class SaveMode { New, Replace };
 
 struct LevelSaveResult {
     std::string error;  // empty on success
@@ -41,8 +47,10 @@ public:
 
     // Writes the picture and the record of `level` (its image is written as it stands) under a
     // number or name. A number must name an existing level or the next one (N + 1, added); the
-    // tile count must be a multiple of 3.
-    [[nodiscard]] LevelSaveResult Save(const std::string& nameOrNumber, const LevelInfo& level) const;
+    // tile count must be a multiple of 3. SaveMode::New refuses a number or name whose picture or
+    // record is there already; only SaveMode::Replace writes over a level.
+    [[nodiscard]] LevelSaveResult Save(const std::string& nameOrNumber, const LevelInfo& level,
+                                       SaveMode mode = SaveMode::New) const;
     // Saves as the next number N + 1.
     [[nodiscard]] LevelSaveResult AddNew(const LevelInfo& level) const;
 

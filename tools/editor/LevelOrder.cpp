@@ -14,6 +14,7 @@
 #include "content/ContentFiles.h"
 #include "content/GameInformation.h"
 #include "engine/core/Files.h"
+#include "engine/platform/FileLock.h"
 
 namespace kestrune::editor {
 
@@ -21,16 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kNewSuffix = ".reorder-new";
-const char* const kOldSuffix = ".reorder-old";
+const char* const kNewSuffix = LevelOrderJournal::kNewSuffix;
+const char* const kOldSuffix = LevelOrderJournal::kOldSuffix;
 
 std::string ImageName(int n) { return fmt::format("Level{}Shape.png", n); }
 std::string RecordName(int n) { return fmt::format("LevelInfo{}.asset", n); }
 std::string ImageAssetPath(int n) { return fmt::format(GameInformation::levelImagePathFormat, n); }
 
-fs::path WithSuffix(const fs::path& dir, const char* suffix) {
-    return dir.parent_path() / (dir.filename().string() + suffix);
-}
+fs::path WithSuffix(const fs::path& dir, const char* suffix) { return LevelOrderJournal::WithSuffix(dir, suffix); }
 
 // Numbered level images directly in `images`: number -> path.
 std::map<int, fs::path> NumberedImages(const fs::path& images, std::error_code& ec) {
@@ -64,13 +63,30 @@ bool RewriteRecord(const fs::path& from, int oldNumber, int newNumber, std::stri
     return true;
 }
 
+// Copies a file through the one writer, so the copy is on disk before the journal says "swapping".
+bool CopyFile(const fs::path& from, const fs::path& to, std::string& error) {
+    std::string bytes;
+    const engine::FileReadResult read = engine::ReadRegularFile(from, bytes);
+    if (!read.ok()) {
+        error = fmt::format("{}: cannot copy: {}", from.string(), read.error);
+        return false;
+    }
+    // The staging folder is synced once, before the journal says "swapping".
+    return engine::WriteFileAtomically(to, bytes, &error, {.syncFolder = false});
+}
+
 bool CopyOthers(const fs::path& from, const fs::path& to, const std::set<fs::path>& skip, std::string& error) {
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
         if (skip.count(e.path())) continue;
-        fs::copy(e.path(), to / e.path().filename(), fs::copy_options::recursive, ec);
-        if (ec) {
-            error = fmt::format("{}: cannot copy: {}", e.path().string(), ec.message());
+        if (e.is_directory(ec)) {
+            fs::create_directory(to / e.path().filename(), ec);
+            if (ec || !CopyOthers(e.path(), to / e.path().filename(), {}, error)) {
+                if (ec) error = fmt::format("{}: cannot copy: {}", e.path().string(), ec.message());
+                return false;
+            }
+            (void)engine::SyncFolder(to / e.path().filename());  // the swap syncs only the top folders
+        } else if (!CopyFile(e.path(), to / e.path().filename(), error)) {
             return false;
         }
     }
@@ -127,8 +143,49 @@ bool ParseOrder(const std::string& text, std::vector<int>& order, std::string* e
     return !order.empty();
 }
 
-ReorderResult ApplyLevelOrder(const fs::path& levelsDir, const std::vector<int>& order, const RenameFunction& rename) {
+ReorderResult RecoverLevelOrder(const fs::path& levelsDir) {
     ReorderResult result;
+    const engine::FileLock lock = engine::FileLock::TryLock(levelsDir);
+    if (lock.status() == engine::FileLock::Status::Busy) {
+        result.error = fmt::format("{}: another level reorder is running on these levels; try again once it is done",
+                                   levelsDir.string());
+        return result;
+    }
+    if (!lock.held() && fs::exists(levelsDir / LevelOrderJournal::kFileName)) {
+        result.error = fmt::format("{}: the folder {}", levelsDir.string(), lock.problem());
+        return result;
+    }
+    const LevelOrderJournal::Recovery recovery = LevelOrderJournal::Recover(levelsDir);
+    result.error = recovery.error;
+    result.recovered = recovery.Describe(levelsDir);
+    return result;
+}
+
+ReorderResult ApplyLevelOrder(const fs::path& levelsDir, const std::vector<int>& order, const ReorderHooks& hooks) {
+    ReorderResult result;
+    const engine::FileLock lock = engine::FileLock::TryLock(levelsDir);
+    if (!lock.held()) {
+        result.error = lock.status() == engine::FileLock::Status::Busy
+                           ? fmt::format(
+                                 "{}: another level reorder is running on these levels; try again once it "
+                                 "is done",
+                                 levelsDir.string())
+                           : fmt::format("{}: the folder {}", levelsDir.string(), lock.problem());
+        return result;
+    }
+    const LevelOrderJournal::Recovery recovery = LevelOrderJournal::Recover(levelsDir, hooks.rename, hooks.afterStep);
+    result.recovered = recovery.Describe(levelsDir);
+    if (!recovery.ok()) {
+        result.error = recovery.error;
+        return result;
+    }
+    if (!result.recovered.empty()) {
+        // The order was chosen for the levels as they stood before; now they stand otherwise.
+        result.error = result.recovered +
+                       "; the order given was not applied, as it was meant for the levels as they stood before: look "
+                       "at them and run the reorder again";
+        return result;
+    }
     const LevelSetScan scan = ScanNumberedLevels(levelsDir);
     if (!scan.ok()) {
         result.error = scan.problems.front();
@@ -156,6 +213,7 @@ ReorderResult ApplyLevelOrder(const fs::path& levelsDir, const std::vector<int>&
     const fs::path imagesOld = WithSuffix(images, kOldSuffix), infosOld = WithSuffix(infos, kOldSuffix);
     std::error_code ec;
     if (fs::exists(imagesOld) || fs::exists(infosOld)) {
+        // Left by a run without a journal (an older tool): nothing says which order it holds.
         result.error = fmt::format(
             "{}: a folder of an earlier reorder that did not finish is still there; check it and "
             "remove it first",
@@ -167,14 +225,17 @@ ReorderResult ApplyLevelOrder(const fs::path& levelsDir, const std::vector<int>&
         fs::remove_all(imagesNew, ignored);
         fs::remove_all(infosNew, ignored);
     };
-    removeNew();  // what an earlier, interrupted staging left
+    removeNew();  // what an interrupted staging of an older tool left
 
-    // 1. The new set beside the old.
+    // 1. The new set beside the old, under the journal's "staging".
     std::set<fs::path> numberedImages, numberedRecords;
     for (const NumberedLevel& l : scan.levels) {
         numberedImages.insert(l.image);
         numberedRecords.insert(l.record);
     }
+    auto tell = [&](const std::string& step) {
+        if (hooks.afterStep) hooks.afterStep(step);
+    };
     auto stage = [&]() -> bool {
         if (!fs::create_directory(imagesNew, ec) || !fs::create_directory(infosNew, ec)) {
             result.error = fmt::format("{}: cannot create the staging folders: {}", levelsDir.string(), ec.message());
@@ -184,51 +245,34 @@ ReorderResult ApplyLevelOrder(const fs::path& levelsDir, const std::vector<int>&
         if (!CopyOthers(infos, infosNew, numberedRecords, result.error)) return false;
         for (int i = 0; i < n; ++i) {
             const NumberedLevel& from = scan.levels[static_cast<size_t>(order[static_cast<size_t>(i)] - 1)];
-            fs::copy_file(from.image, imagesNew / ImageName(i + 1), ec);
-            if (ec) {
-                result.error = fmt::format("{}: cannot copy: {}", from.image.string(), ec.message());
-                return false;
-            }
+            if (!CopyFile(from.image, imagesNew / ImageName(i + 1), result.error)) return false;
+        }
+        tell("staged the level images");
+        for (int i = 0; i < n; ++i) {
+            const NumberedLevel& from = scan.levels[static_cast<size_t>(order[static_cast<size_t>(i)] - 1)];
             std::string text, error;
-            if (!RewriteRecord(from.record, from.number, i + 1, text, error)) {
-                result.error = error;
-                return false;
-            }
-            if (!engine::WriteFileAtomically(infosNew / RecordName(i + 1), text, &error)) {
+            if (!RewriteRecord(from.record, from.number, i + 1, text, error) ||
+                !engine::WriteFileAtomically(infosNew / RecordName(i + 1), text, &error, {.syncFolder = false})) {
                 result.error = error;
                 return false;
             }
         }
+        tell("staged the level records");
         return true;
     };
+    std::string error;
+    if (!LevelOrderJournal::BeginStaging(levelsDir, error)) {
+        result.error = error;
+        return result;
+    }
+    tell("the journal says staging");
     if (!stage()) {
-        removeNew();
+        LevelOrderJournal::AbandonStaging(levelsDir);
         return result;
     }
 
-    // 2. The swap, undone step by step when one rename fails.
-    const RenameFunction doRename =
-        rename ? rename : [](const fs::path& a, const fs::path& b, std::error_code& e) { fs::rename(a, b, e); };
-    const std::pair<fs::path, fs::path> steps[] = {
-        {images, imagesOld}, {imagesNew, images}, {infos, infosOld}, {infosNew, infos}};
-    int done = 0;
-    for (const auto& [from, to] : steps) {
-        doRename(from, to, ec);
-        if (ec) break;
-        ++done;
-    }
-    if (done < 4) {
-        result.error = fmt::format("{}: cannot rename to {}: {}; the old order is kept", steps[done].first.string(),
-                                   steps[done].second.string(), ec.message());
-        for (int i = done - 1; i >= 0; --i) {
-            std::error_code back;
-            fs::rename(steps[i].second, steps[i].first, back);
-        }
-        removeNew();
-        return result;
-    }
-    fs::remove_all(imagesOld, ec);
-    fs::remove_all(infosOld, ec);
+    // 2. The swap; from the journal's "swapping" on, the new order wins.
+    if (!LevelOrderJournal::Swap(levelsDir, hooks.rename, hooks.afterStep, result.error)) return result;
     return result;
 }
 

@@ -417,11 +417,21 @@ bool Session::Frame() {
         have = SDL_PollEvent(&e) == 1;
     }
     bool running = true;
+    // The window manager's close comes as a window event and, for the last window, SDL_QUIT as
+    // well: one question for both. The game may hold it back (the editor asks about unsaved
+    // changes first, then asks the engine to quit).
+    bool closeAsked = false;
+    auto askToClose = [&] {
+        if (!std::exchange(closeAsked, true) && engine_.SendApplicationWantsToQuit()) running = false;
+    };
     for (; have; have = SDL_PollEvent(&e) == 1) {
         if (e.type == SDL_QUIT) {
-            running = false;
+            askToClose();
         } else if (e.type == SDL_WINDOWEVENT) {
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+            // A window of an earlier run in this process (kept to the end of the process, see
+            // Run) is not ours: its focus and visibility are not the player's.
+            if (e.window.windowID != SDL_GetWindowID(window_)) continue;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) askToClose();
             else HandleWindowEvent(e.window);
         } else if (IsFullscreenToggle(e)) {
             ToggleFullscreen();
@@ -430,7 +440,7 @@ bool Session::Frame() {
         }
     }
     if (SdlWindowGuard::WindowLost()) {
-        Log::Warning("The window was closed from outside; quitting");
+        Log::Error("The window was closed from outside; saving and quitting");
         running = false;
     }
     if (!running) return false;
@@ -487,7 +497,8 @@ int Session::Finish() {
     ApplyScreenSaver();
     engine_.SetService<ScreenSaver>(nullptr);
 
-    int code = 0;
+    // A window taken away from outside is no quit the player asked for.
+    int code = SdlWindowGuard::WindowLost() ? SdlWindowGuard::kDisplayLostExitCode : 0;
     if (!options_.screenshot.empty() && !SdlWindowGuard::WindowLost()) {
         // The state after the last frame, drawn once more and read back before any present.
         ui_.Render(*device_, options_.clear);

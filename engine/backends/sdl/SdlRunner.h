@@ -45,7 +45,9 @@ struct SdlRunOptions {
 class SdlRunner {
 public:
     // Returns the process exit code: 0, or 1 when no window could be opened, the preparation
-    // threw or the screenshot could not be written. In the browser it does not return.
+    // threw, the window was taken away from outside or the screenshot could not be written. A
+    // broken display connection ends the process with 1 after the quit path has saved
+    // (SdlWindowGuard). In the browser it does not return.
     static int Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options);
 
     // Connects to the display ahead of Run, while the process has a single thread. Xlib reads

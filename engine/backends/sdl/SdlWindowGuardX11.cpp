@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -29,14 +30,20 @@ int OnXError(Display*, XErrorEvent* e) {
     return 0;
 }
 
+// Xlib ends the process once this returns, so the handler ends it itself, after the save: with
+// status 1, since the game did not end the way its player asked (and a test program that loses
+// its display must not pass for one that ran to its end).
 int OnXIoError(Display*) {
-    Log::Warning("The display connection was lost; saving and quitting");
+    Log::Error("The display connection was lost; saving and quitting");
+    // Nothing may draw or ask the server any more: the quit path takes this for a lost window.
+    gLost = true;
     if (auto action = std::move(gConnectionLost)) {
         try {
             action();
         } catch (...) {}
     }
-    std::_Exit(0);
+    std::fflush(nullptr);
+    std::_Exit(kDisplayLostExitCode);
 }
 }  // namespace
 

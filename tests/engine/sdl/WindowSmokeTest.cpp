@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "engine/picture/Picture.h"
 #include "engine/platform/ScreenSaver.h"
 #include "engine/testing/Harness.h"
+#include "tests/engine/sdl/WindowManagerClose.h"
 
 extern char** environ;
 
@@ -198,7 +200,7 @@ struct WindowRun {
 
 // A window that an X client takes away (destroys it, or kills the game's connection) ends the
 // game through the same path as closing it: the window placement, written only on that path,
-// is in the saved file, and the exit is clean.
+// is in the saved file. The exit status is 1: the run did not end as the player asked.
 class WindowLost : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowLost, QuitsThroughTheSavingPath) {
@@ -215,7 +217,7 @@ TEST_P(WindowLost, QuitsThroughTheSavingPath) {
     RunWith(display, std::string("xdotool ") + GetParam() + " " + window);
     int code = game.Wait(10s);
     std::string text = ReadFile(log);
-    EXPECT_EQ(code, 0) << text;
+    EXPECT_EQ(code, 1) << text;
     EXPECT_EQ(text.find("X Error"), std::string::npos) << text;
     std::string saved = ReadFile(dir / "data" / "settings.json");
     EXPECT_NE(saved.find("WindowPlacement"), std::string::npos) << "quit without saving:\n" << saved << "\n" << text;
@@ -342,11 +344,30 @@ TEST(WindowSmoke, ClickReachesTheButtonAndTheScreenshotShowsTheScene) {
     fs::remove_all(dir);
 }
 
+// The X server of the runs in this process, one for the whole test program: the runner keeps
+// its connection to the end of the process, and a server that went away under it would end the
+// process (with status 1) at the next run's first X call. Stopped when the program ends, after
+// the runner's window (made later) has gone.
+struct InProcessDisplay {
+    Child xvfb;
+    std::string why;
+    std::string display;
+    InProcessDisplay() {
+        const int number = StartXvfb(xvfb, why);
+        if (number >= 0) display = ":" + std::to_string(number);
+    }
+};
+
+const InProcessDisplay& SharedDisplay() {
+    static InProcessDisplay shared;
+    if (!shared.display.empty()) setenv("DISPLAY", shared.display.c_str(), 1);
+    return shared;
+}
+
 // The runner in this process: the first scene is built, and its first frame run and recorded,
 // on another thread while the renderer is made. `--frames 1` must still mean one engine frame,
 // drawn once, and a failure there must end the run with its reason rather than take the
 // process down. SDL's software renderer keeps the GL driver out of the sanitizer's leak check.
-// The cases share one display: the runner keeps its connection to the end of the process.
 TEST(WindowRunner, BuildsTheFirstSceneBesideTheRenderer) {
     struct Case {
         bool throws;
@@ -354,9 +375,8 @@ TEST(WindowRunner, BuildsTheFirstSceneBesideTheRenderer) {
         std::int64_t frames;  // engine frames run
         const char* logged;
     };
-    WindowRun run("kestrune-runner-");
+    const InProcessDisplay& run = SharedDisplay();
     if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
-    setenv("DISPLAY", run.display.c_str(), 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     for (const Case& c : {Case{false, 0, 1, "1 frames run, 1 of them drawn"},
                           Case{true, 1, 0, "The game could not start: the probe scene has no level"}}) {
@@ -382,7 +402,6 @@ TEST(WindowRunner, BuildsTheFirstSceneBesideTheRenderer) {
         }
     }
     unsetenv("SDL_RENDER_DRIVER");
-    fs::remove_all(run.dir);
 }
 
 // Opening the window is not the player hiding it: SDL's GL renderer remakes the window it is
@@ -395,9 +414,8 @@ public:
 };
 
 TEST(WindowRunner, OpeningTheWindowIsNoPause) {
-    WindowRun run("kestrune-opening-");
+    const InProcessDisplay& run = SharedDisplay();
     if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
-    setenv("DISPLAY", run.display.c_str(), 1);
     engine::test::Harness h;
     PauseCounter* counter = nullptr;
     h.engine().RegisterScene(
@@ -409,7 +427,57 @@ TEST(WindowRunner, OpeningTheWindowIsNoPause) {
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->pauses, 0);
     EXPECT_EQ(counter->resumes, 0);
-    fs::remove_all(run.dir);
+}
+
+// The window manager's close (WM_DELETE_WINDOW, what a title bar's close button sends) asks the
+// game, which may hold it back: the run goes on (the game asks the player, and quits on a yes),
+// one close asks once although SDL reports it twice (the window's close, then the quit of the
+// last window), and a close nobody holds back ends the run.
+class CloseHolder : public engine::Component {
+public:
+    std::string display;
+    int asked = 0;
+    int framesAfterFirstAsk = 0;
+    int frames = 0;
+
+    bool OnApplicationWantsToQuit() override { return ++asked > 1; }
+    void Update() override {
+        ++frames;
+        if (frames == 2) Close();
+        if (asked == 1 && ++framesAfterFirstAsk == 10) Close();
+        if (frames > 3000) engine().RequestQuit();  // neither close came through: end the run
+    }
+
+private:
+    // The windows of this program's earlier runs stay open on the shared display (the runner
+    // keeps them to the end of the process), all made on one connection: ours is the newest,
+    // the highest id.
+    void Close() {
+        if (WaitForWindow(display).empty()) return;
+        std::istringstream ids(RunWith(display, "xdotool search --onlyvisible --name 'Kestrune Tiles'"));
+        unsigned long newest = 0;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty()) newest = std::max(newest, std::stoul(id));
+        if (newest != 0) (void)kestrune::test::SendWindowManagerClose(display, newest);
+    }
+};
+
+TEST(WindowRunner, TheWindowsCloseIsAskedAndMayBeHeldBack) {
+    const InProcessDisplay& run = SharedDisplay();
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    engine::test::Harness h;
+    CloseHolder* holder = nullptr;
+    h.engine().RegisterScene("Probe", [&](engine::Scene& s) {
+        holder = s.root()->AddChild("Probe")->AddComponent<CloseHolder>();
+        holder->display = run.display;
+    });
+    engine::SdlRunOptions options;
+    options.prepare = [&] { (void)h.engine().LoadScene("Probe"); };
+    ASSERT_EQ(engine::SdlRunner::Run(h.engine(), h.ui(), options), 0);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->asked, 2) << "each close asks once";
+    EXPECT_GE(holder->framesAfterFirstAsk, 10) << "the close that was held back ended the run";
+    EXPECT_LT(holder->frames, 3000) << "the second close did not end the run";
 }
 
 // The window shows the game's icon (_NET_WM_ICON, read by another X client), and SDL holds the
@@ -424,17 +492,25 @@ public:
         const int f = frame_++;
         heldOff.push_back(engine::SdlRunner::ScreenSaverHeldOff());
         if (auto* saver = engine().GetService<engine::ScreenSaver>()) saver->HoldOff(f == 2 || f == 3);
-        if (f == 1) icon = RunWith(display, "xprop -name 'Kestrune Tiles' _NET_WM_ICON");
+        if (f == 1) icon = RunWith(display, "xprop -id " + std::to_string(NewestWindow()) + " _NET_WM_ICON");
     }
 
 private:
+    // Earlier runs' windows stay on the shared display, all of one connection: ours is the newest.
+    unsigned long NewestWindow() const {
+        std::istringstream ids(RunWith(display, "xdotool search --name 'Kestrune Tiles'"));
+        unsigned long newest = 0;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty()) newest = std::max(newest, std::stoul(id));
+        return newest;
+    }
+
     int frame_ = 0;
 };
 
 TEST(WindowRunner, ShowsTheIconAndHoldsTheScreensaverOffOnlyWhenAsked) {
-    WindowRun run("kestrune-icon-");
+    const InProcessDisplay& run = SharedDisplay();
     if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
-    setenv("DISPLAY", run.display.c_str(), 1);
     engine::test::Harness h;
     ScreenSaverProbe* probe = nullptr;
     h.engine().RegisterScene("Probe", [&](engine::Scene& s) {
@@ -451,9 +527,10 @@ TEST(WindowRunner, ShowsTheIconAndHoldsTheScreensaverOffOnlyWhenAsked) {
     EXPECT_EQ(probe->heldOff, (std::vector<bool>{false, false, false, true, true, false}));
     EXPECT_FALSE(engine::SdlRunner::ScreenSaverHeldOff()) << "still held off after the run";
     EXPECT_EQ(h.engine().GetService<engine::ScreenSaver>(), nullptr) << "the run's service outlived it";
-    // 128 x 128: the width and height, then the pixels, as CARDINALs.
-    EXPECT_NE(probe->icon.find("_NET_WM_ICON(CARDINAL) = 128, 128,"), std::string::npos) << probe->icon;
-    fs::remove_all(run.dir);
+    // A 128 x 128 icon (xprop draws it, or lists the width and height before the pixels).
+    EXPECT_TRUE(probe->icon.find("Icon (128 x 128)") != std::string::npos ||
+                probe->icon.find("_NET_WM_ICON(CARDINAL) = 128, 128,") != std::string::npos)
+        << probe->icon;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The spreadsheet reader against a real HTTP server on 127.0.0.1: the request addresses byte for
-// byte, values, the service's error object, an answer without values, a server too slow for the
-// timeout, a server that is down, and the access key absent from every log line and error text.
+// byte, values, the service's error object, an answer without values or of the wrong shape, a
+// server too slow for the timeout, a server that is down, and the access key absent from every
+// log line and error text, also when a server echoes it percent-encoded.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -115,6 +116,8 @@ TEST_F(GoogleSheet, FailuresNeverCallBack) {
          "bad key ***"},
         {"not JSON", {502, "<html>Bad gateway</html>"}, "the answer (HTTP 502) is not JSON"},
         {"HTTP error without an error object", {404, "{}"}, "the service answered HTTP 404"},
+        {"error object without a message", {400, R"({"error": {"code": "x", "status": "BAD"}})"},
+         "an error answer (HTTP 400) without a message"},
     };
     for (const Case& c : cases) {
         log.sink().Clear();
@@ -128,6 +131,71 @@ TEST_F(GoogleSheet, FailuresNeverCallBack) {
     server.Answer(cases[0].reply);
     (void)LoadRange("A1", "I100", "Export");
     EXPECT_EQ(reader.error->ToString(), "Error 403 - PERMISSION_DENIED: denied");
+}
+
+TEST_F(GoogleSheet, AKeyEchoedInAnyEncodingIsRedactedInTheMessageAndTheStatus) {
+    const std::vector<std::string> keys = KeyEncodings(kKey);
+    server.Answer({400, "", 0, [&](const std::string& target) {
+                       std::string status = "INVALID ?key%3D" + keys[1] + "&majorDimension";
+                       for (const std::string& k : keys) status += " " + k;
+                       return Json{{"error", {{"code", 400}, {"message", target}, {"status", status}}}}.dump();
+                   }});
+    EXPECT_TRUE(LoadRange("A1", "I100", "Export").is_null());
+    ASSERT_TRUE(reader.error);
+    const std::string text = reader.error->ToString();
+    for (const std::string& k : keys) EXPECT_EQ(text.find(k), std::string::npos) << k << " in " << text;
+    EXPECT_NE(reader.error->message.find("?key=***&majorDimension=ROWS"), std::string::npos) << reader.error->message;
+    EXPECT_EQ(reader.error->status, "INVALID ?key%3D***&majorDimension *** *** *** *** ***");
+    for (const engine::LogEntry& e : log.sink().Entries())
+        for (const std::string& k : keys) EXPECT_EQ(e.message.find(k), std::string::npos) << e.message;
+}
+
+TEST(GoogleSheetRedact, RawAndEncodedKeysOnlyAreMasked) {
+    struct Case {
+        std::string text, redacted;
+    };
+    // %41 is 'A', not the key's 'a'; a cut-off %XX is no character.
+    const Case cases[] = {
+        {"a abc b", "a *** b"},
+        {"%61%62%63 %61%62%63", "*** ***"},
+        {"%41bc", "%41bc"},
+        {"a%62%2563", "***"},
+        {"abcabc", "******"},
+        {"ab", "ab"},
+        {"ab%6", "ab%6"},
+        {"%2563%", "%2563%"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GoogleSheetReader::Redact(c.text, "abc"), c.redacted) << c.text;
+    EXPECT_EQ(GoogleSheetReader::Redact("abc", ""), "abc");
+}
+
+TEST_F(GoogleSheet, AnAnswerOfTheWrongShapeIsAFailureNeverAnEmptyTable) {
+    struct Case {
+        const char* body;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"[[1, 2]]", "the answer is a list, not an object"},
+        {R"("values")", "the answer is a text, not an object"},
+        {R"({"values": 5})", "\"values\" is a number, not a list of rows"},
+        {R"({"values": {"a": [1]}})", "\"values\" is an object, not a list of rows"},
+        {R"({"values": [[1], 2]})", "row 2 of \"values\" is a number, not a list of cells"},
+        {R"({"values": [[1, {"v": 2}]]})", "cell 2 of row 1 is an object, not a number, a text or a boolean"},
+        {R"({"values": [[null]]})", "cell 1 of row 1 is null, not a number, a text or a boolean"},
+        {R"({"values": [[[1]]]})", "cell 1 of row 1 is a list, not a number, a text or a boolean"},
+    };
+    for (const Case& c : cases) {
+        log.sink().Clear();
+        server.Answer({200, c.body});
+        EXPECT_TRUE(LoadRange("A1", "I100", "Export").is_null()) << c.body;
+        EXPECT_TRUE(reader.isError) << c.body;
+        ASSERT_TRUE(reader.error) << c.body;
+        EXPECT_EQ(reader.error->message, std::string("the answer is not a table of values: ") + c.problem) << c.body;
+        EXPECT_TRUE(log.sink().Contains("Load error: the answer is not a table of values")) << c.body;
+    }
+    server.Answer({200, R"({"values": [["a", 1.5, true], []]})"});
+    EXPECT_EQ(LoadRange("A1", "I100", "Export"), Json::parse(R"([["a", 1.5, true], []])"));
 }
 
 TEST_F(GoogleSheet, AnAnswerWithoutValuesGivesAnEmptyArray) {

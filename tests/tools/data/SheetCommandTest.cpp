@@ -1,5 +1,6 @@
 // kestrune-tools sheet range / named against a local server: the values printed as JSON, the
-// key taken from the data folder and shown nowhere, and the clear errors with exit status 1.
+// key taken from the data folder and shown nowhere (in no encoding, also when the server echoes
+// it), and the clear errors with exit status 1 (a wrong-shaped answer among them).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -36,8 +37,10 @@ protected:
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         r.out = ReadFile(out);
         r.err = ReadFile(err);
-        EXPECT_EQ(r.out.find(kKey), std::string::npos) << r.out;
-        EXPECT_EQ(r.err.find(kKey), std::string::npos) << r.err;
+        for (const std::string& key : KeyEncodings(kKey)) {
+            EXPECT_EQ(r.out.find(key), std::string::npos) << r.out;
+            EXPECT_EQ(r.err.find(key), std::string::npos) << r.err;
+        }
         return r;
     }
     [[nodiscard]] std::string Server() const { return " --base-url " + server.base() + " --spreadsheet " + kSheetId; }
@@ -83,6 +86,42 @@ TEST_F(SheetCommand, FailuresAreClearErrors) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "[]\n");
     EXPECT_NE(r.err.find("the answer holds no values"), std::string::npos) << r.err;
+
+    // A server that repeats the request, the key in every encoding, in the status, the message
+    // and the values: the key shows nowhere (Tool checks every encoding), the rest does.
+    const std::vector<std::string> keys = KeyEncodings(kKey);
+    server.Answer(
+        {400, "", 0, [&](const std::string& target) {
+             std::string echoed = target;
+             for (const std::string& k : keys) echoed += " key%3D" + k;
+             return nlohmann::json{{"error", {{"code", 400}, {"message", echoed}, {"status", echoed}}}}.dump();
+         }});
+    r = Tool("sheet range Export A1:B2" + Server());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Error 400 - /v4/spreadsheets/" + std::string(kSheetId) + "/values/'Export'!A1:B2?key=***&"),
+              std::string::npos)
+        << r.err;
+    server.Answer(
+        {200, "", 0, [&](const std::string&) {
+             using Json = nlohmann::json;
+             const Json rows = Json::array({Json::array({keys[0], keys[1]}), Json::array({keys[2], keys[4]})});
+             return Json{{"values", rows}}.dump();
+         }});
+    r = Tool("sheet range Export A1:B2" + Server());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "[[\"***\",\"***\"],[\"***\",\"***\"]]\n");
+
+    // An answer of the wrong shape is bad input, not an empty range.
+    for (const char* body : {R"({"values": 7})", R"([[1]])", R"({"values": [[{"a": 1}]]})"}) {
+        server.Answer({200, body});
+        r = Tool("sheet range Export A1:B2" + Server());
+        EXPECT_EQ(r.status, 1) << body;
+        EXPECT_NE(r.err.find("'Export'!A1:B2: could not read from " + server.base() +
+                             ": the answer is not a table of values: "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "") << body;
+    }
 
     server.Answer({200, "{}", 1.0});
     r = Tool("sheet range Export A1:B2 --timeout 0.2" + Server());

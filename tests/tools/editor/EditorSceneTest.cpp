@@ -122,7 +122,7 @@ TEST_F(EditorScene, PaintASymmetricLevelSaveItUnderANameAndPlayItFromTheMenu) {
     EXPECT_NE(e->status().find("path separator"), std::string::npos) << e->status();
     e->saveField->SetText("castle");
     Click("SaveButton");
-    ASSERT_NE(e->status().find("Saved as level castle"), std::string::npos) << e->status();
+    ASSERT_NE(e->status().find("Saved as \"castle\""), std::string::npos) << e->status();
     EXPECT_FALSE(e->hasUnsavedChanges());
     EXPECT_TRUE(fs::exists(content / LevelFiles::ImagePath("castle")));
 
@@ -150,6 +150,37 @@ TEST_F(EditorScene, PaintASymmetricLevelSaveItUnderANameAndPlayItFromTheMenu) {
         h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
     EXPECT_EQ(GameController::Instance()->levelInfo()->tileCount, 12);
     EXPECT_EQ(GameController::Instance()->unpickedTiles.size(), 12u);
+}
+
+TEST_F(EditorScene, SaveAddsANameOrTheNextLevelAndOnlyReplaceWritesOverOne) {
+    LevelEditorSceneController* e = OpenEditor();
+    for (int x = 0; x < 3; ++x) h.Tap(Tile(e, 0, x, 0));
+    h.Step(1);
+    ASSERT_EQ(e->tileCount, 3);
+    const std::string level7 = test::ReadFile(content / LevelFiles::ImagePath("7"));
+    e->saveField->SetText("007");
+    Click("SaveButton");
+    EXPECT_NE(e->status().find("Saved as \"007\""), std::string::npos) << e->status();
+    EXPECT_TRUE(fs::exists(content / LevelFiles::RecordPath("007")));
+    EXPECT_EQ(test::ReadFile(content / LevelFiles::ImagePath("7")), level7);
+    // Level 7 loaded and changed: Save under its number is refused, Replace writes it back.
+    e->loadField->SetText("7");
+    Click("LoadButton");
+    h.Step(20);  // the loaded drawing is filled in after 0.2 s
+    h.Tap(Tile(e, 0, 4, 4), e->level().layers[0].included({4, 4}) ? 1 : 0);
+    h.Tap(Tile(e, 0, 4, 3), e->level().layers[0].included({4, 3}) ? 1 : 0);
+    h.Tap(Tile(e, 0, 4, 5), e->level().layers[0].included({4, 5}) ? 1 : 0);
+    h.Step(1);
+    ASSERT_TRUE(e->hasUnsavedChanges());
+    e->saveField->SetText("7");
+    Click("SaveButton");
+    EXPECT_NE(e->status().find("Level 7 is there already"), std::string::npos) << e->status();
+    EXPECT_EQ(test::ReadFile(content / LevelFiles::ImagePath("7")), level7);
+    EXPECT_TRUE(e->hasUnsavedChanges());
+    Click("ReplaceButton");
+    EXPECT_NE(e->status().find("Saved as level 7"), std::string::npos) << e->status();
+    EXPECT_NE(test::ReadFile(content / LevelFiles::ImagePath("7")), level7);
+    EXPECT_FALSE(e->hasUnsavedChanges());
 }
 
 TEST_F(EditorScene, UndoAndRedoEveryKindOfEdit) {
@@ -247,6 +278,32 @@ TEST_F(EditorScene, HundredsOfStepsAreKeptAndTheOldestGoFirst) {
         ++undone;
     }
     EXPECT_GE(undone, 100);
+}
+
+// Closing the window (the window manager's close) asks about unsaved changes as the Close
+// button and Escape do: No keeps editing, Yes quits; with nothing unsaved it quits at once.
+TEST_F(EditorScene, ClosingTheWindowAsksAboutUnsavedChangesFirst) {
+    LevelEditorSceneController* e = OpenEditor();
+    EXPECT_TRUE(h.engine().SendApplicationWantsToQuit()) << "nothing unsaved: no question";
+    EXPECT_FALSE(e->confirmPanel->activeSelf());
+    h.Tap(Tile(e, 0, 2, 2));
+    h.Step(1);
+    const EditorLevel painted = e->level();
+    EXPECT_FALSE(h.engine().SendApplicationWantsToQuit());
+    ASSERT_TRUE(e->confirmPanel->activeSelf());
+    EXPECT_NE(e->txtConfirm->text.find("Quit"), std::string::npos) << e->txtConfirm->text;
+    Click("NoButton");
+    EXPECT_FALSE(h.engine().quitRequested());
+    EXPECT_TRUE(e->level() == painted);
+    EXPECT_EQ(h.engine().activeScene()->name(), LevelEditorSceneController::kSceneName);
+    EXPECT_FALSE(h.engine().SendApplicationWantsToQuit());
+    h.TapKey(Key::Escape);  // keeps editing, as No
+    h.Step(1);
+    EXPECT_FALSE(e->confirmPanel->activeSelf());
+    EXPECT_FALSE(h.engine().quitRequested());
+    EXPECT_FALSE(h.engine().SendApplicationWantsToQuit());
+    Click("YesButton");
+    EXPECT_TRUE(h.engine().quitRequested());
 }
 
 TEST_F(EditorScene, UnsavedChangesAreMarkedAndAskedAboutBeforeGenerating) {
@@ -488,6 +545,27 @@ TEST_F(ArrangeScene, MoveAndSwapByNumberThenSaveTheOrder) {
         EXPECT_EQ(r.level->tileCount, 3 * saved[k - 1]) << "level " << k;
     }
     EXPECT_EQ(Order(), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(ArrangeScene, AReorderCutShortIsFinishedBeforeTheLevelsAreShown) {
+    // Cut right after the images were swapped, the records not yet: images in the new order,
+    // records in the old, as a kill there once left them.
+    struct Cut {};
+    ReorderHooks hooks;
+    hooks.afterStep = [](const std::string& step) {
+        if (step == "renamed Images.reorder-new to Images") throw Cut{};
+    };
+    EXPECT_THROW((void)ApplyLevelOrder(levels, {5, 4, 3, 2, 1}, hooks), Cut);
+    a->Fill();
+    h.Step(1);
+    EXPECT_NE(a->status().find("an interrupted level reorder was finished"), std::string::npos) << a->status();
+    for (int k = 1; k <= 5; ++k) {
+        EXPECT_EQ(a->levelSlots[static_cast<size_t>(k - 1)]->currentDraggableLevelImage->txtTileCount->text,
+                  std::to_string(3 * (6 - k)));
+        auto r = LevelInfo::LoadFromAsset(content.path(), LevelFiles::RecordPath(std::to_string(k)));
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.level->tileCount, 3 * (6 - k)) << "level " << k;
+    }
 }
 
 }  // namespace

@@ -1,14 +1,24 @@
 // The generator's bounds and seeds, the top view, level files (save names, save, add, catalogue)
-// and the level order on disk, including a rename that fails half-way.
+// and the level order on disk, including a rename that fails half-way and a reorder killed at
+// every step.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "content/CatalogueLoader.h"
 #include "content/GameInformation.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/platform/FileLock.h"
 #include "tests/content/TestImages.h"
 #include "tools/editor/EditorLevel.h"
 #include "tools/editor/FlattenLevelImage.h"
@@ -227,7 +237,7 @@ TEST(LevelFilesTest, SaveReplaceAddAndNameKeepTheRecordAndReachTheCatalogue) {
         two.level->unknownTileCount = 2;
         ASSERT_TRUE(two.level->SaveAsset(content.dir / LevelFiles::RecordPath("2")));
     }
-    r = files.Save("2", level.ToLevelInfo());
+    r = files.Save("2", level.ToLevelInfo(), SaveMode::Replace);
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_FALSE(r.addedToCatalogue);
     EXPECT_EQ(content.TilesOf(2), 6);
@@ -241,10 +251,65 @@ TEST(LevelFilesTest, SaveReplaceAddAndNameKeepTheRecordAndReachTheCatalogue) {
     r = files.Save("castle", level.ToLevelInfo());
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.addedToCatalogue);
-    EXPECT_FALSE(files.Save("castle", level.ToLevelInfo()).addedToCatalogue);
+    EXPECT_FALSE(files.Save("castle", level.ToLevelInfo(), SaveMode::Replace).addedToCatalogue);
     const auto refs = content.Catalogue()["chapterInfos"][0]["levelInfos"];
     ASSERT_EQ(refs.size(), 2u);
     EXPECT_EQ(refs[1], LevelFiles::RecordPath("castle"));
+}
+
+TEST(LevelFilesTest, ANameIsALevelNumberOnlyWhenWrittenAsOne) {
+    struct Case {
+        const char* name;
+        std::optional<int> number;
+    };
+    const Case cases[] = {{"7", 7},
+                          {"300", 300},
+                          {"007", std::nullopt},
+                          {"07", std::nullopt},
+                          {"0", std::nullopt},
+                          {"-7", std::nullopt},
+                          {"7a", std::nullopt},
+                          {"castle", std::nullopt},
+                          {"99999999999", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(LevelNumberOf(c.name), c.number) << c.name;
+}
+
+TEST(LevelFilesTest, SaveNeverWritesOverALevelOnlyReplaceDoes) {
+    Content content(3);
+    LevelFiles files(content.dir.path());
+    EditorLevel level;
+    level.SpawnNewLayer();
+    for (int i = 0; i < 6; ++i) level.layers[0].SetCell({i, 1}, true);
+    const auto oldImage = test::ReadFile(content.dir / LevelFiles::ImagePath("3"));
+    // "003" is a name of its own, never level 3.
+    LevelSaveResult r = files.Save("003", level.ToLevelInfo());
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.number, 0);
+    EXPECT_TRUE(fs::exists(content.dir / LevelFiles::ImagePath("003")));
+    EXPECT_TRUE(fs::exists(content.dir / LevelFiles::RecordPath("003")));
+    EXPECT_EQ(test::ReadFile(content.dir / LevelFiles::ImagePath("3")), oldImage);
+    EXPECT_EQ(content.TilesOf(3), 9);
+    struct Case {
+        const char* name;
+        const char* says;
+    };
+    const Case refused[] = {
+        {"3", "Level 3 is there already: Load it and press Replace"},
+        {"003", "A level named \"003\" is there already"},
+    };
+    for (const Case& c : refused) {
+        r = files.Save(c.name, level.ToLevelInfo());
+        EXPECT_FALSE(r.ok()) << c.name;
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+    }
+    // A record alone (its picture lost) is a level too.
+    fs::remove(content.dir / LevelFiles::ImagePath("003"));
+    EXPECT_FALSE(files.Save("003", level.ToLevelInfo()).ok());
+    EXPECT_EQ(content.TilesOf(3), 9);
+    // Replace writes over.
+    r = files.Save("3", level.ToLevelInfo(), SaveMode::Replace);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(content.TilesOf(3), 6);
 }
 
 TEST(LevelOrderTest, ReorderRenamesEveryLevelAndKeepsOtherFiles) {
@@ -274,12 +339,216 @@ TEST(LevelOrderTest, ARenameFailingHalfWayLeavesTheOldOrder) {
             }
             fs::rename(a, b, ec);
         };
-        const ReorderResult r = ApplyLevelOrder(content.Levels(), {2, 3, 1}, rename);
+        const ReorderResult r = ApplyLevelOrder(content.Levels(), {2, 3, 1}, {rename, {}});
         EXPECT_FALSE(r.ok()) << "failing rename " << failAt;
         for (int k = 1; k <= 3; ++k) EXPECT_EQ(content.TilesOf(k), 3 * k) << "failing rename " << failAt;
-        for (const char* left : {"Images.reorder-new", "Images.reorder-old", "Infos.reorder-new", "Infos.reorder-old"})
+        for (const char* left : {"Images.reorder-new", "Images.reorder-old", "Infos.reorder-new", "Infos.reorder-old",
+                                 LevelOrderJournal::kFileName})
             EXPECT_FALSE(fs::exists(content.Levels() / left)) << left << " after failing rename " << failAt;
     }
+}
+
+// The levels now numbered 1..n, each told by its image's tile count and its record's
+// design value (each level's own), and whether every number has both; files a reorder leaves
+// only while it runs are listed too.
+struct OnDisk {
+    std::vector<int> imageTiles, recordMarks;
+    std::vector<std::string> leftovers;
+};
+OnDisk Look(const Content& content, int n) {
+    OnDisk d;
+    for (int k = 1; k <= n; ++k) {
+        const engine::Picture::LoadResult img =
+            engine::Picture::LoadPng(content.dir / LevelFiles::ImagePath(std::to_string(k)));
+        LevelInfo level;
+        level.levelImage = img.ok() ? img.picture : engine::Picture{};
+        level.MakeMatrixs();
+        d.imageTiles.push_back(img.ok() ? level.tileCount : -1);
+        const auto record = LevelInfo::LoadFromAsset(content.dir.path(), LevelFiles::RecordPath(std::to_string(k)));
+        d.recordMarks.push_back(record.ok() ? record.level->unknownTileCount : -1);
+    }
+    for (const char* left : {"Images.reorder-new", "Images.reorder-old", "Infos.reorder-new", "Infos.reorder-old",
+                             LevelOrderJournal::kFileName})
+        if (fs::exists(content.Levels() / left)) d.leftovers.push_back(left);
+    return d;
+}
+
+// Runs `work` in a child process that is killed (SIGKILL, no clean-up of any kind) right after
+// its step `killAt` (0: runs to its end); returns the steps the child reported.
+std::vector<std::string> KilledAfter(size_t killAt, const std::function<void(const ReorderHooks&)>& work) {
+    int pipe[2];
+    EXPECT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        size_t step = 0;
+        ReorderHooks hooks;
+        hooks.afterStep = [&](const std::string& name) {
+            const std::string line = name + "\n";
+            (void)!::write(pipe[1], line.data(), line.size());
+            if (++step == killAt) ::raise(SIGKILL);
+        };
+        work(hooks);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::vector<std::string> steps;
+    std::stringstream lines(said);
+    for (std::string line; std::getline(lines, line);) steps.push_back(line);
+    EXPECT_EQ(killAt > 0 && steps.size() >= killAt, WIFSIGNALED(status)) << "kill after step " << killAt;
+    return steps;
+}
+
+std::vector<std::string> ReorderKilledAfter(const Content& content, const std::vector<int>& order, size_t killAt) {
+    return KilledAfter(killAt,
+                       [&](const ReorderHooks& hooks) { (void)ApplyLevelOrder(content.Levels(), order, hooks); });
+}
+
+TEST(LevelOrderTest, AReorderKilledAtAnyStepIsFinishedOrUndoneByTheNextReader) {
+    // Level k: 3k tiles in its image, unknownTileCount k in its record, so a record and an image
+    // of different levels under one number show.
+    const Content model(3);
+    for (int k = 1; k <= 3; ++k) {
+        auto r = LevelInfo::LoadFromAsset(model.dir.path(), LevelFiles::RecordPath(std::to_string(k)));
+        r.level->unknownTileCount = k;
+        EXPECT_TRUE(r.level->SaveAsset(model.dir / LevelFiles::RecordPath(std::to_string(k))));
+    }
+    // Each row starts from a plain copy of the model (written once, synced once).
+    auto make = [&model] {
+        auto content = std::make_unique<Content>(0);
+        fs::copy(model.Levels(), content->Levels(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        return content;
+    };
+    const std::vector<int> order{2, 3, 1};
+    const OnDisk before{{3, 6, 9}, {1, 2, 3}, {}}, after{{6, 9, 3}, {2, 3, 1}, {}};
+    std::vector<std::string> steps;
+    {
+        const auto content = make();
+        steps = ReorderKilledAfter(*content, order, 0);
+        const OnDisk done = Look(*content, 3);
+        EXPECT_EQ(done.imageTiles, after.imageTiles);
+        EXPECT_EQ(done.recordMarks, after.recordMarks);
+    }
+    // Every step a reorder takes, in order; the rows below kill after each of them.
+    const std::vector<std::string> expectedSteps{"the journal says staging",
+                                                 "staged the level images",
+                                                 "staged the level records",
+                                                 "the journal says swapping",
+                                                 "renamed Images to Images.reorder-old",
+                                                 "renamed Images.reorder-new to Images",
+                                                 "renamed Infos to Infos.reorder-old",
+                                                 "renamed Infos.reorder-new to Infos",
+                                                 "removed Images.reorder-old",
+                                                 "removed Infos.reorder-old",
+                                                 "removed the journal"};
+    ASSERT_EQ(steps, expectedSteps);
+    // The next reader: the reorder command, the order tool (before it shows the levels) and
+    // the game's catalogue loader.
+    enum class Reader { Command, OrderTool, Game };
+    for (size_t killAt = 1; killAt <= steps.size(); ++killAt)
+        for (const Reader reader : {Reader::Command, Reader::OrderTool, Reader::Game}) {
+            const auto content = make();
+            const std::string row =
+                "killed after \"" + steps[killAt - 1] + "\", read by " + std::to_string(static_cast<int>(reader));
+            EXPECT_EQ(ReorderKilledAfter(*content, order, killAt).size(), killAt) << row;
+            // Once the journal says "swapping", the new order wins.
+            const OnDisk& expected = killAt >= 4 ? after : before;
+            std::string said;
+            if (reader == Reader::Command) {
+                const ReorderResult r = ApplyLevelOrder(content->Levels(), {1, 2, 3});
+                said = r.error;
+                // Nothing was left to do after the journal went; otherwise the order given waits.
+                EXPECT_EQ(r.ok(), killAt == steps.size()) << row << ": " << r.error;
+            } else if (reader == Reader::OrderTool) {
+                const ReorderResult r = RecoverLevelOrder(content->Levels());
+                EXPECT_TRUE(r.ok()) << row << ": " << r.error;
+                said = r.recovered;
+            } else {
+                GameInformation info;
+                engine::ScopedLogCapture log;
+                const CatalogueLoader::Result r = CatalogueLoader::LoadText(
+                    R"({"allLanguageCodes": ["en"], "helpItemInfos": [], "tutorialMapInfos": [],
+                        "chapterInfos": [{"chapterID": 0, "chapterNameTerm": "c", "chapterDescriptionTerm": "d",
+                                          "levelInfos": [{"from": 1, "to": 3}], "startLevel": 1, "endLevel": 3}],
+                        "comboInfo": {"comboScores": [10], "comboTimes": [2.0]}})",
+                    content->dir.path(), info);
+                EXPECT_TRUE(r.ok()) << row << ": " << r.error;
+                for (const std::string& p : r.problems) EXPECT_EQ(p.find("reorder"), std::string::npos) << row << p;
+                ASSERT_EQ(info.chapterInfos.size(), 1u) << row;
+                for (int k = 1; k <= 3; ++k)
+                    EXPECT_EQ(info.chapterInfos[0].levelInfos[static_cast<size_t>(k - 1)]->tileCount,
+                              expected.imageTiles[static_cast<size_t>(k - 1)])
+                        << row;
+                said = log.sink().Contains("level reorder was", engine::LogLevel::Warning) ? "told" : "";
+            }
+            if (killAt < steps.size()) {
+                EXPECT_FALSE(said.empty()) << row << ": the recovery is not reported";
+            }
+            const OnDisk now = Look(*content, 3);
+            EXPECT_EQ(now.imageTiles, expected.imageTiles) << row;
+            EXPECT_EQ(now.recordMarks, expected.recordMarks) << row;
+            EXPECT_EQ(now.leftovers, std::vector<std::string>{}) << row;
+            EXPECT_TRUE(fs::exists(content->Levels() / "Images/notes.txt")) << row;
+        }
+    // The recovery itself killed at each of its steps: the reader after it still finds the
+    // reorder finished (or undone) whole. Cut after the last step of staging and after the
+    // journal's "swapping", the recoveries pass through every state the other rows start from.
+    for (const size_t killAt : {3ul, 4ul})
+        for (size_t recoveryKilledAt = 1;; ++recoveryKilledAt) {
+            const auto content = make();
+            (void)ReorderKilledAfter(*content, order, killAt);
+            const size_t recoverySteps = KilledAfter(recoveryKilledAt, [&](const ReorderHooks& hooks) {
+                                             (void)LevelOrderJournal::Recover(content->Levels(), {}, hooks.afterStep);
+                                         }).size();
+            if (recoverySteps < recoveryKilledAt) break;  // it ended before that step
+            const std::string row = "killed after \"" + steps[killAt - 1] + "\", recovery killed after its step " +
+                                    std::to_string(recoveryKilledAt);
+            EXPECT_TRUE(RecoverLevelOrder(content->Levels()).ok()) << row;
+            const OnDisk now = Look(*content, 3);
+            const OnDisk& expected = killAt >= 4 ? after : before;
+            EXPECT_EQ(now.imageTiles, expected.imageTiles) << row;
+            EXPECT_EQ(now.recordMarks, expected.recordMarks) << row;
+            EXPECT_EQ(now.leftovers, std::vector<std::string>{}) << row;
+        }
+}
+
+TEST(LevelOrderTest, AJournalThatCannotBeFollowedIsReportedAndNothingMoves) {
+    struct Case {
+        const char* journal;
+        std::vector<const char*> removed;  // folders gone besides what the journal's step explains
+        const char* says;
+    };
+    const Case cases[] = {
+        {"{\"step\": \"sideways\"}", {}, "not a journal of ours"},
+        {"not json", {}, "not a journal of ours"},
+        {"{\"step\": \"swapping\"}", {"Images"}, "Images is missing, Images.reorder-new is missing"},
+        {"{\"step\": \"staging\"}", {"Infos"}, "cannot undo the reorder: Infos is missing"},
+    };
+    for (const Case& c : cases) {
+        Content content(3);
+        std::ofstream(content.Levels() / LevelOrderJournal::kFileName) << c.journal;
+        for (const char* folder : c.removed) fs::rename(content.Levels() / folder, content.dir / "aside");
+        const ReorderResult r = ApplyLevelOrder(content.Levels(), {3, 2, 1});
+        EXPECT_FALSE(r.ok()) << c.journal;
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+        EXPECT_TRUE(fs::exists(content.Levels() / LevelOrderJournal::kFileName)) << c.journal;
+        if (c.removed.empty()) {
+            EXPECT_EQ(content.TilesOf(1), 3) << c.journal;
+        }
+    }
+    // A reorder holding the levels' lock (another process) is waited for by nobody: said and left.
+    Content content(3);
+    const engine::FileLock running = engine::FileLock::TryLock(content.Levels());
+    ASSERT_TRUE(running.held());
+    const ReorderResult r = ApplyLevelOrder(content.Levels(), {3, 2, 1});
+    EXPECT_NE(r.error.find("another level reorder is running"), std::string::npos) << r.error;
+    EXPECT_EQ(content.TilesOf(1), 3);
 }
 
 TEST(LevelOrderTest, MissingRecordsAndBadOrdersAreReportedBeforeAnythingMoves) {

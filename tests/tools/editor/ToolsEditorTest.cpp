@@ -1,6 +1,7 @@
 // kestrune-tools level generate / flatten / reorder, run as a designer runs them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -59,6 +60,22 @@ TEST_F(EditorTools, GenerateWritesAPlayableLevelAndTheSameSeedRepeatsIt) {
     for (const char* seed : {"-1", "4294967296"})  // once taken as "no seed" and as another seed's level
         EXPECT_EQ(Tool(std::string("level generate --seed ") + seed + " -o " + P("c.png")).status, 2) << seed;
     EXPECT_FALSE(fs::exists(dir / "c.png"));
+}
+
+TEST_F(EditorTools, OutputOverWhatIsNotARegularFileIsRefused) {
+    // A FIFO stands in for a device node (making one needs root): both were once replaced.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const char* command : {"level generate --seed 7 -o ", "level flatten --alternate Both -o "}) {
+        std::string args = command + P("pipe");
+        if (std::string(command).find("flatten") != std::string::npos) {
+            ASSERT_TRUE(LevelInfo::SaveLevelImagePng(LevelImage(1, Full(0, {9, 9})), dir / "l.png"));
+            args += " " + P("l.png");
+        }
+        const ToolRun r = Tool(args);
+        EXPECT_EQ(r.status, 1) << command << r.err;
+        EXPECT_NE(r.err.find("is a FIFO, not a regular file; nothing written"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_fifo(dir / "pipe")) << command;
+    }
 }
 
 TEST_F(EditorTools, FlattenWritesTheTopView) {
