@@ -1,27 +1,30 @@
 // Gameplay benchmarks: the level start of a full nine-layer level (board spawning, the cover
-// refresh, the deal, question marks), the cover refresh on that board (linear in the tiles), and
-// bot playouts of a 150-tile level through the game's components (GameplaySimulator).
+// refresh, the deal, question marks), a frame of the play scene while the bot plays, the cover
+// refresh on that board (linear in the tiles), and the rules model's plays, deals and solver.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "app/scenes/GameplayTemplates.h"
+#include "app/SceneLoader.h"
+#include "app/scenes/GameplayScene.h"
 #include "content/GameInformation.h"
+#include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/testing/Harness.h"
+#include "engine/tween/TweenManager.h"
+#include "gameplay/AnalyticsLog.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplayBot.h"
-#include "gameplay/GameplaySimulator.h"
-#include "gameplay/HeadlessPlayScene.h"
 #include "gameplay/MapSpawner.h"
+#include "gameplay/TileController.h"
+#include "gameplay/model/ModelBot.h"
 #include "gameplay/model/Simulation.h"
 #include "gameplay/model/Solver.h"
 
 namespace {
 
-using kestrune::GameplaySimulator;
 using kestrune::LevelInfo;
 
 // `layers` layers (Both layout) holding `keep` tiles, filled from the top layer down.
@@ -66,106 +69,136 @@ void FillCatalogue(kestrune::GameInformation& catalogue) {
     catalogue.comboInfo.comboTimes = {6.f, 5.f, 4.f};
 }
 
-// Builds the play scene with the window's tile template (face, question mark, two bases and a
-// button per cell) and the window's layer containers instead of the headless ones.
-void UseWindowTiles(GameplaySimulator& sim) {
-    sim.engine().RegisterScene(kestrune::HeadlessPlayScene::kSceneName, [](engine::Scene& scene) {
-        kestrune::HeadlessPlayScene::Build(scene, false);
-        kestrune::MapSpawner* spawner = scene.root()->GetComponentInChildren<kestrune::MapSpawner>(true);
-        spawner->tileTemplate = kestrune::gameplayscene::TileTemplate();
-        spawner->layerContainerTemplate = kestrune::gameplayscene::LayerContainerTemplate();
-    });
+// The game's play scene (app/scenes/GameplayScene) in a headless engine, with a catalogue made
+// in code and a chapter level's saved data. The run's service objects stay out: nothing here
+// reaches ads, analytics uploads or the application controller.
+class PlayBench {
+public:
+    static constexpr double kFrameSeconds = 0.4;
+
+    PlayBench() {
+        kestrune::DataManager::Unload();
+        harness_.engine().SetService<kestrune::AnalyticsLog>(&analytics_);
+        // As in the game: tweens of a scene that is replaced are dropped silently.
+        engine::TweenManager::Of(harness_.engine()).SetSafeMode(true);
+        engine::Node* node = harness_.engine().persistentRoot()->AddChild("GameInformation");
+        FillCatalogue(*node->AddComponent<kestrune::GameInformation>());
+        harness_.engine().RegisterScene(kestrune::SceneLoader::SceneGamePlay, [](engine::Scene& scene) {
+            kestrune::BuildGameplayScene(scene);
+            for (const char* name : {"Bootstrap", "Services"})
+                if (engine::Node* n = scene.root()->FindChild(name)) (void)scene.root()->DetachChild(n);
+        });
+    }
+    ~PlayBench() { kestrune::DataManager::Unload(); }
+
+    [[nodiscard]] engine::Engine& engine() { return harness_.engine(); }
+
+    // A fresh play scene for `level` whose level start runs on the next frame.
+    kestrune::GameController* LoadLevel(const std::shared_ptr<LevelInfo>& level) {
+        kestrune::DataManager& data = kestrune::DataManager::Instance();
+        data.chapterPlaying = data.levelPlaying = 0;
+        data.finishTutorialMap2 = data.showedTutorial1 = data.showedTutorial2 = true;
+        data.undoCount = data.hintCount = data.shuffleCount = 0;
+        analytics_.events.clear();
+        harness_.engine().LoadScene(kestrune::SceneLoader::SceneGamePlay);
+        auto* game = harness_.engine().activeScene()->root()->GetComponentInChildren<kestrune::GameController>(true);
+        game->levelOverride = level;
+        return game;
+    }
+    // LoadLevel, then the frame that starts the level.
+    kestrune::GameController* StartLevel(const std::shared_ptr<LevelInfo>& level) {
+        kestrune::GameController* game = LoadLevel(level);
+        harness_.engine().RunFrame(kFrameSeconds);
+        return game;
+    }
+
+private:
+    engine::test::Harness harness_;
+    kestrune::MemoryAnalyticsLog analytics_;
+};
+
+// Taps what the model's careful bot would tap, up to a triple's tiles of one kind in a row;
+// returns the picks.
+int TapLikeTheBot(kestrune::GameController& game, kestrune::ModelBot& bot) {
+    int picks = 0;
+    std::int32_t type = -1;
+    for (int k = 0; k < 3 && game.rules(); ++k) {
+        const kestrune::RulesModel& rules = *game.rules();
+        const int i = bot.ChooseTap(rules);
+        kestrune::TileController* tile = game.TileAt(i);
+        if (!tile || (type >= 0 && rules.tile(i).type != type)) break;
+        type = rules.tile(i).type;
+        tile->OnClicked();
+        if (tile->state != kestrune::TileState::Empty) break;
+        ++picks;
+    }
+    return picks;
 }
 
 // Times the first frame of a full nine-layer level, the board built afresh before each one;
 // with `withScene`, the scene's build (and the previous one's teardown) counts too.
-void TimeLevelStarts(benchmark::State& state, GameplaySimulator& sim, bool withScene = false) {
+void TimeLevelStarts(benchmark::State& state, PlayBench& sim, bool withScene = false) {
     auto level = FullLevel(9);
     for (auto _ : state) {
         if (!withScene) state.PauseTiming();
-        sim.LoadLevel(level, {});
+        sim.LoadLevel(level);
         if (!withScene) state.ResumeTiming();
-        sim.engine().RunFrame(GameplaySimulator::kFrameSeconds);
+        sim.engine().RunFrame(PlayBench::kFrameSeconds);
     }
     state.counters["tiles"] = level->tileCount;
 }
 
-// Level start of a full nine-layer level (660 tiles): the controller's first frame, which builds
-// the 661 cells' tiles, refreshes the cover, deals the types and the question marks.
+// Level start of a full nine-layer level (660 tiles) in the game's play scene: the controller's
+// first frame, which builds the 661 cells' tiles (face, question mark, two bases and a button
+// each), refreshes the cover, deals the types and the question marks.
 void BM_LevelStart_NineLayers(benchmark::State& state) {
-    GameplaySimulator sim(FillCatalogue);
+    PlayBench sim;
     TimeLevelStarts(state, sim);
 }
 BENCHMARK(BM_LevelStart_NineLayers)->Unit(benchmark::kMicrosecond);
 
-// The same with the window's tile template (face, question mark, two bases and a button per
-// cell) and the window's layer containers.
-void BM_LevelStart_NineLayers_WindowTiles(benchmark::State& state) {
-    GameplaySimulator sim(FillCatalogue);
-    UseWindowTiles(sim);
-    TimeLevelStarts(state, sim);
-}
-BENCHMARK(BM_LevelStart_NineLayers_WindowTiles)->Unit(benchmark::kMicrosecond);
-
 // The same level start with the play scene's build and the previous scene's teardown included:
 // what a player waits for between tapping "Play" and the first frame of the board.
-void BM_LevelStart_NineLayers_WindowTiles_WithSceneBuild(benchmark::State& state) {
-    GameplaySimulator sim(FillCatalogue);
-    UseWindowTiles(sim);
+void BM_LevelStart_NineLayers_WithSceneBuild(benchmark::State& state) {
+    PlayBench sim;
     TimeLevelStarts(state, sim, true);
 }
-BENCHMARK(BM_LevelStart_NineLayers_WindowTiles_WithSceneBuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelStart_NineLayers_WithSceneBuild)->Unit(benchmark::kMicrosecond);
 
-// A frame of the play scene (the window's tiles) on the full nine-layer level while a bot
+// A frame of the play scene on the full nine-layer level while a bot
 // plays it: taps every 12th frame (a triple's tiles when it can), flights, clears and the combo
 // bar running; a level that ends is started again outside the timing.
 void BM_PlaySceneFrame_NineLayers(benchmark::State& state) {
-    GameplaySimulator sim(FillCatalogue);
-    UseWindowTiles(sim);
+    PlayBench sim;
     auto level = FullLevel(9);
-    kestrune::GameController* game = sim.StartLevel(level, {});
-    kestrune::GameplayBot bot;
-    int frame = 0;
+    kestrune::GameController* game = sim.StartLevel(level);
+    kestrune::ModelBot bot(kestrune::PlayPolicy{}, 1);
+    int frame = 0, picks = 0;
     for (auto _ : state) {
         if (game->hasWon() || game->hasLost()) {
             state.PauseTiming();
-            game = sim.StartLevel(level, {});
+            game = sim.StartLevel(level);
             state.ResumeTiming();
         }
-        if (++frame % 12 == 0) bot.Step(*game);
+        if (++frame % 12 == 0) picks += TapLikeTheBot(*game, bot);
         sim.engine().RunFrame(1.0 / 60.0);
     }
     state.counters["tiles"] = level->tileCount;
-    state.counters["picks/frame"] = static_cast<double>(bot.picks) / static_cast<double>(state.iterations());
+    state.counters["picks/frame"] = static_cast<double>(picks) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PlaySceneFrame_NineLayers)->Unit(benchmark::kMicrosecond);
 
 // RefreshTileCover on full boards of 1 to 9 layers: linear in the number of tiles.
 void BM_RefreshTileCover(benchmark::State& state) {
-    GameplaySimulator sim(FillCatalogue);
+    PlayBench sim;
     const int layers = static_cast<int>(state.range(0));
     auto level = FullLevel(layers);
-    kestrune::GameController* game = sim.StartLevel(level, {});
+    kestrune::GameController* game = sim.StartLevel(level);
     for (auto _ : state) game->RefreshTileCover();
     state.SetComplexityN(level->tileCount);
     state.counters["tiles"] = level->tileCount;
 }
 BENCHMARK(BM_RefreshTileCover)->DenseRange(1, 9, 2)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
-
-// Bot playouts of a 150-tile level (four layers), as `kestrune-tools simulate` runs them.
-void BM_SimulatePlays_150Tiles(benchmark::State& state) {
-    GameplaySimulator sim(FillCatalogue);
-    auto level = FilledLevel(4, 150);
-    level->usedTileTypeCount = 6;
-    level->unknownTileCount = 0;
-    engine::Random::Seed(1);
-    int wins = 0;
-    for (auto _ : state) wins += sim.Play(level, {}).won ? 1 : 0;
-    state.counters["plays/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["won"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_SimulatePlays_150Tiles)->Unit(benchmark::kMicrosecond);
 
 // ---- the rules model (no engine) ----
 

@@ -32,6 +32,7 @@
 #include "engine/ui/DrawList.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/GameController.h"
+#include "ui/ScreenServices.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ struct PlayScene {
         h.Step(2);
         // Past the entrance and the services' delayed start-up (the ad manager waits 4 s).
         h.Advance(5);
-        if (auto* game = kestrune::GameController::Instance()) tiles = static_cast<int>(game->unpickedTiles.size());
+        if (auto* game = kestrune::ScreenServices::PlayingGame()) tiles = static_cast<int>(game->unpickedTiles.size());
         chapter = data.chapterPlaying;
         level = data.levelPlaying;
         h.ui().Render(frame);

@@ -9,6 +9,8 @@
 
 #include "app/ApplicationController.h"
 #include "engine/testing/Harness.h"
+#include "services/AnalyticsStream.h"
+#include "services/ClickHouseClient.h"
 #include "services/FirebaseInit.h"
 #include "services/JsonLinesAnalytics.h"
 
@@ -83,5 +85,42 @@ void BM_ApplicationLogEvent(benchmark::State& state) {
 BENCHMARK(BM_ApplicationLogEvent)->Arg(1)->Arg(0);
 
 }  // namespace
+
+// The upload's worker, per batch: 500 events read after a cursor from a full 1 MiB file (one of
+// four of the stream) and turned into the server's rows. Off the main thread; the figure says
+// what a round costs a core besides the network.
+void BM_UploadBatchFromTheFiles(benchmark::State& state) {
+    fs::remove_all(BenchDir());
+    const fs::path file = BenchDir() / "analytics-mobile.jsonl";
+    {
+        kestrune::JsonLinesAnalytics::Options options;
+        options.queueCapacity = 1u << 20;
+        kestrune::JsonLinesAnalytics log(file, options);
+        const kestrune::AnalyticsParameters params{{"ad_platform", "ironSource"}, {"ad_source", "house"},
+                                                   {"ad_unit_name", "banner"},    {"ad_format", "Banner"},
+                                                   {"currency", "USD"},           {"value", "0.002"},
+                                                   {"country", "DE"}};
+        for (int i = 0; i < 20000; ++i)
+            log.LogEvent("gamestartchapter1_level" + std::to_string(i % 300 + 1), i % 4 == 0 ? &params : nullptr);
+        log.Flush();
+    }
+    const kestrune::AnalyticsStream stream(file);
+    kestrune::AnalyticsStream::Batch first;
+    std::string error;
+    (void)stream.ReadAfter({}, 2000, first, error);  // a cursor in the middle of the newest file
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        kestrune::AnalyticsStream::Batch batch;
+        if (!stream.ReadAfter(first.end, 500, batch, error)) state.SkipWithError(error.c_str());
+        std::string rows;
+        for (const auto& e : batch.events)
+            if (auto row = kestrune::ClickHouseClient::RowOf(e.json, e.id, "0.1.0", "0123456789abcdef")) rows += *row;
+        bytes = rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["row_bytes"] = static_cast<double>(bytes);
+    fs::remove_all(BenchDir());
+}
+BENCHMARK(BM_UploadBatchFromTheFiles)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

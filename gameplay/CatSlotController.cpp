@@ -183,7 +183,6 @@ void CatSlotController::ShowUndo(int id) {
     std::erase(pickedTilesHistory, entry);
     std::erase(pickedTiles, entry);
     UpdatePickedTilesLocation();
-    engine::Platform::Audio().Play("clickPiece");
     PickedTileController* place = entry.get();
     TileController* tile = place ? place->tile.get() : nullptr;
     AnimatedPickedTileController* picture = place ? place->animatedTile.get() : nullptr;

@@ -19,12 +19,16 @@
 #include "gameplay/AnalyticsLog.h"
 #include "gameplay/BannerAds.h"
 #include "gameplay/CatSlotController.h"
+#include "gameplay/ChapterMusic.h"
+#include "gameplay/EventSounds.h"
 #include "gameplay/LevelTitle.h"
 #include "gameplay/MapSpawner.h"
 #include "gameplay/PickedTileController.h"
 #include "gameplay/RemoteConfig.h"
 #include "gameplay/TileController.h"
 #include "gameplay/model/Board.h"
+#include "gameplay/model/LevelProgress.h"
+#include "gameplay/model/PlaySession.h"
 
 namespace kestrune {
 namespace {
@@ -44,12 +48,14 @@ std::string Translate(const std::string& term) {
 }  // namespace
 
 void GameController::Awake() {
-    instance_ = this;
+    // The scene's one controller is its engine's service: the screens reach it through
+    // ScreenServices, the think counter through the engine.
+    engine().SetService<GameController>(this);
     if (const MapSpawner* spawner = mapSpawner.get()) boardRestPosition_ = spawner->node()->anchoredPosition;
 }
 
 void GameController::OnDestroy() {
-    if (instance_.get() == this) instance_.Reset();
+    if (engine().GetService<GameController>() == this) engine().SetService<GameController>(nullptr);
 }
 
 void GameController::Start() { StartLevel(); }
@@ -110,13 +116,13 @@ bool GameController::ChooseLevel() {
 }
 
 void GameController::StartLevel() {
-    // Until the board stands, nothing may be picked (the flag is shared with the last level).
-    playing = false;
     DataManager& data = DataManager::Instance();
     data.CheckPowerUpItemLimit999();
     data.CountPlayStart();
     clearBackKeyCallbacks();
     if (!ChooseLevel()) return;
+    // The tutorial maps come before any chapter: they have the first one's music.
+    ChapterMusic::Play(tutorialMap_ ? 0 : data.chapterPlaying);
 
     if (engine::Node* bg = backgroundContainer.get()) {
         auto it = backgroundTemplates.find(chapter_->gameplayBackgroundTemplate);
@@ -137,19 +143,24 @@ void GameController::StartLevel() {
     for (const auto& h : spawner->tileControllers)
         if (TileController* t = h.get(); t && t->state != TileState::Empty) {
             t->onPicked = {this, &GameController::OnTilePicked};
+            t->onTapped = {this, &GameController::OnTileTapped};
             unpickedTiles.emplace_back(t);
         }
-    // The deal plants triples under covered tiles, so the cover states come first.
-    Refresh();
-    spawner->AssignType();
-    spawner->AssignUnknownTiles();
+    // The rules deal the board (the shared generator, as every level start draws); the tiles
+    // show it.
+    DealtBoard board = DealBoardOfLevel();
+    spawner->ShowDeal(board, deal_, PlayingChapter());
 
     if (CatSlotController* bar = catSlotController.get()) bar->onMatch3Done = {this, &GameController::OnMatch3Done};
     score = 0;
     currentCombo = 0;
     if (LoseScreen* lose = popupLoseScreen.get()) lose->onDoneAd = {this, &GameController::Revive};
-    StartModel();
-    playing = true;
+    if (PauseScreen* pause = pauseScreen.get()) {
+        pause->onPaused = {this, &GameController::Pause};
+        pause->onResumed = {this, &GameController::Resume};
+    }
+    StartModel(std::move(board));
+    Refresh();
     started_ = true;
 
     FitBoardToArea();
@@ -225,27 +236,46 @@ void GameController::SetHelpButtonsInteractable(bool interactable) {
         if (engine::Button* button = b->get()) button->SetInteractable(interactable);
 }
 
-void GameController::StartModel() {
-    // The board as the spawner dealt it, in its order: the model's tiles are these.
-    BoardLayout layout = BoardLayout::FromLevel(*levelInfo_);
+const ChapterInfo* GameController::PlayingChapter() const {
+    const GameInformation* catalogue = GameInformation::Instance();
+    if (!catalogue || catalogue->chapterInfos.empty()) return nullptr;
+    const std::int32_t chapter = DataManager::Instance().chapterPlaying;
+    if (chapter < 0 || chapter >= static_cast<std::int32_t>(catalogue->chapterInfos.size())) return nullptr;
+    return &catalogue->chapterInfos[static_cast<size_t>(chapter)];
+}
+
+DealtBoard GameController::DealBoardOfLevel() {
+    auto layout = std::make_shared<const BoardLayout>(BoardLayout::FromLevel(*levelInfo_));
+    DealRules rules = DealRules::FromLevel(*levelInfo_, 0);
+    if (const ChapterInfo* chapter = PlayingChapter())
+        for (const TileTypeInfo& t : chapter->tileTypeInfos) rules.typeIds.push_back(t.id);
+    rules.multiplier = RemoteConfig::GetIntValue(RemoteConfig::kUsedTileTypeCountMultiplier);
+    rules.addition = RemoteConfig::GetIntValue(RemoteConfig::kUsedTileTypeCountAddition);
+    // Map 2 is dealt by its own rule whenever it is played (its lesson may have been given
+    // before a replay), map 1 never is.
+    const DataManager& data = DataManager::Instance();
+    rules.secondTutorialMap = !data.finishTutorialMap2 && data.showedTutorial1;
     DealtBoard board;
+    deal_ = TileDeal{};
+    DealBoard(std::move(layout), rules, engine::Random::Shared(), board, deal_);
+    for (const std::string& problem : board.problems) engine::Log::Error("Level {}: {}", rules.levelName, problem);
+    return board;
+}
+
+void GameController::StartModel(DealtBoard board) {
+    // The board's tiles are the spawner's non-empty cells, in the model's order.
     boardTiles_.clear();
     if (const MapSpawner* spawner = mapSpawner.get())
         for (const auto& h : spawner->tileControllers)
-            if (TileController* t = h.get(); t && t->state != TileState::Empty) {
-                board.types.push_back(t->typeId());
-                board.unknown.push_back(t->unknown);
-                boardTiles_.emplace_back(t);
-            }
-    if (layout.tiles.size() != boardTiles_.size()) {
+            if (TileController* t = h.get(); t && t->state != TileState::Empty) boardTiles_.emplace_back(t);
+    if (board.size() != boardTiles_.size()) {
         engine::Log::Error("GameController: the board and the level disagree ({} tiles, {} in the level)",
-                           boardTiles_.size(), layout.tiles.size());
-        layout = BoardLayout{};
+                           boardTiles_.size(), board.size());
+        board.layout = std::make_shared<const BoardLayout>();
         board.types.clear();
         board.unknown.clear();
         boardTiles_.clear();
     }
-    board.layout = std::make_shared<const BoardLayout>(std::move(layout));
     RulesConfig config;
     if (const GameInformation* catalogue = GameInformation::Instance()) {
         config.comboScores = catalogue->comboInfo.comboScores;
@@ -255,7 +285,7 @@ void GameController::StartModel() {
         for (const TileTypeInfo& t : chapter_->tileTypeInfos) config.typeIds.push_back(t.id);
     if (const CatSlotController* bar = catSlotController.get()) config.maxTile = bar->maxTile;
     // The model goes on with the shared generator where the deal left it.
-    model_ = std::make_unique<RulesModel>(std::move(board), std::move(config), engine::Random::Shared());
+    session_ = std::make_unique<PlaySession>(std::move(board), std::move(config), engine::Random::Shared());
     modelClock_ = engine().time().time;
     for (size_t i = 0; i < boardTiles_.size(); ++i)
         if (TileController* t = boardTiles_[i].get()) {
@@ -264,44 +294,68 @@ void GameController::StartModel() {
         }
 }
 
+TileController* GameController::TileAt(int boardIndex) const {
+    if (boardIndex < 0 || boardIndex >= static_cast<int>(boardTiles_.size())) return nullptr;
+    return boardTiles_[static_cast<size_t>(boardIndex)].get();
+}
+
 int GameController::BoardIndex(const TileController* tile) const {
     if (!tile || tile->boardIndex < 0 || tile->boardIndex >= static_cast<int>(boardTiles_.size())) return -1;
     return boardTiles_[static_cast<size_t>(tile->boardIndex)].get() == tile ? tile->boardIndex : -1;
 }
 
 void GameController::OnTileRetyped(TileController* tile) {
-    if (applying_ || !model_) return;
+    if (applying_ || !session_) return;
     const int i = BoardIndex(tile);
-    if (i >= 0) model_->SetTile(i, tile->typeId(), tile->unknown);
+    if (i >= 0) session_->rules().SetTile(i, tile->typeId(), tile->unknown);
 }
 
-void GameController::SyncPlaying() {
-    if (model_ && model_->playing() != playing) model_->SetPlaying(playing);
+bool GameController::playing() const { return session_ && session_->inPlay(); }
+
+void GameController::Pause() {
+    if (session_) session_->Pause();
+    ApplyEvents();
+}
+
+void GameController::Resume() {
+    if (session_) session_->Resume();
+    ApplyEvents();
+}
+
+void GameController::OnTileTapped(TileController* tile) {
+    if (applying_ || !session_) return;
+    const int i = BoardIndex(tile);
+    if (i < 0) return;
+    // The session decides; a pick it takes shows through its events, as the hint's do.
+    switch (session_->Tap(i)) {
+    case RulesModel::Result::Done: ApplyEvents(); break;
+    // The bar cannot take it until the triple flying in has left: the tile answers with a nudge,
+    // so a quick tap is seen to be refused rather than lost without a word.
+    case RulesModel::Result::BarFull: tile->Nudge(); break;
+    default: break;
+    }
 }
 
 void GameController::RefreshTileCover() {
-    if (!model_) {
-        if (levelInfo_) cover_.Refresh(*levelInfo_, unpickedTiles);
-        return;
-    }
+    if (!session_) return;
     for (const auto& h : unpickedTiles) {
         TileController* t = h.get();
         if (!t || t->state == TileState::Empty) continue;
         const int i = BoardIndex(t);
         if (i < 0) continue;
-        const TileState wanted = model_->tile(i).state == TileState::Covered ? TileState::Covered : TileState::Revealed;
+        const TileState wanted =
+            session_->rules().tile(i).state == TileState::Covered ? TileState::Covered : TileState::Revealed;
         if (t->state != wanted) t->SetState(wanted == TileState::Covered);
     }
 }
 
 void GameController::OnTilePicked(TileController* tile) {
     // The rules' own picks (the hint's) come back here from the tile; they are shown already.
-    if (applying_ || !model_) return;
+    if (applying_ || !session_) return;
     // A pick from outside (a tap, the tutorial): the model decides, its events show it.
     const int i = BoardIndex(tile);
     if (i < 0) return;
-    SyncPlaying();
-    model_->Pick(i);
+    session_->rules().Pick(i);
     ApplyEvents();
 }
 
@@ -337,12 +391,13 @@ void GameController::OnMatch3Done() {
 }
 
 void GameController::ApplyEvents() {
-    if (!model_ || applying_) return;
+    if (!session_ || applying_) return;
     applying_ = true;
     CatSlotController* bar = catSlotController.get();
     // Events may add events (a view's pick runs no rules); take them in order until none is left.
-    for (size_t k = 0; k < model_->events().size(); ++k) {
-        const RulesEvent e = model_->events()[k];
+    for (size_t k = 0; k < session_->events().size(); ++k) {
+        const RulesEvent e = session_->events()[k];
+        EventSounds::Play(e);
         TileController* tile = e.tile >= 0 && e.tile < static_cast<int>(boardTiles_.size())
                                    ? boardTiles_[static_cast<size_t>(e.tile)].get()
                                    : nullptr;
@@ -416,7 +471,7 @@ void GameController::ApplyEvents() {
                 break;
         }
     }
-    model_->ClearEvents();
+    session_->ClearEvents();
     applying_ = false;
 }
 
@@ -424,38 +479,19 @@ void GameController::WinGame() {
     if (won_) return;
     if (const WinScreen* screen = winScreen.get(); screen && screen->IsOpen()) return;
     won_ = true;
-    playing = false;
-    SyncPlaying();
+    if (session_) session_->End();
     bool isWinNewLevel = false;
     DataManager& data = DataManager::Instance();
     if (data.finishTutorialMap2 && data.chapterDatas) {
-        auto& records = *data.chapterDatas;
-        auto record = std::find_if(records.begin(), records.end(),
-                                   [&](const ChapterData& r) { return r.id == data.chapterPlaying; });
-        const std::int32_t previous = record != records.end() ? record->clearLevel : -1;
-        if (record != records.end()) record->clearLevel = std::max(previous, data.levelPlaying);
-        auto latest = std::find_if(records.rbegin(), records.rend(), [](const ChapterData& r) { return r.unlocked; });
-        if (latest != records.rend() && data.chapterPlaying == latest->id &&
-            data.levelPlaying == latest->unlockedLevel) {
-            latest->unlockedLevel = data.levelPlaying + 1;
-            const GameInformation* catalogue = GameInformation::Instance();
-            const auto chapterCount = catalogue ? static_cast<std::int32_t>(catalogue->chapterInfos.size()) : 0;
-            const auto levelCount = chapter_ ? static_cast<std::int32_t>(chapter_->levelInfos.size()) : 0;
-            if (latest->unlockedLevel >= levelCount) {
-                latest->unlockedLevel -= 1;
-                if (latest->id < chapterCount - 1) {
-                    const std::int32_t nextId = latest->id + 1;
-                    auto next = std::find_if(records.begin(), records.end(),
-                                             [&](const ChapterData& r) { return r.id == nextId; });
-                    if (next != records.end()) {
-                        next->unlocked = true;
-                        next->unlockedLevel = 0;
-                    }
-                }
-            }
-        }
+        const GameInformation* catalogue = GameInformation::Instance();
+        const WonLevel level{
+            .chapter = data.chapterPlaying,
+            .level = data.levelPlaying,
+            .chapterCount = catalogue ? static_cast<std::int32_t>(catalogue->chapterInfos.size()) : 0,
+            .levelCount = chapter_ ? static_cast<std::int32_t>(chapter_->levelInfos.size()) : 0,
+        };
+        isWinNewLevel = RecordWin(*data.chapterDatas, level);
         AnalyticsLog::Send(fmt::format(AnalyticsLog::kGameEndEvent, data.chapterPlaying + 1, data.levelPlaying + 1));
-        isWinNewLevel = previous < data.levelPlaying;
     }
     if (PauseScreen* pause = pauseScreen.get()) pause->Dismiss();
     onWinScreenShow();
@@ -465,24 +501,22 @@ void GameController::WinGame() {
 }
 
 void GameController::LoseGame() {
-    if (!playing) return;
-    playing = false;
+    // The session has ended play with the loss; it is shown once.
+    if (lost_ || won_) return;
     lost_ = true;
-    SyncPlaying();
+    if (session_) session_->End();
     if (PauseScreen* pause = pauseScreen.get()) pause->Dismiss();
     if (LoseScreen* screen = popupLoseScreen.get()) screen->Show();
     else engine::Log::Debug("Level lost (no lose screen in this scene)");
 }
 
 void GameController::Revive() {
-    playing = true;
     lost_ = false;
-    if (!model_) return;
-    SyncPlaying();
+    if (!session_) return;
     // Back in play, and the hint runs without a stock: it picks what completes a triple with a
     // kind in the bar, which makes room.
     SyncTypeOrder();
-    model_->Revive();
+    session_->Revive();
     ApplyEvents();
 }
 
@@ -490,7 +524,7 @@ void GameController::SyncTypeOrder() {
     if (!chapter_) return;
     std::vector<std::int32_t> order;
     for (const TileTypeInfo& t : chapter_->tileTypeInfos) order.push_back(t.id);
-    model_->SetTypeOrder(order);
+    session_->rules().SetTypeOrder(order);
 }
 
 void GameController::PauseOnClick() {
@@ -533,12 +567,11 @@ void GameController::StepLevel(int direction) {
 
 void GameController::Update() {
     if (!started_) return;
-    if (model_) {
+    if (session_) {
         // Game time as the engine counts it (its waits compare this clock), not the frame's
         // rounded delta.
         const double now = engine().time().time;
-        SyncPlaying();
-        model_->Advance(now - modelClock_);
+        session_->Advance(now - modelClock_);
         modelClock_ = now;
         ApplyEvents();
     }

@@ -35,10 +35,11 @@
 #include "gameplay/HookRef.h"
 #include "gameplay/LoseScreen.h"
 #include "gameplay/PauseScreen.h"
-#include "gameplay/TileCoverIndex.h"
 #include "gameplay/TutorialScreen.h"
 #include "gameplay/WinScreen.h"
+#include "gameplay/model/PlaySession.h"
 #include "gameplay/model/RulesModel.h"
+#include "gameplay/model/TileDeal.h"
 
 namespace kestrune {
 
@@ -53,8 +54,6 @@ public:
     static constexpr float kBoardMargin = 12;  // the tiles' shadows
 
     // ---- fields, in the order the scene knows them ----
-    // The board accepts picks and help items; shared by the whole application.
-    static inline bool playing = false;
     engine::Handle<MapSpawner> mapSpawner;
     engine::Handle<engine::Node> playLayout;
     HookRef<TutorialScreen> tutorialController;
@@ -107,8 +106,6 @@ public:
     // The designers' tools play this level instead of the one the saved data names.
     std::shared_ptr<LevelInfo> levelOverride;
 
-    [[nodiscard]] static GameController* Instance() { return instance_.get(); }
-
     // ---- operations ----
     void Refresh();
     void SetUIActive(bool active);
@@ -120,6 +117,11 @@ public:
     void LoseGame();
     void Revive();
     void PauseOnClick();
+    // The pause screen's hooks: its entrance is over, and Continue handed play back.
+    void Pause();
+    void Resume();
+    // A tap on a board tile (the tile's onTapped): the session decides.
+    void OnTileTapped(TileController* tile);
     // Hands items over with icons flying from `fromPosition` (world units) to the item's button;
     // `overideScale` (0, 0) means none. The labels change when the last icon lands, then
     // `onFinished` runs. Defined with the effect (ItemFlyEffectController.cpp).
@@ -140,6 +142,8 @@ public:
     [[nodiscard]] const ChapterInfo* chapter() const { return chapter_; }
     [[nodiscard]] bool isTutorialMap() const { return tutorialMap_; }
     [[nodiscard]] bool levelStarted() const { return started_; }
+    // The board accepts taps and help items (the session's "in play").
+    [[nodiscard]] bool playing() const;
     [[nodiscard]] float playScale() const;
     // The level ended with a win (the win screen was asked to open), or is lost and not revived.
     [[nodiscard]] bool hasWon() const { return won_; }
@@ -147,9 +151,14 @@ public:
     // The stock a help item is spent from: the saved one, or on the tutorial maps their own.
     [[nodiscard]] std::int32_t stock(HelpItemType type) const;
     // The level's rules, once the level has started (null before).
-    [[nodiscard]] const RulesModel* rules() const { return model_.get(); }
+    [[nodiscard]] const RulesModel* rules() const { return session_ ? &session_->rules() : nullptr; }
+    [[nodiscard]] const PlaySession* session() const { return session_.get(); }
     // The model's board index of a tile on the board, or -1.
     [[nodiscard]] int BoardIndex(const TileController* tile) const;
+    // The tile showing the model's board index, or null.
+    [[nodiscard]] TileController* TileAt(int boardIndex) const;
+    // The level start's deal (planted triples, problems), for the designers' tools and tests.
+    [[nodiscard]] const TileDeal& lastDeal() const { return deal_; }
 
     void Awake() override;
     void Start() override;
@@ -166,9 +175,13 @@ private:
     void OfferHelpItem(HelpItemType type);
     std::int32_t& Stock(HelpItemType type);
     void SetComboValue(float value);
-    void StartModel();
-    // The pause and lose screens set `playing`: the model is told before it acts.
-    void SyncPlaying();
+    // The catalogue chapter the saved data plays (the deal's tile types), or null.
+    [[nodiscard]] const ChapterInfo* PlayingChapter() const;
+    // Deals the level's board from the shared generator and logs the deal's problems.
+    DealtBoard DealBoardOfLevel();
+    void StartModel(DealtBoard board);
+    // Undo, hint and shuffle: the session answers, the offer or the item shows.
+    void UseHelpItem(HelpItemType type);
     // The chapter's tile types, in its order, for the hint's choice of kind (revive and hint).
     void SyncTypeOrder();
     // Shows what the model told since the last call.
@@ -178,8 +191,6 @@ private:
     void FinishShuffle();
     engine::Routine EffectItemFlying(int quantity, HelpItemType helpItemType, engine::Vec2 fromPosition,
                                      engine::Action onFinished, engine::Vec2 overideScale, float delay);
-
-    static inline engine::Handle<GameController> instance_;
 
     std::shared_ptr<LevelInfo> levelInfo_;
     const ChapterInfo* chapter_ = nullptr;
@@ -191,8 +202,8 @@ private:
     float comboValue_ = 0;
     engine::Vec2 boardRestPosition_;
     engine::Tween comboTween_;
-    TileCoverIndex cover_;  // the cover before the model exists (the deal needs it)
-    std::unique_ptr<RulesModel> model_;
+    TileDeal deal_;  // the last deal's lists (planted triples, problems)
+    std::unique_ptr<PlaySession> session_;
     std::vector<engine::Handle<TileController>> boardTiles_;  // model index -> tile
     std::vector<engine::Handle<engine::Node>> shuffleLayers_;
     double modelClock_ = 0;  // the game time the model was last advanced to

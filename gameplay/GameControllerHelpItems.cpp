@@ -1,7 +1,8 @@
-// GameController's help items: undo, hint (also the revival's pick) and shuffle. The stock and the
-// offers are the controller's; the item itself runs in the rules model, whose events disable the
-// three help buttons and set performingHelpItemAction (which also blocks taps on tiles and the
-// slot bar's loss test) until it is over. The shuffle's moving pictures are shown here.
+// GameController's help items: undo, hint (also the revival's pick) and shuffle. The stocks are
+// the saved record's (a tutorial map's own); the play session decides whether an item runs, is
+// offered or refused, and spends the stock; the item runs in the rules, whose events disable the
+// three help buttons and set performingHelpItemAction until it is over. The shuffle's moving
+// pictures are shown here.
 #include <algorithm>
 
 #include "content/GameInformation.h"
@@ -45,65 +46,43 @@ void GameController::OfferHelpItem(HelpItemType type) {
     else engine::Log::Debug("No {} left (the offer of more comes with the offers popups)", HelpItemTypeName(type));
 }
 
-void GameController::UndoOnClick() {
-    std::int32_t& undoCount = Stock(HelpItemType::Undo);
-    if (undoCount <= 0) {
-        OfferHelpItem(HelpItemType::Undo);
+void GameController::UseHelpItem(HelpItemType type) {
+    if (!session_) {
+        if (stock(type) <= 0) OfferHelpItem(type);
         return;
     }
-    CatSlotController* bar = catSlotController.get();
-    if (!playing || !bar || !bar->CanUndo() || !model_ || performingHelpItemAction) return;
-    SyncPlaying();
-    if (model_->Undo() != RulesModel::Result::Done) return;
-    --undoCount;
-    Refresh();
-    ApplyEvents();
-}
-
-void GameController::HintOnClick() {
-    if (!playing) return;
-    std::int32_t& hintCount = Stock(HelpItemType::Hint);
-    if (hintCount > 0) {
-        if (!model_ || performingHelpItemAction) return;
-        --hintCount;
-        Refresh();
-        DoHint();
-    } else {
-        OfferHelpItem(HelpItemType::Hint);
+    if (type == HelpItemType::Hint) SyncTypeOrder();
+    switch (session_->UseHelpItem(type, Stock(type))) {
+        case PlaySession::HelpAnswer::Done:
+            Refresh();
+            ApplyEvents();
+            break;
+        case PlaySession::HelpAnswer::OfferNeeded: OfferHelpItem(type); break;
+        case PlaySession::HelpAnswer::Refused: break;
     }
 }
+
+void GameController::UndoOnClick() { UseHelpItem(HelpItemType::Undo); }
+
+void GameController::HintOnClick() { UseHelpItem(HelpItemType::Hint); }
 
 void GameController::DoHint() {
-    if (!model_) return;
-    SyncPlaying();
+    if (!session_) return;
     SyncTypeOrder();
-    if (model_->Hint() == RulesModel::Result::Done) ApplyEvents();
+    if (session_->FreeHint() == RulesModel::Result::Done) ApplyEvents();
 }
 
-void GameController::ShuffleOnClick() {
-    if (!playing) return;
-    std::int32_t& shuffleCount = Stock(HelpItemType::Shuffle);
-    if (shuffleCount <= 0) {
-        OfferHelpItem(HelpItemType::Shuffle);
-        return;
-    }
-    if (!model_ || performingHelpItemAction) return;
-    SyncPlaying();
-    if (model_->Shuffle() != RulesModel::Result::Done) return;
-    --shuffleCount;
-    Refresh();
-    ApplyEvents();
-}
+void GameController::ShuffleOnClick() { UseHelpItem(HelpItemType::Shuffle); }
 
 void GameController::AddCellToRules() {
-    if (!model_) return;
-    if (model_->AddCell() == RulesModel::Result::Done) ApplyEvents();
+    if (!session_) return;
+    if (session_->AddCell() == RulesModel::Result::Done) ApplyEvents();
 }
 
 void GameController::ShowShuffle() {
     // Every board tile's picture moves from its source tile to it; the types change when the
     // model says the shuffle is over.
-    const std::vector<int>& sources = model_->shufflePermutation();
+    const std::vector<int>& sources = session_->rules().shufflePermutation();
     engine::Node* pictures = animatedTileContainer.get();
     shuffleLayers_.clear();
     if (pictures && !animatedTileTemplate.empty() && levelInfo_)
@@ -139,7 +118,7 @@ void GameController::FinishShuffle() {
         TileController* t = unpickedTiles[k].get();
         const int i = BoardIndex(t);
         if (!t || i < 0) continue;
-        const RulesModel::Tile& rules = model_->tile(i);
+        const RulesModel::Tile& rules = session_->rules().tile(i);
         t->SetTileType(chapter_ ? chapter_->FindTileType(rules.type) : t->info);
         t->SetUnknown(rules.unknown);
     }

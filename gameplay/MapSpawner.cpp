@@ -1,35 +1,15 @@
-// MapSpawner: board building and the deal applied to the tiles.
+// MapSpawner: board building and the dealt board shown on the tiles.
 #include "gameplay/MapSpawner.h"
 
 #include <unordered_map>
 
 #include "content/GameInformation.h"
-#include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/ui/GridLayoutGroup.h"
-#include "gameplay/RemoteConfig.h"
 #include "gameplay/TileController.h"
 
 namespace kestrune {
-namespace {
-
-const ChapterInfo* PlayingChapter() {
-    const GameInformation* catalogue = GameInformation::Instance();
-    if (!catalogue || catalogue->chapterInfos.empty()) return nullptr;
-    const std::int32_t chapter = DataManager::Instance().chapterPlaying;
-    if (chapter < 0 || chapter >= static_cast<std::int32_t>(catalogue->chapterInfos.size())) return nullptr;
-    return &catalogue->chapterInfos[static_cast<size_t>(chapter)];
-}
-
-std::string LevelName(const LevelInfo& level) {
-    if (!level.assetPath.empty()) return level.assetPath;
-    return "#" + std::to_string(level.index);
-}
-
-}  // namespace
-
 void MapSpawner::SpawnTile() {
     tileControllers.clear();
     if (!levelInfo) {
@@ -86,67 +66,29 @@ void MapSpawner::SpawnTile() {
         if (engine::Node* c = layers[static_cast<size_t>(j)].get()) c->SetSiblingIndex(count - 1 - j);
 }
 
-void MapSpawner::AssignType() {
-    deal_ = TileDeal{};
-    std::vector<TileController*> candidates;
-    std::unordered_map<const TileController*, int> indexOf;
-    candidates.reserve(tileControllers.size());
+void MapSpawner::ShowDeal(const DealtBoard& board, const TileDeal& deal, const ChapterInfo* chapter) {
+    std::vector<TileController*> tiles;
+    std::unordered_map<const TileController*, size_t> indexOf;
     for (const auto& h : tileControllers)
         if (TileController* t = h.get(); t && t->state != TileState::Empty) {
-            indexOf.emplace(t, static_cast<int>(candidates.size()));
-            candidates.push_back(t);
-            deal_.candidates.push_back({t->layer, t->state == TileState::Covered});
+            indexOf.emplace(t, tiles.size());
+            tiles.push_back(t);
         }
-    const ChapterInfo* chapter = PlayingChapter();
-    const DataManager& data = DataManager::Instance();
-    deal_.levelName = levelInfo ? LevelName(*levelInfo) : "?";
-    deal_.tileCount = levelInfo ? levelInfo->tileCount : 0;
-    deal_.typeCount = chapter ? static_cast<std::int32_t>(chapter->tileTypeInfos.size()) : 0;
-    deal_.usedTileTypeCount = levelInfo ? levelInfo->usedTileTypeCount : 0;
-    deal_.multiplier = RemoteConfig::GetIntValue(RemoteConfig::kUsedTileTypeCountMultiplier);
-    deal_.addition = RemoteConfig::GetIntValue(RemoteConfig::kUsedTileTypeCountAddition);
-    deal_.minNumberOfTileComboStayOn3Layer = levelInfo ? levelInfo->minNumberOfTileComboStayOn3Layer : 0;
-    deal_.minNumberOfTileComboStayOn2Layer = levelInfo ? levelInfo->minNumberOfTileComboStayOn2Layer : 0;
-    // Map 2 is dealt by its own rule whenever it is played (its lesson may have been given
-    // before a replay), map 1 never is.
-    deal_.secondTutorialMap = !data.finishTutorialMap2 && data.showedTutorial1;
-    for (const auto& list : tileControllerRevealedInLayers) {
-        auto& indices = deal_.byLayer.emplace_back();
-        indices.reserve(list.size());
-        for (const auto& h : list) {
-            auto it = indexOf.find(h.get());
-            indices.push_back(it == indexOf.end() ? -1 : it->second);
-        }
-    }
-    if (candidates.empty()) return;
-    deal_.Deal();
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        const std::int32_t type = deal_.types[i];
-        if (type >= 0 && chapter) candidates[i]->SetTileType(&chapter->tileTypeInfos[static_cast<size_t>(type)]);
+    if (tiles.size() != board.size()) return;  // the controller reports the mismatch
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        TileController* t = tiles[i];
+        t->state = board.covered(i) ? TileState::Covered : TileState::Revealed;
+        if (board.types[i] >= 0 && chapter) t->SetTileType(chapter->FindTileType(board.types[i]));
+        if (board.unknown[i]) t->SetUnknown(true);
+        t->Refresh();
     }
     // The planted tiles have left the layer lists.
+    if (deal.planted.size() != tiles.size()) return;
     for (auto& list : tileControllerRevealedInLayers)
         std::erase_if(list, [&](const engine::Handle<TileController>& h) {
             auto it = indexOf.find(h.get());
-            return it != indexOf.end() && deal_.planted[static_cast<size_t>(it->second)];
+            return it != indexOf.end() && deal.planted[it->second];
         });
-}
-
-void MapSpawner::AssignUnknownTiles() {
-    if (!levelInfo || levelInfo->unknownTileCount <= 0) return;
-    std::vector<TileController*> candidates;
-    for (const auto& h : tileControllers)
-        if (TileController* t = h.get(); t && t->state != TileState::Empty) candidates.push_back(t);
-    for (std::int32_t i = 0; i < levelInfo->unknownTileCount; ++i) {
-        if (candidates.empty()) {
-            engine::Log::Error("Level {}: {} question-mark tiles asked for but only {} tiles; the rest are left out",
-                               LevelName(*levelInfo), levelInfo->unknownTileCount, i);
-            return;
-        }
-        const int r = engine::Random::Range(0, static_cast<int>(candidates.size()));
-        candidates[static_cast<size_t>(r)]->SetUnknown(true);
-        candidates.erase(candidates.begin() + r);
-    }
 }
 
 void MapSpawner::Reset() {

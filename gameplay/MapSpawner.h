@@ -1,7 +1,7 @@
 // Builds the board of the level being played: one layer container per layer (top layer first in
-// `layers`), one TileController per grid cell, and the deal of tile types and question marks.
-// The game controller calls SpawnTile, then registers the tiles and refreshes their cover, then
-// AssignType and AssignUnknownTiles; nothing here runs during play.
+// `layers`), one TileController per grid cell, and shows one dealt board on them (types,
+// question marks, cover). The deal itself is the rules model's (DealBoard); the game controller
+// calls SpawnTile, deals, then ShowDeal; nothing here runs during play.
 //
 // All layer containers share one centre, cell size and spacing, so an 8-column (or 8-row) odd
 // layer sits half a cell in from the sides of a 9-column layer and each odd cell lies over the
@@ -12,10 +12,12 @@
 #include <memory>
 #include <vector>
 
+#include "content/ChapterInfo.h"
 #include "content/LevelInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
-#include "gameplay/TileDeal.h"
+#include "gameplay/model/Board.h"
+#include "gameplay/model/TileDeal.h"
 
 namespace kestrune {
 
@@ -35,16 +37,11 @@ public:
     engine::NodeTemplate layerContainerTemplate;  // a node with a GridLayoutGroup
 
     void SpawnTile();
-    void AssignType();
-    void AssignUnknownTiles();
+    // The board's tiles (the non-empty cells, in board order) show `board`; the tiles `deal`
+    // planted leave the layer lists.
+    void ShowDeal(const DealtBoard& board, const TileDeal& deal, const ChapterInfo* chapter);
     // Destroys every layer container, last first, and empties `layers` and `tileControllers`.
     void Reset();
-
-    // The last deal, for the designers' tools and tests.
-    [[nodiscard]] const TileDeal& lastDeal() const { return deal_; }
-
-private:
-    TileDeal deal_;
 };
 
 }  // namespace kestrune

@@ -15,7 +15,7 @@ int ThinkCounter::Bucket(float seconds) {
 
 GameController* ThinkCounter::Controller() const {
     if (GameController* game = gameController.get()) return game;
-    return GameController::Instance();
+    return engine().GetService<GameController>();
 }
 
 void ThinkCounter::Start() {
@@ -40,7 +40,8 @@ void ThinkCounter::Start() {
 }
 
 void ThinkCounter::Update() {
-    if (!GameController::playing) return;
+    const GameController* game = Controller();
+    if (!game || !game->playing()) return;
     const float dt = engine().time().deltaTime;
     pickTileTick += dt;
     match3Tick += dt;

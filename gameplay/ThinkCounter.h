@@ -31,7 +31,7 @@ public:
     std::vector<int> match3ThinkCounts;
 
     // ---- set by the scene builder ----
-    engine::Handle<GameController> gameController;  // empty: GameController::Instance()
+    engine::Handle<GameController> gameController;  // empty: the engine's GameController service
     // Where the record is kept between runs; empty: in memory only. With keepInDataDirectory
     // the counter uses ThinkCountRecord.json beside the running game's settings file.
     std::filesystem::path recordFile;

@@ -3,8 +3,8 @@
 
 #include "content/GameInformation.h"
 #include "engine/platform/Platform.h"
-#include "gameplay/CatSlotController.h"
-#include "gameplay/GameController.h"
+#include "engine/tween/NodeTween.h"
+#include "engine/tween/Sequence.h"
 #include "gameplay/GameSprite.h"
 
 namespace kestrune {
@@ -87,13 +87,19 @@ void TileController::Refresh() {
 }
 
 void TileController::OnClicked() {
-    if (!GameController::playing) return;
-    GameController* game = GameController::Instance();
-    if (!game || game->performingHelpItemAction) return;
-    if (CatSlotController* bar = game->catSlotController.get(); bar && bar->FullPickedTile()) return;
-    // The button takes taps only in state Revealed.
-    if (state != TileState::Revealed) return;
-    Pick();
+    // The play session decides whether the tap picks the tile.
+    if (onTapped) onTapped(this);
+}
+
+void TileController::Nudge() {
+    engine::Node* n = node();
+    // From the scale it rests at, however often it is tapped: a second tap ends the first nudge
+    // at its end, the rest scale.
+    nudge_.Kill(true);
+    const engine::Vec2 rest = n->localScale;
+    nudge_ = engine::Sequence::Create(n)
+                 .Append(engine::NodeTween::Scale(n, rest * kNudgeScale, kNudgeSeconds / 2))
+                 .Append(engine::NodeTween::Scale(n, rest, kNudgeSeconds / 2));
 }
 
 void TileController::Pick() {

@@ -13,9 +13,10 @@
 #include "engine/core/Callback.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "gameplay/TileState.h"
+#include "gameplay/model/TileState.h"
 
 namespace kestrune {
 
@@ -31,6 +32,8 @@ public:
     engine::Handle<engine::Button> button;
     engine::Handle<engine::Image> imgTile;
     engine::Handle<engine::Image> imgQuestion;
+    // A tap on the tile's button (the game controller's OnTileTapped, which asks the session).
+    engine::Callback<void(TileController*)> onTapped;
     // Called after the tile was picked (the game controller's OnTilePicked).
     engine::Callback<void(TileController*)> onPicked;
     // Called after its type or question mark was set (the game controller tells its rules).
@@ -50,8 +53,8 @@ public:
     void SetVisible(bool visible);
     void Refresh();
 
-    // The button's tap: picks only while the game is in play, the bar has room and no help item
-    // runs.
+    // The button's tap: tells onTapped; the play session decides whether it picks (in play, room
+    // in the bar, no help item running, the tile revealed).
     void OnClicked();
     // Picks without the tap's checks (hint, tutorial): plays "clickPiece", becomes Empty, tells
     // onPicked.
@@ -62,8 +65,15 @@ public:
     void Awake() override;
     void Start() override;
 
+    // A tap the bar cannot take yet is answered with a short swell of the tile.
+    static constexpr float kNudgeScale = 1.12f;
+    static constexpr float kNudgeSeconds = 0.16f;
+    void Nudge();
+    [[nodiscard]] bool nudging() const { return nudge_.IsActive(); }
+
 private:
     void ShowPictures(bool face, bool question, bool baseRevealed, bool baseCovered, bool interactable);
+    engine::Tween nudge_;
 };
 
 }  // namespace kestrune

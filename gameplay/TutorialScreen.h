@@ -8,6 +8,8 @@ class TutorialScreen {
 public:
     virtual ~TutorialScreen() = default;
     virtual void Show() = 0;
+    // The scripted steps run (they take the input meanwhile).
+    [[nodiscard]] virtual bool running() const { return false; }
 };
 
 }  // namespace kestrune

@@ -7,12 +7,12 @@
 
 #include "content/GameInformation.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Localization.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Sprite.h"
-#include "ui/LocalizedText.h"
 
 namespace kestrune {
 
@@ -219,11 +219,12 @@ void DesktopAdNetwork::OpenPanel(bool rewarded) {
     if (!sprite.empty()) image->sprite = engine::Sprite::Load(sprite);
     else image->color = engine::Color::Rgba8(120, 196, 230);
 
-    Label(root, "Tag", "Ad", {-470, 880}, {120, 70}, 44, engine::Color::Rgba8(255, 210, 90));
+    Label(root, "Tag", engine::TranslateTerm("adTag"), {-420, 880}, {240, 70}, 44, engine::Color::Rgba8(255, 210, 90));
     Label(root, "Title", "Kestrune Tiles", {0, 760}, {1000, 120}, 84);
     Label(root, "Chapter", chapterName, {0, -440}, {1000, 90}, 60);
-    engine::Text* message = Label(root, "Message", rewarded ? Translate("adWatchToTheEnd") : Translate("adNewChapters"),
-                                  {0, -560}, {1000, 120}, 46, engine::Color::Rgba8(230, 230, 240));
+    engine::Text* message = Label(
+        root, "Message", rewarded ? engine::TranslateTerm("adWatchToTheEnd") : engine::TranslateTerm("adNewChapters"),
+        {0, -560}, {1000, 120}, 46, engine::Color::Rgba8(230, 230, 240));
 
     auto* panel = root->AddComponent<HouseAdController>();
     panel->rewarded = rewarded;
@@ -238,8 +239,8 @@ void DesktopAdNetwork::OpenPanel(bool rewarded) {
     close->node()->SetActive(false);
     panel->closeButton = close->node();
     if (rewarded) {
-        engine::Button* skip = ButtonWithCaption(root, "SkipButton", Translate("adSkipNoReward"), {0, -760}, {620, 130},
-                                                 engine::Color::Rgba8(200, 200, 210));
+        engine::Button* skip = ButtonWithCaption(root, "SkipButton", engine::TranslateTerm("adSkipNoReward"), {0, -760},
+                                                 {620, 130}, engine::Color::Rgba8(200, 200, 210));
         skip->onClick.AddListener({panel, &HouseAdController::SkipOnClick});
         panel->skipButton = skip->node();
     }
@@ -296,7 +297,7 @@ void DesktopAdNetwork::DisplayBanner() {
     const auto [sprite, chapterName] = ChapterPicture(random_);
     if (!sprite.empty()) iconImage->sprite = engine::Sprite::Load(sprite);
     Label(strip, "Text", "Kestrune Tiles - " + chapterName, {30, 0}, {860, 72}, 36);
-    Label(strip, "Tag", "Ad", {500, 16}, {60, 40}, 28, engine::Color::Rgba8(255, 210, 90));
+    Label(strip, "Tag", engine::TranslateTerm("adTag"), {470, 16}, {140, 40}, 28, engine::Color::Rgba8(255, 210, 90));
     strip->AddComponent<HouseBannerController>();
     banner_ = strip;
 }
@@ -341,7 +342,7 @@ void HouseAdController::Update() {
     if (engine::Text* t = countdownText.get()) t->node()->SetActive(false);
     if (engine::Node* c = closeButton.get()) c->SetActive(true);
     if (engine::Node* s = skipButton.get()) s->SetActive(false);
-    if (engine::Text* m = messageText.get(); m && rewarded) m->SetText(Translate("adRewardEarned"));
+    if (engine::Text* m = messageText.get(); m && rewarded) m->SetText(engine::TranslateTerm("adRewardEarned"));
 }
 
 void HouseAdController::CloseOnClick() { Finish(countdownEnded()); }

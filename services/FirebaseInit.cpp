@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PersistentSingleton.h"
+#include "services/AnalyticsUpload.h"
 #include "services/JsonLinesAnalytics.h"
 #include "services/RemoteValueRanges.h"
 
@@ -144,7 +145,9 @@ void FirebaseInit::Awake() {
 }
 
 void FirebaseInit::Start() {
-    if (Singleton::Peek() != this || isFirebaseInitialized) return;
+    if (Singleton::Peek() != this) return;
+    if (analyticsUpload) analyticsUpload->Start();
+    if (isFirebaseInitialized) return;
     // The worker gets its own references: it never touches this component, which may go away
     // (the engine ending) while a fetch still runs.
     try {
@@ -190,8 +193,27 @@ void FirebaseInit::JoinWorker() {
     worker_.join();
 }
 
-void FirebaseInit::OnDestroy() {
+void FirebaseInit::FlushMobileAnalytics() const {
+    if (auto* files = dynamic_cast<JsonLinesAnalytics*>(mobileAnalytics.get())) files->Flush();
+}
+
+void FirebaseInit::SetPlayDataSharing(bool on) {
+    FirebaseInit* self = Singleton::Peek();
+    if (!self || !self->analyticsUpload) return;
+    self->FlushMobileAnalytics();
+    self->analyticsUpload->SetSharing(on);
+}
+
+void FirebaseInit::FinishServices() {
     JoinWorker();
+    for (const auto& service : {mobileAnalytics, engineAnalytics})
+        if (auto* files = dynamic_cast<JsonLinesAnalytics*>(service.get())) files->Flush();
+    if (analyticsUpload) analyticsUpload->Finish();
+}
+
+void FirebaseInit::OnDestroy() {
+    if (Singleton::Peek() == this) FinishServices();
+    else JoinWorker();
     if (Singleton::Peek() == this) {
         if (engine().GetService<RemoteConfig>() == &tuning_) engine().SetService<RemoteConfig>(nullptr);
         Singleton::Forget();
@@ -201,11 +223,7 @@ void FirebaseInit::OnDestroy() {
 FirebaseInit::~FirebaseInit() { JoinWorker(); }
 
 void FirebaseInit::FinishBeforeExit() {
-    FirebaseInit* self = Singleton::Peek();
-    if (!self) return;
-    self->JoinWorker();
-    for (const auto& service : {self->mobileAnalytics, self->engineAnalytics})
-        if (auto* files = dynamic_cast<JsonLinesAnalytics*>(service.get())) files->Flush();
+    if (FirebaseInit* self = Singleton::Peek()) self->FinishServices();
 }
 
 }  // namespace kestrune

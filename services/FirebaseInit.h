@@ -27,6 +27,8 @@
 
 namespace kestrune {
 
+class AnalyticsUpload;
+
 struct FireBaseRemoteConfigKey {
     static constexpr const char* kInterstitialAdStartAt = "interstitial_start_at";
     static constexpr const char* kInterstitialDelay = "interstitial_delay";
@@ -69,6 +71,9 @@ public:
     // The engine's own analytics service (every event, at once).
     std::shared_ptr<AnalyticsService> engineAnalytics;
     std::shared_ptr<RemoteConfigService> remoteConfig;
+    // Sends the mobile service's files on to the players' events server; none when no server is
+    // set. Started with this object, finished at its end after the files are written.
+    std::shared_ptr<AnalyticsUpload> analyticsUpload;
     // The dependency check, run on the worker thread. Throwing counts as a check that could not
     // start. Empty: the desktop's, always available.
     std::function<DependencyStatus()> checkDependencies;
@@ -87,6 +92,9 @@ public:
 
     // The low 32 bits of a 64-bit value, as a signed 32-bit integer.
     [[nodiscard]] static std::int32_t CutTo32Bits(std::int64_t value);
+    // The "Share play data" switch, for the running upload (what was logged before is on disk
+    // first, so a switch takes effect from this moment on).
+    static void SetPlayDataSharing(bool on);
     // Forgets the run's flags (tests and tools that run several engines in one process).
     static void ResetRunState();
     // At the end of a run whose teardown is skipped: waits for the worker and writes out what the
@@ -109,6 +117,9 @@ private:
     static void StartUp(std::shared_ptr<RemoteConfigService> remote, std::function<DependencyStatus()> check,
                         std::chrono::seconds cacheExpiration, bool editorPlatform);
     void JoinWorker();
+    // Writes out what the analytics services queue, then the upload's last round.
+    void FinishServices();
+    void FlushMobileAnalytics() const;
 
     std::thread worker_;
     TuningSource tuning_;

@@ -1,10 +1,6 @@
 // Remote values over HTTP (see HttpRemoteConfig.h).
 #include "services/HttpRemoteConfig.h"
 
-#include <curl/curl.h>
-#include <dlfcn.h>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 
 #include "engine/core/Files.h"
@@ -15,123 +11,51 @@ namespace kestrune {
 
 namespace {
 
-using Json = nlohmann::json;
+// An answer of values is small; a huge one is garbage.
+constexpr std::size_t kMaxAnswerBytes = 1u << 20;
 
-std::int64_t NowSeconds() {
+}  // namespace
+
+std::int64_t HttpRemoteConfig::Now() const {
+    if (clock) return clock();
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
-
-size_t Collect(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::string*>(user);
-    // An answer of values is small; a huge one is garbage and is cut off here.
-    constexpr size_t kMaxBody = 1u << 20;
-    if (body->size() + size * count > kMaxBody) return 0;
-    body->append(data, size * count);
-    return size * count;
-}
-
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
-// libcurl and the two dozen libraries it brings (TLS, Kerberos, LDAP, SSH, ...) are loaded by
-// the first fetch, on the services' worker thread, rather than linked: linking them cost every
-// start a few milliseconds before the first frame for a fetch that comes later.
-struct Curl {
-    decltype(&curl_global_init) globalInit = nullptr;
-    decltype(&curl_easy_init) init = nullptr;
-    decltype(&curl_easy_setopt) setopt = nullptr;
-    decltype(&curl_easy_perform) perform = nullptr;
-    decltype(&curl_easy_getinfo) getinfo = nullptr;
-    decltype(&curl_easy_cleanup) cleanup = nullptr;
-    decltype(&curl_easy_strerror) strerror = nullptr;
-    std::string error;  // why it is not there; empty when it is
-};
-
-template <typename F>
-bool Find(void* lib, const char* name, F& out) {
-    out = reinterpret_cast<F>(::dlsym(lib, name));
-    return out != nullptr;
-}
-
-// Loaded and initialised once per process (curl_global_init before any handle is made).
-const Curl& TheCurl() {
-    static const Curl curl = [] {
-        Curl c;
-        void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* e = ::dlerror();
-            c.error = std::string("the HTTP client library could not be loaded: ") + (e ? e : "unknown error");
-            return c;
-        }
-        if (!Find(lib, "curl_global_init", c.globalInit) || !Find(lib, "curl_easy_init", c.init) ||
-            !Find(lib, "curl_easy_setopt", c.setopt) || !Find(lib, "curl_easy_perform", c.perform) ||
-            !Find(lib, "curl_easy_getinfo", c.getinfo) || !Find(lib, "curl_easy_cleanup", c.cleanup) ||
-            !Find(lib, "curl_easy_strerror", c.strerror)) {
-            c.error = "the HTTP client library lacks a function it should have";
-            return c;
-        }
-        if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.error = "the HTTP client could not start";
-        return c;
-    }();
-    return curl;
-}
-
-}  // namespace
 
 std::optional<HttpRemoteConfig::Cache> HttpRemoteConfig::ReadCache() const {
     if (cacheFile_.empty()) return std::nullopt;
     std::string text;
     if (!engine::ReadRegularFile(cacheFile_, text, 1u << 20).ok()) return std::nullopt;
-    return ParseCache(text);
+    std::optional<Cache> cache = ParseCache(text);
+    // Another address's values are not this one's, however fresh.
+    if (cache && !cache->address.empty() && cache->address != AddressKey(url_)) return std::nullopt;
+    return cache;
 }
 
 void HttpRemoteConfig::WriteCache(const Cache& cache) const {
     if (cacheFile_.empty()) return;
-    Json j = {{"fetchedAt", cache.fetchedAt}, {"values", cache.values}};
     std::string error;
-    if (!engine::WriteFileAtomically(cacheFile_, j.dump(2) + "\n", &error))
+    if (!engine::WriteFileAtomically(cacheFile_, CacheText(cache), &error))
         engine::Log::Warning("Remote Config: the fetched values are not cached: {}", error);
 }
 
-bool HttpRemoteConfig::Download(std::string& body, std::string& why) {
-    const Curl& api = TheCurl();
-    if (!api.error.empty()) {
-        why = api.error;
+bool HttpRemoteConfig::Download(const std::optional<Cache>& cache, HttpResponse& answer, std::string& why) {
+    HttpRequest request;
+    request.url = url_;
+    request.timeoutSeconds = timeoutSeconds_;
+    request.maxRedirects = 3;
+    request.maxAnswerBytes = kMaxAnswerBytes;
+    request.cancel = &cancelled_;
+    if (cache && !cache->etag.empty()) request.headers.emplace_back("If-None-Match", cache->etag);
+    if (cache && !cache->lastModified.empty()) request.headers.emplace_back("If-Modified-Since", cache->lastModified);
+    answer = HttpClient::Send(request);
+    if (!answer.answered()) {
+        why = answer.error;
         return false;
     }
-    CURL* curl = api.init();
-    if (!curl) {
-        why = "the HTTP client could not start";
-        return false;
-    }
-    char error[CURL_ERROR_SIZE] = {};
-    api.setopt(curl, CURLOPT_URL, url_.c_str());
-    api.setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    api.setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds_ * 1000));
-    api.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutSeconds_ * 1000));
-    api.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    api.setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    api.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    api.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    api.setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    api.setopt(curl, CURLOPT_WRITEDATA, &body);
-    api.setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    api.setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    api.setopt(curl, CURLOPT_XFERINFODATA, &cancelled_);
-    api.setopt(curl, CURLOPT_ERRORBUFFER, error);
-    const CURLcode code = api.perform(curl);
-    long status = 0;
-    api.getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    api.cleanup(curl);
-    if (code != CURLE_OK) {
-        // The error text may repeat the address; the code's own description never does.
-        why = api.strerror(code);
-        return false;
-    }
-    if (status != 200) {
-        why = "the server answered " + std::to_string(status);
+    if (answer.status == 304 && cache) return true;
+    if (answer.status != 200) {
+        why = "the server answered " + std::to_string(answer.status);
         return false;
     }
     return true;
@@ -147,21 +71,37 @@ RemoteConfigService::FetchStatus HttpRemoteConfig::Fetch(std::chrono::seconds ca
         engine::Log::Info("Remote Config: no address is set; the built-in defaults apply");
         return FetchStatus::Failure;
     }
-    if (cache && IsFresh(cache->fetchedAt, NowSeconds(), cacheExpiration)) {
+    const std::int64_t now = Now();
+    if (cache && IsFresh(cache->fetchedAt, now, Lifetime(*cache, cacheExpiration))) {
         keep(cache->values);
         return FetchStatus::Success;
     }
-    std::string body, why;
-    std::optional<std::map<std::string, std::string>> values;
-    if (Download(body, why)) {
-        values = ParseValues(body);
-        if (!values) why = "the answer is not a JSON object of values";
-        else RemoteValueRanges::DropOutOfRange(*values, "the server's answer");
-    }
-    if (values) {
-        WriteCache({NowSeconds(), *values});
-        keep(std::move(*values));
-        return FetchStatus::Success;
+    HttpResponse answer;
+    std::string why;
+    if (Download(cache, answer, why)) {
+        Cache fresh;
+        fresh.fetchedAt = now;
+        fresh.address = AddressKey(url_);
+        fresh.maxAge = MaxAgeOf(answer.Header("cache-control"));
+        fresh.etag = answer.Header("etag");
+        fresh.lastModified = answer.Header("last-modified");
+        if (answer.status == 304) {
+            // Not changed: the cached values are fresh again; validators the 304 left out stay.
+            fresh.values = std::move(cache->values);
+            if (fresh.etag.empty()) fresh.etag = cache->etag;
+            if (fresh.lastModified.empty()) fresh.lastModified = cache->lastModified;
+            WriteCache(fresh);
+            keep(std::move(fresh.values));
+            return FetchStatus::Success;
+        }
+        if (auto values = ParseValues(answer.body)) {
+            RemoteValueRanges::DropOutOfRange(*values, "the server's answer");
+            fresh.values = std::move(*values);
+            WriteCache(fresh);
+            keep(std::move(fresh.values));
+            return FetchStatus::Success;
+        }
+        why = "the answer is not a JSON object of values";
     }
     const std::string host = HostOf(url_);
     if (cache) {

@@ -1,8 +1,13 @@
-// The parts of HttpRemoteConfig that do not fetch, shared by the desktop build (libcurl) and the
-// browser build (no HTTP client): the address's host for the log, the answer and cache formats.
+// The parts of HttpRemoteConfig that do not fetch, shared by the desktop build and the browser
+// build (no HTTP client): the address's host for the log, the answer and cache formats, the
+// cache's lifetime.
 #include "services/HttpRemoteConfig.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "services/RemoteValueRanges.h"
@@ -41,22 +46,73 @@ std::optional<HttpRemoteConfig::Cache> HttpRemoteConfig::ParseCache(const std::s
     if (!parsed) return std::nullopt;
     RemoteValueRanges::DropOutOfRange(*parsed, "the cached values");
     cache.values = std::move(*parsed);
+    auto text_of = [&j](const char* key, std::string& into) {
+        if (const auto it = j.find(key); it != j.end() && it->is_string()) into = it->get<std::string>();
+    };
+    text_of("address", cache.address);
+    text_of("etag", cache.etag);
+    text_of("lastModified", cache.lastModified);
+    // A max-age that is not a whole number of seconds from 0 to 2^63-1 is as none given.
+    if (const auto it = j.find("maxAge");
+        it != j.end() && it->is_number_unsigned() && it->get<std::uint64_t>() <= INT64_MAX)
+        cache.maxAge = it->get<std::int64_t>();
     return cache;
 }
 
-std::string HttpRemoteConfig::HostOf(const std::string& url) {
-    size_t start = url.find("://");
-    start = start == std::string::npos ? 0 : start + 3;
-    size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
-    if (!authority.empty() && authority.front() == '[') {
-        const size_t close = authority.find(']');
-        return authority.substr(0, close == std::string::npos ? std::string::npos : close + 1);
-    }
-    if (size_t colon = authority.find(':'); colon != std::string::npos) authority.erase(colon);
-    return authority;
+std::string HttpRemoteConfig::CacheText(const Cache& cache) {
+    Json j = {{"fetchedAt", cache.fetchedAt}, {"values", cache.values}};
+    if (!cache.address.empty()) j["address"] = cache.address;
+    if (!cache.etag.empty()) j["etag"] = cache.etag;
+    if (!cache.lastModified.empty()) j["lastModified"] = cache.lastModified;
+    if (cache.maxAge >= 0) j["maxAge"] = cache.maxAge;
+    return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
+
+std::string HttpRemoteConfig::AddressKey(const std::string& url) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a: the same key in every build and run
+    for (const char c : url) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    char key[17];
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(h));
+    return key;
+}
+
+std::filesystem::path HttpRemoteConfig::CacheFileFor(const std::filesystem::path& folder, const std::string& url) {
+    return folder / ("remote-config-" + AddressKey(url) + ".json");
+}
+
+std::int64_t HttpRemoteConfig::MaxAgeOf(const std::string& cacheControl) {
+    std::int64_t found = -1;
+    size_t start = 0;
+    while (start <= cacheControl.size()) {
+        size_t end = cacheControl.find(',', start);
+        if (end == std::string::npos) end = cacheControl.size();
+        std::string directive = cacheControl.substr(start, end - start);
+        start = end + 1;
+        const size_t first = directive.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        directive = directive.substr(first, directive.find_last_not_of(" \t") - first + 1);
+        for (char& c : directive) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (directive == "no-cache" || directive == "no-store") return 0;
+        if (found >= 0 || directive.rfind("max-age=", 0) != 0) continue;
+        std::string number = directive.substr(8);
+        if (number.size() >= 2 && number.front() == '"' && number.back() == '"')
+            number = number.substr(1, number.size() - 2);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+        // Beyond any bound is the upper bound; no need to read all the digits.
+        found = number.size() > 12 ? kMaxMaxAgeSeconds : std::stoll(number);
+    }
+    return found;
+}
+
+std::chrono::seconds HttpRemoteConfig::Lifetime(const Cache& cache, std::chrono::seconds fixed) {
+    if (cache.maxAge < 0) return fixed;
+    return std::chrono::seconds(std::clamp(cache.maxAge, kMinMaxAgeSeconds, kMaxMaxAgeSeconds));
+}
+
+std::string HttpRemoteConfig::HostOf(const std::string& url) { return HttpClient::HostOf(url); }
 
 std::optional<std::map<std::string, std::string>> HttpRemoteConfig::ParseValues(const std::string& body) {
     Json j = Json::parse(body, nullptr, false);

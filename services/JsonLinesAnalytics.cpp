@@ -21,6 +21,10 @@ namespace fs = std::filesystem;
 
 JsonLinesAnalytics::JsonLinesAnalytics(fs::path file, Options options) : file_(std::move(file)), options_(options) {
     queue_.reserve(64);
+    // Ids must not repeat across installs: the generator gets the device's randomness in full.
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+    ids_.seed(seed);
     writer_ = std::thread([this] { Run(); });
 }
 
@@ -78,6 +82,7 @@ void JsonLinesAnalytics::Run() {
         lock.unlock();
         if (!batch.empty()) Write(batch);
         const std::uint64_t n = batch.size();
+        if (n > 0 && options_.onWritten) options_.onWritten(static_cast<std::size_t>(n));
         batch.clear();
         lock.lock();
         done_ += n;
@@ -109,7 +114,7 @@ void JsonLinesAnalytics::Write(std::vector<Pending>& batch) {
         std::string out;
         for (; next < batch.size(); ++next) {
             const Pending& p = batch[next];
-            std::string line = FormatLine(p.time, p.name, p.parameters ? &*p.parameters : nullptr);
+            std::string line = FormatLine(p.time, p.name, p.parameters ? &*p.parameters : nullptr, NewId());
             line += '\n';
             if (size + out.size() > 0 && size + out.size() + line.size() > options_.fileLimitBytes) break;
             out += line;
@@ -219,8 +224,15 @@ std::string JsonLinesAnalytics::IsoUtc(std::chrono::system_clock::time_point tim
     return buffer;
 }
 
+std::string JsonLinesAnalytics::NewId() {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%016llx%016llx", static_cast<unsigned long long>(ids_()),
+                  static_cast<unsigned long long>(ids_()));
+    return buffer;
+}
+
 std::string JsonLinesAnalytics::FormatLine(std::chrono::system_clock::time_point time, const std::string& name,
-                                           const AnalyticsParameters* parameters) {
+                                           const AnalyticsParameters* parameters, const std::string& id) {
     auto quoted = [](const std::string& s) {
         return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     };
@@ -233,7 +245,7 @@ std::string JsonLinesAnalytics::FormatLine(std::chrono::system_clock::time_point
             line += quoted(key) + ": " + quoted(value);
         }
     }
-    line += "}}";
+    line += "}, \"id\": " + quoted(id) + "}";
     return line;
 }
 

@@ -1,7 +1,9 @@
 // An analytics service that writes its events to a file, one JSON object a line:
-//   {"time": "2026-12-24T06:32:06.123Z", "name": "gameendchapter1_level5", "params": {}}
-// (time in UTC, parameters as text, in their order). The design tools read these files, so the
-// line format stays as it is.
+//   {"time": "2026-12-24T06:32:06.123Z", "name": "gameendchapter1_level5", "params": {},
+//    "id": "6f1c0e9a3b7d45e2a1c9f0b8d7e6a5c4"}
+// (time in UTC, parameters as text, in their order, and a random 128-bit id of the event). The
+// design tools read these files and the upload sends them on, so the line format stays as it is;
+// the id lets a server count an event sent twice once.
 //
 // LogEvent only puts the event in a bounded queue (the main thread never waits for the disk);
 // a writer thread of the service writes the queue out a few times a second and rotates the file
@@ -19,8 +21,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +42,9 @@ public:
         int filesKept = 3;  // rotated files besides the current one
         std::size_t queueCapacity = kDefaultQueueCapacity;
         std::chrono::milliseconds writeInterval{250};
+        // Called on the writer thread after each write with the number of events written (the
+        // upload wakes early when a batch's worth is waiting).
+        std::function<void(std::size_t)> onWritten;
     };
 
     JsonLinesAnalytics(std::filesystem::path file, Options options);
@@ -53,7 +60,7 @@ public:
 
     // One line of the file (without its newline).
     [[nodiscard]] static std::string FormatLine(std::chrono::system_clock::time_point time, const std::string& name,
-                                                const AnalyticsParameters* parameters);
+                                                const AnalyticsParameters* parameters, const std::string& id);
     // "2026-12-24T06:32:06.123Z".
     [[nodiscard]] static std::string IsoUtc(std::chrono::system_clock::time_point time);
     // Where torn lines are set aside: "x.jsonl" → "x.jsonl.torn".
@@ -72,6 +79,8 @@ private:
     // Sets a torn last line of the open file aside (see above); returns the file's size after.
     std::uintmax_t StartOnAFreshLine(int fd, std::uintmax_t size);
     void Rotate();
+    // 32 hex digits from the writer's generator.
+    std::string NewId();
 
     std::filesystem::path file_;
     Options options_;
@@ -85,6 +94,7 @@ private:
     bool stopping_ = false;
     bool flushWanted_ = false;
     bool reportedWriteError_ = false;
+    std::mt19937_64 ids_;  // the writer's
     std::thread writer_;
 };
 

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "services/HttpRemoteConfig.h"
@@ -133,6 +135,7 @@ ServiceSettings ServiceSettings::FromJsonText(const std::string& text, const std
     read.Text("remoteConfigUrl", s.remoteConfigUrl, kAddressBytes, HttpAddressProblem);
     read.Number("remoteConfigTimeoutSeconds", s.remoteConfigTimeoutSeconds, HttpRemoteConfig::kMinTimeoutSeconds,
                 HttpRemoteConfig::kMaxTimeoutSeconds);
+    read.Text("analyticsUploadUrl", s.analyticsUploadUrl, kAddressBytes, HttpAddressProblem);
     read.Number("analyticsFileLimitBytes", s.analyticsFileLimitBytes, 1024, 1 << 30);
     read.Number("analyticsFilesKept", s.analyticsFilesKept, 0, 100);
     read.Text("feedbackMail", s.feedbackMail, kNameBytes);
@@ -152,6 +155,17 @@ ServiceSettings ServiceSettings::FromJsonText(const std::string& text, const std
         ads.Number("rewardedSeconds", s.ads.rewardedSeconds, 0, 600);
     }
     return s;
+}
+
+std::string ServiceSettings::AnalyticsUploadUrl() const {
+    const char* url = std::getenv("KESTRUNE_ANALYTICS_URL");
+    if (!url) return analyticsUploadUrl;
+    // Checked as the file's address is; never written out, it may carry a password.
+    if (const std::string problem = HttpAddressProblem(url); !problem.empty()) {
+        engine::Log::Error("KESTRUNE_ANALYTICS_URL {}; the events are not uploaded", problem);
+        return {};
+    }
+    return url;
 }
 
 ServiceSettings ServiceSettings::Load(const std::filesystem::path& configFile) {

@@ -32,6 +32,9 @@ struct ServiceSettings {
     // Empty: the remote values are the built-in defaults.
     std::string remoteConfigUrl;
     double remoteConfigTimeoutSeconds = 3.0;
+    // The players' events server (a ClickHouse HTTP interface, "http://127.0.0.1:8123"); empty:
+    // no upload. The environment's KESTRUNE_ANALYTICS_URL, when set, is taken instead.
+    std::string analyticsUploadUrl;
     std::size_t analyticsFileLimitBytes = 1u << 20;
     int analyticsFilesKept = 3;
     AdNetworkSettings ads;
@@ -44,6 +47,9 @@ struct ServiceSettings {
     // Reads `configFile`; problems are logged, the defaults stay for what could not be read.
     [[nodiscard]] static ServiceSettings Load(const std::filesystem::path& configFile);
     [[nodiscard]] static ServiceSettings FromJsonText(const std::string& text, const std::string& fileName);
+    // analyticsUploadUrl, or KESTRUNE_ANALYTICS_URL when that is set (an empty one turns the
+    // upload off).
+    [[nodiscard]] std::string AnalyticsUploadUrl() const;
 };
 
 }  // namespace kestrune

@@ -21,10 +21,10 @@ void TutorialController::Show() {
 
 void TutorialController::OnDisable() {
     // The scene is going (or the tutorial object is put away): nothing runs its steps any more.
-    isPlaying = false;
+    running_ = false;
 }
 
-void TutorialController::OnDestroy() { isPlaying = false; }
+void TutorialController::OnDestroy() { running_ = false; }
 
 WinScreenController* TutorialController::Win() const {
     const GameController* game = gameController.get();
@@ -46,7 +46,7 @@ void TutorialController::Confetti() {
 
 engine::Routine TutorialController::ShowRoutine() {
     co_await engine::WaitSeconds(0.5);
-    isPlaying = true;
+    running_ = true;
     if (engine::Node* mask = blockInteractionMask.get()) mask->SetActive(true);
     co_await engine::NextFrame();
     co_await engine::WaitSeconds(0.2);
@@ -56,7 +56,7 @@ engine::Routine TutorialController::ShowRoutine() {
     else if (!data.finishTutorialMap2) co_await Map2Steps();
     else co_await engine::NextFrame();
 
-    isPlaying = false;
+    running_ = false;
     if (engine::Node* mask = blockInteractionMask.get()) mask->SetActive(false);
     if (engine::Text* t = tutorialText.get()) {
         if (auto* label = t->GetComponent<LocalizedText>()) label->SetEnabled(false);

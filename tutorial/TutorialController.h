@@ -41,10 +41,9 @@ public:
     engine::Handle<engine::Button> hintButton;
     engine::Handle<engine::Button> undoButton;
     engine::Handle<engine::Button> shuffleButton;
-    // The scripted steps run.
-    static inline bool isPlaying = false;
-
     void Show() override;
+    // The scripted steps run.
+    [[nodiscard]] bool running() const override { return running_; }
 
     // On map 2, which of the first two top-layer tiles the tutorial picks itself: the second
     // when the first lies at least as deep (z) as the second, else the first.
@@ -66,6 +65,7 @@ private:
     [[nodiscard]] WinScreenController* Win() const;
 
     int step_ = 0;
+    bool running_ = false;
 };
 
 }  // namespace kestrune

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 
@@ -22,6 +23,7 @@ const std::array<engine::Color, 5> kColors{engine::Color::Rgba8(240, 80, 70), en
 }  // namespace
 
 void ConfettiEffect::Start() {
+    engine::Platform::Audio().Play(kSound);
     for (int i = 0; i < pieces; ++i) {
         engine::Node* n = node()->AddChild("Piece" + std::to_string(i));
         n->sizeDelta = {engine::Random::Range(14.f, 26.f), engine::Random::Range(24.f, 40.f)};

@@ -13,6 +13,8 @@ namespace kestrune {
 
 class ConfettiEffect : public engine::Component {
 public:
+    static constexpr const char* kSound = "confetti";  // heard as the burst starts
+
     int pieces = 40;
     float lifetime = 1.6f;
     // The pieces' pictures, used in turn; none: plain coloured bits.

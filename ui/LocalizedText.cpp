@@ -15,10 +15,7 @@ engine::Localization* Service() {
 
 }  // namespace
 
-std::string Translate(const std::string& term) {
-    const engine::Localization* l = Service();
-    return l ? l->Translate(term) : term;
-}
+std::string Translate(const std::string& term) { return engine::TranslateTerm(term); }
 
 void ApplySavedLanguage() {
     engine::Localization* l = Service();

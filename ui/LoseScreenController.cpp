@@ -25,12 +25,13 @@ void LoseScreenController::Show() {
     heldForAd_ = false;
     countdownValue_ = 0;
     if (engine::Slider* slider = reviveCountDownSlider.get()) {
-        slider->SetValueWithoutNotify(0);
+        // The bar shows the time left: full, draining to empty as the offer runs out.
+        slider->SetValueWithoutNotify(1);
         countdown_ = engine::Tween::To(
                          slider, [this] { return countdownValue_; },
                          [this, slider](float v) {
                              countdownValue_ = v;
-                             slider->SetValueWithoutNotify(v);
+                             slider->SetValueWithoutNotify(1 - v);
                          },
                          1.f, kReviveSeconds)
                          .OnComplete({this, &LoseScreenController::CountdownEnded});
@@ -99,7 +100,6 @@ void LoseScreenController::RewardWatched() {
 
 void LoseScreenController::Revived() {
     SetPlayShown(true);
-    GameController::playing = true;
     onDoneAd();
 }
 

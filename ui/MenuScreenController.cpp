@@ -12,8 +12,11 @@
 #include "engine/platform/Platform.h"
 #include "engine/tween/NodeTween.h"
 #include "engine/tween/TweenManager.h"
+#include "gameplay/ChapterMusic.h"
 #include "services/RateUsManager.h"
 #include "ui/LocalizedText.h"
+#include "ui/PopupNoticeController.h"
+#include "ui/PopupMoreGameController.h"
 #include "ui/PressBackKeyController.h"
 #include "ui/ScreenServices.h"
 #include "ui/SettingScreenController.h"
@@ -38,16 +41,28 @@ const ChapterInfo* MenuScreenController::DisplayedChapter() const {
     return &catalogue->chapterInfos[static_cast<size_t>(currentDisplayChapter)];
 }
 
+std::int32_t MenuScreenController::LevelPlayStarts(const ChapterInfo& chapter) const {
+    const DataManager& data = DataManager::Instance();
+    std::int32_t level = data.levelPlaying;
+    if (data.chapterPlaying != chapter.chapterID)
+        if (const ChapterData* record = data.GetChapterData(chapter.chapterID)) level = record->unlockedLevel;
+    const auto levels = static_cast<std::int32_t>(chapter.levelInfos.size());
+    return std::clamp(level, 0, std::max(levels - 1, 0));
+}
+
 engine::Vec2 MenuScreenController::PageLocation(std::int32_t chapter) const {
     return {-pageWidth_ * static_cast<float>(chapter) - pageWidth_ / 2, 0};
 }
 
 void MenuScreenController::Start() {
-    if (auto* keys = PressBackKeyController::instance()) keys->ClearAllCallback();
+    if (auto* keys = PressBackKeyController::instance()) {
+        keys->ClearAllCallback();
+        keys->openQuitDialog = {this, &MenuScreenController::AskToQuit};
+    }
     ApplySavedLanguage();
     DataManager& data = DataManager::Instance();
+    // The shown page's chapter music starts with the first Refresh (a new player's with play).
     auto& audio = engine::Platform::Audio();
-    audio.PlayMusicPlaylist();  // keeps a playing track going
     audio.SetCategoryVolume(engine::AudioManager::kMusic, data.musicOn ? 1.f : 0.f);
     audio.SetCategoryVolume(engine::AudioManager::kSfx, data.sfxOn ? 1.f : 0.f);
 
@@ -153,6 +168,7 @@ void MenuScreenController::Refresh() {
         if (ChapterDotController* dot = chapterDots[i].get())
             dot->SetState(static_cast<std::int32_t>(i) == currentDisplayChapter);
     MoveStrip(kPageMoveSeconds);
+    ChapterMusic::Play(currentDisplayChapter);
 
     const ChapterData* record = data.GetChapterData(currentDisplayChapter);
     const bool unlocked = record && record->unlocked;
@@ -167,7 +183,7 @@ void MenuScreenController::Refresh() {
     if (engine::Text* t = txtLevel.get()) {
         if (!chapter || infinite || !record) t->SetText("");
         else
-            t->SetText(fmt::format("{} {}/{}", Translate("Level"), chapter->startLevel + record->unlockedLevel,
+            t->SetText(fmt::format("{} {}/{}", Translate("Level"), chapter->startLevel + LevelPlayStarts(*chapter),
                                    chapter->endLevel));
     }
 
@@ -217,14 +233,24 @@ void MenuScreenController::OnDrag(engine::PointerEventData& e) {
 
 void MenuScreenController::OnEndDrag(engine::PointerEventData& /*e*/) { MoveStrip(kPageMoveSeconds); }
 
+void MenuScreenController::AskToQuit() {
+#ifndef __EMSCRIPTEN__  // a page is closed by its browser, never by itself
+    PopupNoticeController* notice = PopupNoticeController::instance();
+    if (!notice || PopupNoticeController::isShowing()) return;
+    // The saves are written as the run ends, as for a closed window.
+    notice->Show(Translate("quitTitle"), Translate("quitMessage"), Translate("yes"), Translate("no"),
+                 {this, &MenuScreenController::Quit}, {});
+#endif
+}
+
+void MenuScreenController::Quit() { engine().RequestQuit(); }
+
 void MenuScreenController::PlayOnClicked() {
     const ChapterInfo* chapter = DisplayedChapter();
     if (!chapter) return;
     DataManager& data = DataManager::Instance();
+    data.levelPlaying = LevelPlayStarts(*chapter);
     data.chapterPlaying = chapter->chapterID;
-    const auto levels = static_cast<std::int32_t>(chapter->levelInfos.size());
-    if (data.levelPlaying > levels - 1) data.levelPlaying = std::max(levels - 1, 0);
-    if (data.levelPlaying < 0) data.levelPlaying = 0;
     Load("Gameplay");
 }
 

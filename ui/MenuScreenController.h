@@ -37,7 +37,7 @@ class MenuScreenController : public engine::Component,
 public:
     static constexpr float kFirstMoveSeconds = 0.2f;
     static constexpr float kPageMoveSeconds = 0.5f;
-    static constexpr const char* kBannerLog = "Show banerr";
+    static constexpr const char* kBannerLog = "Show banner";
 
     // ---- scene data ----
     engine::Handle<PopupMoreGameController> popupMoreGameController;  // may be absent
@@ -80,6 +80,9 @@ public:
     void ChapterDotOnClick(ChapterDotController* dot);
     void OnSwipeLeft();
     void OnSwipeRight();
+    // The back key with nothing open: "Quit?", and Yes ends the run.
+    void AskToQuit();
+    void Quit();
     void PlayOnClicked();
     void LevelOnClicked();
     void SettingOnClick();
@@ -99,6 +102,9 @@ public:
 private:
     [[nodiscard]] std::int32_t chapterCount() const;
     [[nodiscard]] const ChapterInfo* DisplayedChapter() const;
+    // The level index Play starts in `chapter`, which its level line names: the saved level
+    // when it is this chapter's (kept inside it), else the chapter's newest unlocked level.
+    [[nodiscard]] std::int32_t LevelPlayStarts(const ChapterInfo& chapter) const;
     [[nodiscard]] bool PopupOpen() const;
     void MoveStrip(float seconds);
     void Load(const std::string& scene);

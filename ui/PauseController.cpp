@@ -38,7 +38,7 @@ void PauseController::SetCoveredShown(bool shown) {
 void PauseController::EntranceDone() {
     // Unlike the other screens, the pause screen does not wait for the tutorial's end.
     if (InterstitialAllowed(false)) ScreenServices::Get().ShowInterstitial();
-    GameController::playing = false;
+    if (onPaused) onPaused();
 }
 
 void PauseController::OnCloseClicked() { Hide({this, &PauseController::Resumed}); }
@@ -46,7 +46,7 @@ void PauseController::OnCloseClicked() { Hide({this, &PauseController::Resumed})
 void PauseController::Resumed() {
     SetPlayShown(true);
     SetCoveredShown(true);
-    GameController::playing = true;
+    if (onResumed) onResumed();
 }
 
 void PauseController::ContinueOnClick() { OnCloseClicked(); }

@@ -48,7 +48,7 @@ void OpenPromotedGameStore() {
 void PlayPromotedGame() { OpenPromotedGameStore(); }
 
 void SetPlayShown(bool shown) {
-    GameController* game = GameController::Instance();
+    GameController* game = ScreenServices::PlayingGame();
     if (!game) return;
     game->SetUIActive(shown);
     for (const engine::Handle<engine::Node>* area : {&game->playLayout, &game->animatedTileContainer})

@@ -8,15 +8,15 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "gameplay/GameController.h"
-#include "services/ZefMobileAdsManager.h"
 #include "ui/PopupRewardController.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune {
 
 namespace {
 
 void SetControlsActive(bool active) {
-    if (GameController* game = GameController::Instance()) game->SetUIActive(active);
+    if (GameController* game = ScreenServices::PlayingGame()) game->SetUIActive(active);
 }
 
 std::int32_t& Stock(DataManager& data, HelpItemType type) {
@@ -63,13 +63,9 @@ void PopupBoosterController::Show(HelpItemType itemType, engine::Action doneAdAc
 
 void PopupBoosterController::WatchVideoOnClick() {
     if (closing_) return;
-    ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
-    if (!ads) {
-        engine::Log::Warning("Booster: no ad manager; no video to watch");
-        return;
-    }
     rewarded_ = false;
-    ads->ShowRewardedVideo({this, &PopupBoosterController::OnRewarded}, {}, "booster", "");
+    const engine::Action rewarded{this, &PopupBoosterController::OnRewarded};
+    ScreenServices::Get().ShowRewardedVideoFor("booster", [rewarded] { rewarded(); }, {});
 }
 
 void PopupBoosterController::OnRewarded() {
@@ -80,7 +76,7 @@ void PopupBoosterController::OnRewarded() {
     PopupRewardController* reward = boostCount == 2 ? PopupRewardController::Instance() : nullptr;
     if (reward) reward->Show(boostCount, type, {}, false, {});
     AddToStock(type, boostCount);
-    if (GameController* game = GameController::Instance(); game && !reward) game->Refresh();
+    if (GameController* game = ScreenServices::PlayingGame(); game && !reward) game->Refresh();
     CloseThen(onDoneAd);
 }
 
@@ -131,7 +127,7 @@ void HelpItemOfferController::ShowFollowUp() {
 }
 
 void HelpItemOfferController::OnFollowUpCancelled() {
-    GameController* game = GameController::Instance();
+    GameController* game = ScreenServices::PlayingGame();
     if (!game) return;
     // "Just one, please": the one icon that flies is one item for the stock; saved now, its
     // landing refreshes the count.
@@ -148,13 +144,9 @@ void AddCellScreenController::Show() {
 }
 
 void AddCellScreenController::GetFreeOnClick() {
-    ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
-    if (!ads) {
-        engine::Log::Warning("Extra cell: no ad manager; no video to watch");
-        return;
-    }
     rewarded_ = false;
-    ads->ShowRewardedVideo({this, &AddCellScreenController::OnRewarded}, {}, "add_cell", "");
+    const engine::Action rewarded{this, &AddCellScreenController::OnRewarded};
+    ScreenServices::Get().ShowRewardedVideoFor("add_cell", [rewarded] { rewarded(); }, {});
 }
 
 void AddCellScreenController::OnRewarded() {

@@ -7,8 +7,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Camera.h"
 #include "gameplay/GameController.h"
-#include "services/ZefMobileAdsManager.h"
 #include "ui/PressBackKeyController.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune {
 
@@ -52,6 +52,7 @@ void PopupRewardController::Show(std::int32_t quantity, const engine::Sprite& ic
         keys->RegisterNewCallback(BackKeyCallback(), this);
     }
     PopupBaseController::Show();
+    engine::Platform::Audio().Play(kRewardSound);
     if (engine::Button* b = btnOkay.get()) b->SetInteractable(true);
     if (engine::Text* t = txtOkay.get()) t->SetText(btnOkayText);
     if (engine::Text* t = txtTitle.get()) t->SetText(title);
@@ -59,8 +60,7 @@ void PopupRewardController::Show(std::int32_t quantity, const engine::Sprite& ic
     if (engine::Text* t = txtDescription.get())
         t->SetText(quantity > 0 ? "+ " + std::to_string(quantity) : std::string());
     if (engine::Image* image = imgIcon.get()) image->sprite = icon;
-    ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
-    const bool doubleOffer = showDoubleReward && ads && ads->IsRewardedVideoReady();
+    const bool doubleOffer = showDoubleReward && ScreenServices::Get().IsRewardedVideoReady();
     if (engine::Button* b = btnOkay.get()) b->node()->SetActive(!doubleOffer);
     if (engine::Button* b = btnDoubleReward.get()) b->node()->SetActive(doubleOffer);
     if (engine::Button* b = btnClose.get()) b->node()->SetActive(doubleOffer);
@@ -78,7 +78,7 @@ void PopupRewardController::OnOkayClicked() {
             handingOver_ = false;
         }
     };
-    GameController* game = GameController::Instance();
+    GameController* game = ScreenServices::PlayingGame();
     if (!game) {
         // No play scene to fly to: the reward is handed over at once.
         engine::Log::Warning("Reward popup: no play scene for the flying items; handed over at once");
@@ -94,10 +94,9 @@ void PopupRewardController::OnCloseClicked() { OnOkayClicked(); }
 
 void PopupRewardController::OnDoubleRewardClicked() {
     if (handingOver_) return;
-    ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
-    if (!ads) return;
     doubled_ = false;
-    ads->ShowRewardedVideo({this, &PopupRewardController::OnDoubleRewarded}, {}, "", "");
+    const engine::Action rewarded{this, &PopupRewardController::OnDoubleRewarded};
+    ScreenServices::Get().ShowRewardedVideo([rewarded] { rewarded(); }, {});
 }
 
 void PopupRewardController::OnDoubleRewarded() {

@@ -23,6 +23,7 @@ namespace kestrune {
 class PopupRewardController : public PopupBaseController {
 public:
     static constexpr float kFlyScale = 0.3f;
+    static constexpr const char* kRewardSound = "reward";  // heard as the reward shows
 
     engine::Action onPopupRewardClosed;
     engine::Action onOkayClicked;

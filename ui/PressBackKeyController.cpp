@@ -42,8 +42,14 @@ bool PressBackKeyController::HandleBackKey() {
         }
         return false;
     }
-    if (!enableCheckBackKey || stackEmpty) return false;
+    if (!enableCheckBackKey) return false;
     if (isBusyOverlayShowing && isBusyOverlayShowing()) return false;
+    if (stackEmpty && openQuitDialog.IsCallable()) {
+        canPressButtonEscape = false;
+        openQuitDialog();
+        return true;
+    }
+    if (stackEmpty) return false;
     canPressButtonEscape = false;
     const engine::Scene* scene = engine().activeScene();
     (void)onKeyBackClicked_.CallTop(scene ? scene->name() : std::string());

@@ -11,6 +11,8 @@
 //  - openPauseScreen: bound (object, operation) to the gameplay scene's game controller or its
 //    pause screen. It reads as gone once that scene is, which is how "the gameplay scene is
 //    loaded" is told;
+//  - openQuitDialog: bound by the menu, which asks "Quit?" when the back key finds nothing
+//    open there (a desktop player expects it; it reads as gone with the menu);
 //  - isBusyOverlayShowing: whether the busy overlay (the application's LoadingCanvas) shows.
 #pragma once
 
@@ -32,6 +34,7 @@ public:
     // False during the lock-out after a handled back key.
     bool canPressButtonEscape = true;
     engine::Action openPauseScreen;
+    engine::Action openQuitDialog;
     std::function<bool()> isBusyOverlayShowing;
 
     // The registered object, or null.

@@ -7,8 +7,11 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "gameplay/GameController.h"
 #include "services/RateUsManager.h"
 #include "services/ZefMobileAdsManager.h"
+#include "ui/PopupAskForRateController.h"
+#include "ui/PopupRate1_4Controller.h"
 #include "ui/PopupRewardController.h"
 
 namespace kestrune {
@@ -29,8 +32,15 @@ public:
         return ads && ads->IsRewardedVideoReady();
     }
     void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onClosedEarly) override {
+        ShowRewardedVideoFor({}, std::move(onReward), std::move(onClosedEarly));
+    }
+    void ShowRewardedVideoFor(const std::string& placement, std::function<void()> onReward,
+                              std::function<void()> onClosedEarly) override {
         ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
-        if (!ads) return;
+        if (!ads) {
+            engine::Log::Warning("Ads: no ad manager; no video to watch");
+            return;
+        }
         // The manager reports the close after a reward too; once rewarded, that close is not
         // an early one.
         auto rewarded = std::make_shared<bool>(false);
@@ -41,7 +51,8 @@ public:
             },
             [rewarded, onClosedEarly] {
                 if (!*rewarded && onClosedEarly) onClosedEarly();
-            });
+            },
+            placement);
     }
     bool IsBannerReady() const override {
         const ZefMobileAdsManager* ads = ZefMobileAdsManager::Instance();
@@ -78,12 +89,17 @@ public:
     }
     void ShowRatingFeedback() override {
         RateUsManager* rate = RateUsManager::Instance();
-        PopupAskForRateController* ask = rate ? rate->popupAskForRate.get() : nullptr;
+        auto* ask = rate ? dynamic_cast<PopupAskForRateController*>(rate->popupAskForRate.get()) : nullptr;
         if (PopupRate1_4Controller* feedback = ask ? ask->popupRate1_4.get() : nullptr) feedback->Show();
     }
 };
 
 }  // namespace
+
+GameController* ScreenServices::PlayingGame() {
+    const engine::Engine* e = engine::Engine::CurrentOrNull();
+    return e ? e->GetService<GameController>() : nullptr;
+}
 
 ScreenServices& ScreenServices::Get() {
     if (engine::Engine* e = engine::Engine::CurrentOrNull())

@@ -7,13 +7,20 @@
 // rewarded video or banner is ever ready (so nothing is shown and no callback runs), no rating
 // prompt is open, the more-games and feedback popups do not open, and a reward is handed over
 // without its popup (the okay action runs at once; the double-reward offer is not made).
+//
+// The popups reach the level being played through PlayingGame() (the play scene's controller
+// is its engine's service), never through a static instance.
 #pragma once
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "content/HelpItemType.h"
 
 namespace kestrune {
+
+class GameController;
 
 class ScreenServices {
 public:
@@ -30,6 +37,13 @@ public:
     virtual void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onClosedEarly) {
         (void)onReward;
         (void)onClosedEarly;
+    }
+    // The same, named by the placement the ad network reports (the help-item offer, the extra
+    // cell); services without placements show the plain video.
+    virtual void ShowRewardedVideoFor(const std::string& placement, std::function<void()> onReward,
+                                      std::function<void()> onClosedEarly) {
+        (void)placement;
+        ShowRewardedVideo(std::move(onReward), std::move(onClosedEarly));
     }
     [[nodiscard]] virtual bool IsBannerReady() const { return false; }
     virtual void ShowBanner() {}
@@ -55,6 +69,8 @@ public:
 
     // The installed service of the running engine, or the built-in least working one.
     [[nodiscard]] static ScreenServices& Get();
+    // The level being played: the play scene's controller (the running engine's), or null.
+    [[nodiscard]] static GameController* PlayingGame();
 };
 
 }  // namespace kestrune

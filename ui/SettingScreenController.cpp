@@ -8,12 +8,41 @@
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "services/PlayDataSharing.h"
 #include "ui/MenuScreenController.h"
 #include "ui/ScreenServices.h"
 
 namespace kestrune {
 
-void SettingScreenController::Show() { PopupBaseController::Show(); }
+void SettingScreenController::Show() {
+    ShowOpenableLinks();
+    PopupBaseController::Show();
+}
+
+std::string SettingScreenController::RatingLink() {
+    const GameInformation* c = GameInformation::Instance();
+    if (!c) return {};
+    // The store app's rating link where the system has the store; else the store's web page.
+    const std::string rating = c->GetRatingURL();
+    return engine::Platform::Urls().CanOpen(rating) ? rating : c->googlePlayLink;
+}
+
+void SettingScreenController::ShowOpenableLinks() {
+    const GameInformation* c = GameInformation::Instance();
+    if (!c) return;
+    const engine::UrlOpener& urls = engine::Platform::Urls();
+    // A button for a link this system cannot open (or none is configured) would do nothing.
+    const std::pair<const char*, std::string> links[] = {
+        {"RateUs5Button", RatingLink()},
+        {"GooglePlayButton", c->googlePlayLink},
+        {"InstagramButton", c->instagramLink},
+        {"FacebookButton", c->fanpageLink},
+        {"PrivacyPolicyButton", c->privacyPolicyLink},
+        {"TermOfServiceButton", c->termOfServiceLink},
+    };
+    for (const auto& [button, url] : links)
+        if (engine::Node* n = node()->FindDescendant(button)) n->SetActive(urls.CanOpen(url));
+}
 
 void SettingScreenController::Start() {
     const DataManager& data = DataManager::Instance();
@@ -28,6 +57,10 @@ void SettingScreenController::Start() {
     if (ToggleController* t = highContrastToggle.get()) {
         t->ChangeValue(TileArt::HighContrast());
         t->onValueChangedByUser = {this, &SettingScreenController::HighContrastChanged};
+    }
+    if (ToggleController* t = shareToggle.get()) {
+        t->ChangeValue(PlayDataSharing::IsOn());
+        t->onValueChangedByUser = {this, &SettingScreenController::ShareChanged};
     }
     if (engine::Text* t = txtLanguage.get()) {
         const engine::Localization& words = engine::Platform::Localize();
@@ -53,6 +86,10 @@ void SettingScreenController::SfxChanged() {
 
 void SettingScreenController::HighContrastChanged() {
     if (const ToggleController* t = highContrastToggle.get()) TileArt::SetHighContrast(t->isOn);
+}
+
+void SettingScreenController::ShareChanged() {
+    if (const ToggleController* t = shareToggle.get()) PlayDataSharing::Set(t->isOn);
 }
 
 int SettingScreenController::StepLanguage(const std::vector<std::string>& codes, const std::string& current,
@@ -95,9 +132,7 @@ void SettingScreenController::OpenLink(const std::string& url, const char* what)
 
 void SettingScreenController::RateUs14OnClick() { ScreenServices::Get().ShowRatingFeedback(); }
 
-void SettingScreenController::RateUs5OnClick() {
-    if (const GameInformation* c = GameInformation::Instance()) OpenLink(c->GetRatingURL(), "rating");
-}
+void SettingScreenController::RateUs5OnClick() { OpenLink(RatingLink(), "rating"); }
 void SettingScreenController::GooglePlayOnClick() {
     if (const GameInformation* c = GameInformation::Instance()) OpenLink(c->googlePlayLink, "store");
 }

@@ -1,5 +1,5 @@
-// The settings popup of the menu: music and sound-effect switches that act at once and are
-// saved, the language chooser stepping through the catalogue's language codes (every text on
+// The settings popup of the menu: music, sound-effect, high-contrast and "Share play data"
+// switches that act at once and are saved, the language chooser stepping through the catalogue's language codes (every text on
 // screen changes at once and the menu is refreshed), the two rating buttons, and the store,
 // social, privacy and terms links opened through the platform's URL opener.
 #pragma once
@@ -23,6 +23,8 @@ public:
     engine::Handle<ToggleController> sfxToggle;
     // The high-contrast tile pictures (a player setting of its own, see content/TileArt.h).
     engine::Handle<ToggleController> highContrastToggle;
+    // "Share play data": whether the game's events are uploaded (services/PlayDataSharing.h).
+    engine::Handle<ToggleController> shareToggle;
     engine::Handle<engine::Text> txtLanguage;
 
     void Show();
@@ -48,8 +50,11 @@ private:
     void MusicChanged();
     void SfxChanged();
     void HighContrastChanged();
+    void ShareChanged();
     void SelectLanguage(int direction);
     void OpenLink(const std::string& url, const char* what);
+    void ShowOpenableLinks();
+    [[nodiscard]] static std::string RatingLink();
 };
 
 }  // namespace kestrune

@@ -34,6 +34,24 @@ std::int32_t& Stock(DataManager& data, HelpItemType item) {
 
 void WinScreenController::Start() { ResetDailyBannerCount(); }
 
+void WinScreenController::CountScoreUp(std::int32_t score) {
+    scoreCount_.Kill();
+    shownScore_ = 0;
+    SetLabel(txtScore, "0");
+    engine::Text* label = txtScore.get();
+    if (!label || score <= 0) return SetLabel(txtScore, std::to_string(score));
+    // The label is the tween's target: the count dies with the screen.
+    scoreCount_ = engine::Tween::To(
+                      label, [this] { return shownScore_; },
+                      [this, score](float v) {
+                          shownScore_ = v;
+                          SetLabel(txtScore, std::to_string(std::min(score, static_cast<std::int32_t>(v))));
+                      },
+                      static_cast<float>(score), kScoreCountSeconds)
+                      .SetEase(engine::Ease::OutQuad)
+                      .OnComplete([this, score] { SetLabel(txtScore, std::to_string(score)); });
+}
+
 bool WinScreenController::IsOpen() const { return node()->activeSelf() && !isHiding(); }
 
 void WinScreenController::Show(bool isWinNewLevel) {
@@ -66,7 +84,7 @@ void WinScreenController::Show(bool isWinNewLevel) {
         barValue_ = static_cast<float>(data.currentTotalScore) / static_cast<float>(threshold);
         if (bar) bar->SetValueWithoutNotify(barValue_);
         if (isWinNewLevel) {
-            const GameController* game = GameController::Instance();
+            const GameController* game = ScreenServices::PlayingGame();
             data.currentTotalScore += game ? game->score : 0;
         }
         if (engine::Text* t = scoreProgressText.get()) {
@@ -98,7 +116,7 @@ void WinScreenController::Show(bool isWinNewLevel) {
             StartRoutine(GenerateFullScoreRewardAndShowAnimation());
         }
     }
-    if (const GameController* game = GameController::Instance()) SetLabel(txtScore, std::to_string(game->score));
+    if (const GameController* game = ScreenServices::PlayingGame()) CountScoreUp(game->score);
     ShowNode(crossPromotion, false);
     PopupBaseController::Show({this, &WinScreenController::AdvertisementStep});
     if (!confettiTemplate.empty())

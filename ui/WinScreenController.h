@@ -14,6 +14,7 @@
 
 #include "engine/core/Callback.h"
 #include "engine/core/Scene.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -62,8 +63,12 @@ public:
 
     void Start() override;
 
+    // The level's score counts up from 0 as the screen comes in, a little celebration of it.
+    static constexpr float kScoreCountSeconds = 0.8f;
+
 private:
     void AdvertisementStep();
+    void CountScoreUp(std::int32_t score);
     void HideBag();
     void SetButtonsInteractable(bool on);
     void Load(const std::string& scene);
@@ -71,6 +76,8 @@ private:
     bool chapterLevel_ = false;
     bool handingOutReward_ = false;
     float barValue_ = 0;
+    float shownScore_ = 0;
+    engine::Tween scoreCount_;
 };
 
 }  // namespace kestrune

@@ -82,10 +82,10 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
     bar->pickedTileTemplate = PickedTileTemplate();
     bar->animatedTileTemplate = AnimatedTileTemplate();
 
-    engine::Node* addCell = AddRect(barNode, "AddCell", {width / 2 + 70, 0}, {100, 100});
-    AddImage(addCell, engine::Color::Rgba8(255, 178, 62));
-    addCell->AddComponent<engine::Button>()->onClick.AddListener({bar, &CatSlotController::AddCellButtonOnClick});
-    AddLabel(addCell, "Plus", "+", {0, 0}, {100, 100}, 80, kInk);
+    engine::Button* addCellButton = AddIconButton(barNode, "AddCell", "Assets/_Kestrune/Sprites/Common/AddCell.png",
+                                                  {width / 2 + 70, 0}, {100, 100});
+    addCellButton->onClick.AddListener({bar, &CatSlotController::AddCellButtonOnClick});
+    engine::Node* addCell = addCellButton->node();
     addCell->SetActive(false);
     bar->btnAddCell = addCell;
     return bar;
@@ -97,13 +97,15 @@ engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, con
     // The banner strip takes the bottom 80 design pixels: the buttons end 20 above it (and
     // their badges well under the bar).
     engine::Node* n = AddRect(parent, name, {x, -770}, {180, 180});
-    AddImage(n, engine::Color::Rgba8(255, 236, 200));
+    // The card and the stock's badge are make-art's pictures.
+    AddImage(n, engine::Color::White())->sprite = engine::Sprite::Load("Assets/_Kestrune/Sprites/Common/HelpCard.png");
     auto* button = n->AddComponent<engine::Button>();
     engine::Node* iconNode = AddRect(n, "Icon", {0, 0}, {140, 140});
     auto* image = AddImage(iconNode, engine::Color::White(), false);
     image->sprite = engine::Sprite::Load(icon);
     engine::Node* badge = AddRect(n, "Badge", {70, 70}, {76, 64});
-    AddImage(badge, engine::Color::Rgba8(214, 70, 60), false);
+    AddImage(badge, engine::Color::White(), false)->sprite =
+        engine::Sprite::Load("Assets/_Kestrune/Sprites/Common/CountBadge.png");
     count = AddLabel(badge, "Count", "0", {0, 0}, {76, 64}, 40);
     return button;
 }
@@ -111,7 +113,9 @@ engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, con
 void AddTopControls(engine::Node* canvas, GameController* game) {
     engine::Node* top = AddFullScreen(canvas, "TopUIs");
     game->topUIs = top->AddComponent<engine::CanvasGroup>();
-    engine::Button* pause = AddButton(top, "PauseButton", "II", {-430, 850}, {140, 120});
+    // Clear of the chapter's corner decoration, left of the level title.
+    engine::Button* pause =
+        AddIconButton(top, "PauseButton", "Assets/_Kestrune/Sprites/Common/Pause.png", {-360, 850}, {120, 120});
     pause->onClick.AddListener({game, &GameController::PauseOnClick});
     game->btnPause = pause->node();
     game->levelText = AddLabel(top, "LevelText", "", {0, 870}, {560, 80}, 60, kInk);

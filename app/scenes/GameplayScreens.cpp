@@ -7,6 +7,7 @@
 #include "app/scenes/SceneKit.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "ui/ConfettiEffect.h"
 
 namespace kestrune::gameplayscene {
@@ -31,7 +32,7 @@ Screen* AddFrame(engine::Node* parent, const std::string& name, engine::Node*& p
     backdrop->AddComponent<engine::CanvasGroup>()->alpha = 0.7f;
     screen->imgBackground = AddImage(backdrop, engine::Color::Black());
     panel = AddRect(root, "Panel", {0, 0}, size);
-    AddImage(panel, kPanel);
+    AddPanel(panel, kPanel);
     screen->panelContent = panel;
     screen->loadScene = LoadBehindFade;
     root->SetActive(false);
@@ -80,13 +81,20 @@ engine::Node* AddCrossPromotion(engine::Node* panel, Screen* screen) {
     return cross;
 }
 
+// The banner behind a screen's title (scripts/make-art), under the title's line.
+void AddHeader(engine::Node* panel, const char* picture) {
+    engine::Image* header = AddImage(AddRect(panel, "Header", {0, 382}, {800, 140}), engine::Color::White(), false);
+    header->sprite = engine::Sprite::Load(std::string("Assets/_Kestrune/Sprites/Common/") + picture);
+}
+
 }  // namespace
 
 WinScreenController* AddWinScreen(engine::Node* parent) {
     engine::Node* panel = nullptr;
     auto* win = AddFrame<WinScreenController>(parent, "PopupWin", panel);
     win->decorTheme = AddDecor(panel, 1100);
-    win->winText = AddTermLabel(panel, "Title", "levelComplete", {0, 380}, {780, 120}, 80, kInk);
+    AddHeader(panel, "HeaderWin.png");
+    win->winText = AddTermLabel(panel, "Title", "levelComplete", {0, 380}, {780, 120}, 72, kInk);
     win->txtLevel = AddLabel(panel, "Level", "", {0, 270}, {780, 90}, 60, kInk);
     win->txtChapter = AddLabel(panel, "Chapter", "", {0, 195}, {780, 70}, 44, kInk);
 
@@ -97,8 +105,9 @@ WinScreenController* AddWinScreen(engine::Node* parent) {
     win->scoreBar = AddBar(reward, "ScoreBar", {-50, 0}, {600, 44}, engine::Color::Rgba8(240, 150, 40));
     win->scoreProgressText = AddLabel(reward, "ScoreProgress", "", {-50, -70}, {600, 60}, 44, kInk);
     engine::Node* bag = AddRect(reward, "Bag", {320, 0}, {110, 120});
-    AddImage(bag, engine::Color::Rgba8(170, 110, 60), false);
-    AddLabel(bag, "Tie", "?", {0, 0}, {110, 120}, 64, engine::Color::Rgba8(255, 230, 170));
+    engine::Image* gift = AddImage(bag, engine::Color::White(), false);
+    gift->sprite = engine::Sprite::Load("Assets/_Kestrune/Sprites/Common/Gift.png");
+    gift->preserveAspect = true;
     win->bag = bag;
     engine::Node* burst = AddRect(reward, "RewardBoxOpenEffect", {320, 0}, {180, 180});
     AddImage(burst, engine::Color::Rgba8(255, 220, 90), false);
@@ -127,6 +136,7 @@ LoseScreenController* AddLoseScreen(engine::Node* parent) {
     engine::Node* panel = nullptr;
     auto* lose = AddFrame<LoseScreenController>(parent, "PopupLose", panel);
     lose->decorTheme = AddDecor(panel, 1100);
+    AddHeader(panel, "HeaderLose.png");
     lose->txtRevive = AddTermLabel(panel, "TxtRevive", "reviveOffer", {0, 380}, {780, 120}, 72, kInk)->node();
     lose->txtTryAgain = AddTermLabel(panel, "TxtTryAgain", "outOfRoom", {0, 380}, {780, 120}, 72, kInk)->node();
     lose->txtLevel = AddLabel(panel, "Level", "", {0, 270}, {780, 90}, 60, kInk);
@@ -135,7 +145,7 @@ LoseScreenController* AddLoseScreen(engine::Node* parent) {
     lose->reviveCountDownSlider =
         AddBar(panel, "ReviveCountDown", {0, 20}, {600, 36}, engine::Color::Rgba8(220, 90, 70));
 
-    engine::Button* revive = AddTermButton(panel, "ReviveButton", "revive", {0, -130}, {680, 150});
+    engine::Button* revive = AddTermButton(panel, "ReviveButton", "reviveWatchVideo", {0, -130}, {680, 150});
     revive->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 46;
     revive->onClick.AddListener({lose, &LoseScreenController::ReviveOnClick});
     lose->btnRevive = revive->node();

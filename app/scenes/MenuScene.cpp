@@ -29,6 +29,7 @@
 #include "ui/LevelButtonController.h"
 #include "ui/MenuScreenController.h"
 #include "ui/PopupLevelController.h"
+#include "ui/PopupMoreGameController.h"
 #include "ui/SettingScreenController.h"
 #include "ui/SwipeDetection.h"
 #include "ui/ToggleController.h"
@@ -116,12 +117,13 @@ engine::NodeTemplate LevelButtonTemplate() {
                     engine::Sprite::Load(kCommon + std::string("LevelButtonLocked.png"));
                 level->unlockBG = open;
                 level->lockBG = shut;
-                level->mapIndexText = AddLabel(&n, "Number", "", {0, 8}, {150, 90}, 56, kPanelInk);
-                engine::Node* lock = AddRect(&n, "Lock", {0, -40}, {56, 56});
+                level->mapIndexText = AddLabel(&n, "Number", "", {0, 0}, {150, 90}, 54, kPanelInk);
+                // The marks sit in the corners, clear of the number: the lock bottom right.
+                engine::Node* lock = AddRect(&n, "Lock", {52, -52}, {44, 44});
                 AddImage(lock, engine::Color::White(), false)->sprite =
                     engine::Sprite::Load(kCommon + std::string("Lock.png"));
                 level->lockImage = lock;
-                engine::Node* clear = AddRect(&n, "Clear", {50, 50}, {56, 56});
+                engine::Node* clear = AddRect(&n, "Clear", {52, 52}, {44, 44});
                 AddImage(clear, engine::Color::White(), false)->sprite =
                     engine::Sprite::Load(kCommon + std::string("Clear.png"));
                 level->clearImage = clear;
@@ -178,37 +180,40 @@ ToggleController* AddSwitch(engine::Node* panel, const std::string& name, const 
 
 SettingScreenController* AddSettingsPopup(engine::Node* root, MenuScreenController* menu) {
     engine::Node* panel = nullptr;
-    auto* settings = AddMenuPopup<SettingScreenController>(root, "PopupSetting", {900, 1600}, panel);
+    auto* settings = AddMenuPopup<SettingScreenController>(root, "PopupSetting", {900, 1750}, panel);
     settings->menuScreen = menu;
-    AddTermLabel(panel, "Title", "settings", {0, 600}, {700, 110}, 76, kPanelInk);
-    settings->musicToggle = AddSwitch(panel, "Music", "music", 450);
-    settings->sfxToggle = AddSwitch(panel, "Sound", "sound", 300);
-    // Last row: high-contrast tiles; its caption is longer, so it is set smaller and may wrap.
-    settings->highContrastToggle = AddSwitch(panel, "HighContrast", "highContrast", -670);
+    AddTermLabel(panel, "Title", "settings", {0, 675}, {700, 110}, 76, kPanelInk);
+    settings->musicToggle = AddSwitch(panel, "Music", "music", 525);
+    settings->sfxToggle = AddSwitch(panel, "Sound", "sound", 375);
+    // The last rows: high-contrast tiles and sharing; their captions are longer, so they are set
+    // smaller and may wrap.
+    settings->highContrastToggle = AddSwitch(panel, "HighContrast", "highContrast", -595);
     settings->highContrastToggle->node()->FindChild("Label")->GetComponent<engine::Text>()->fontSize = 40;
+    settings->shareToggle = AddSwitch(panel, "SharePlayData", "sharePlayData", -745);
+    settings->shareToggle->node()->FindChild("Label")->GetComponent<engine::Text>()->fontSize = 40;
 
-    engine::Node* language = AddRect(panel, "Language", {0, 150}, {780, 130});
+    engine::Node* language = AddRect(panel, "Language", {0, 225}, {780, 130});
     AddButton(language, "LeftLanguageButton", "<", {-320, 0}, {110, 110})
         ->onClick.AddListener({settings, &SettingScreenController::LeftLanguageOnClick});
     settings->txtLanguage = AddLabel(language, "LanguageName", "", {0, 0}, {500, 110}, 52, kPanelInk);
     AddButton(language, "RightLanguageButton", ">", {320, 0}, {110, 110})
         ->onClick.AddListener({settings, &SettingScreenController::RightLanguageOnClick});
 
-    AddTermLabel(panel, "RateCaption", "rateUs", {0, 10}, {780, 70}, 44, kPanelInk);
-    AddTermButton(panel, "RateUs14Button", "rateUs14", {-200, -90}, {360, 120}, kGrey)
+    AddTermLabel(panel, "RateCaption", "rateUs", {0, 85}, {780, 70}, 44, kPanelInk);
+    AddTermButton(panel, "RateUs14Button", "rateUs14", {-200, -15}, {360, 120}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::RateUs14OnClick});
-    AddTermButton(panel, "RateUs5Button", "rateUs5", {200, -90}, {360, 120})
+    AddTermButton(panel, "RateUs5Button", "rateUs5", {200, -15}, {360, 120})
         ->onClick.AddListener({settings, &SettingScreenController::RateUs5OnClick});
 
-    AddTermButton(panel, "GooglePlayButton", "moreGames", {0, -240}, {760, 110}, kGreen)
+    AddTermButton(panel, "GooglePlayButton", "moreGames", {0, -165}, {760, 110}, kGreen)
         ->onClick.AddListener({settings, &SettingScreenController::GooglePlayOnClick});
-    AddTermButton(panel, "InstagramButton", "instagram", {-200, -370}, {360, 110}, kGreen)
+    AddTermButton(panel, "InstagramButton", "instagram", {-200, -295}, {360, 110}, kGreen)
         ->onClick.AddListener({settings, &SettingScreenController::InstagramOnClick});
-    AddTermButton(panel, "FacebookButton", "fanpage", {200, -370}, {360, 110}, kGreen)
+    AddTermButton(panel, "FacebookButton", "fanpage", {200, -295}, {360, 110}, kGreen)
         ->onClick.AddListener({settings, &SettingScreenController::FacebookOnClick});
-    AddTermButton(panel, "PrivacyPolicyButton", "privacyPolicy", {-200, -520}, {390, 110}, kGrey)
+    AddTermButton(panel, "PrivacyPolicyButton", "privacyPolicy", {-200, -445}, {390, 110}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::PrivacyPolicyOnClick});
-    AddTermButton(panel, "TermOfServiceButton", "termsOfService", {200, -520}, {390, 110}, kGrey)
+    AddTermButton(panel, "TermOfServiceButton", "termsOfService", {200, -445}, {390, 110}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::TermOfServiceOnClick});
     // Translations run longer than the English words: the small buttons get a smaller caption.
     for (const auto& child : panel->children())
@@ -244,7 +249,11 @@ void BuildMenuScene(engine::Scene& scene) {
     engine::Node* panel = AddFullScreen(canvas, "SafeArea");
     safe->panelSafeArea = panel;
     menu->swipeDetection = panel->AddComponent<SwipeDetection>();
-    AddTermLabel(panel, "Title", "gameTitle", {0, 720}, {900, 140}, 96, kInk);
+    // The title art (scripts/make-art): the game's name on a ribbon between two tiles; the name
+    // is the same in every language.
+    engine::Image* logo = AddImage(AddRect(panel, "Logo", {-60, 735}, {760, 207}), engine::Color::White(), false);
+    logo->sprite = engine::Sprite::Load("Assets/_Kestrune/Sprites/Common/Logo.png");
+    logo->preserveAspect = true;
     engine::Button* settingButton = AddTermButton(panel, "SettingButton", "settings", {370, 880}, {300, 100});
     settingButton->node()->FindChild("Caption")->GetComponent<engine::Text>()->fontSize = 38;
     settingButton->onClick.AddListener({menu, &MenuScreenController::SettingOnClick});
@@ -284,7 +293,7 @@ void BuildMenuScene(engine::Scene& scene) {
     play->onClick.AddListener({menu, &MenuScreenController::PlayOnClicked});
     menu->btnPlay = play->node();
     engine::Node* locked = AddRect(panel, "LockedPlayButton", {0, -540}, {560, 170});
-    AddImage(locked, kGrey);
+    AddSliced(locked, kButtonSprite, kButtonBorder, kGrey);
     AddTermLabel(locked, "Caption", "locked", {0, 0}, {560, 170}, 60, engine::Color::Rgba8(110, 110, 110));
     menu->lockedBtnPlay = locked;
     engine::Button* levels = AddTermButton(panel, "LevelButton", "levels", {0, -730}, {460, 140}, kGreen);

@@ -20,7 +20,7 @@ PopupFrame AddPopupFrame(engine::Node* parent, const std::string& name, const st
     f.popup->imgBackground = AddImage(backdrop, engine::Color::Black());
 
     f.panel = AddRect(f.root, "Panel", {0, 0}, panelSize);
-    AddImage(f.panel, engine::Color::Rgba8(255, 246, 228));
+    AddPanel(f.panel, engine::Color::Rgba8(255, 246, 228));
     AddLabel(f.panel, "Title", title, {0, panelSize.y / 2 - 110}, {panelSize.x - 80, 120}, 72,
              engine::Color::Rgba8(90, 60, 40));
     f.popup->panelContent = f.panel;

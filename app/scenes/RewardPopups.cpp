@@ -79,6 +79,9 @@ void BuildRewardPopup(engine::Node& n) {
 
 namespace {
 
+// The "almost full" strip above the bar: it fits the gap between the bar and the board's area.
+constexpr float kPromptHeight = 36;
+
 // A booster offer: one content page per help item (its icon, "+ count", a line), the video and
 // cancel buttons, and a close button in the corner.
 PopupBoosterController* AddBooster(engine::Node* root, const std::string& name, std::int32_t boostCount,
@@ -184,11 +187,13 @@ void AddRewardPopups(engine::Node* root, GameController* game, CatSlotController
         button->SetActive(true);
     }
     // The prompt over the bar when one slot is left, beside the button: hidden until the bar
-    // fades it in.
-    engine::Node* prompt = AddRect(bar->node(), "AddTilePrompt", {0, barSize.y / 2 + 60}, {barSize.x, 90});
+    // fades it in. A thin strip on the bar's top edge, in the gap below the board's area, so it
+    // never covers a tile.
+    engine::Node* prompt =
+        AddRect(bar->node(), "AddTilePrompt", {0, barSize.y / 2 + kPromptHeight / 2 + 2}, {barSize.x, kPromptHeight});
     engine::Image* promptImage = AddImage(prompt, engine::Color::Rgba8(60, 40, 30, 220), false);
     promptImage->SetAlpha(0);
-    engine::Text* promptText = AddTermLabel(prompt, "Text", "almostFull", {0, 0}, {barSize.x - 20, 80}, 34);
+    engine::Text* promptText = AddTermLabel(prompt, "Text", "almostFull", {0, 0}, {barSize.x - 20, kPromptHeight}, 28);
     promptText->SetAlpha(0);
     bar->addTilePrompt = promptImage;
     bar->addTilePromptText = promptText;

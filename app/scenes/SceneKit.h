@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "ui/LocalizedText.h"
 
@@ -36,6 +37,28 @@ inline engine::Image* AddImage(engine::Node* node, engine::Color color, bool ray
     return img;
 }
 
+// The chrome baked by scripts/make-art, drawn sliced: its rounded corners and rim stay their size
+// on a panel or button of any shape. Both are drawn light, so the image's colour tints them.
+inline constexpr const char* kPanelSprite = "Assets/_Kestrune/Sprites/Common/Panel.png";
+inline constexpr const char* kButtonSprite = "Assets/_Kestrune/Sprites/Common/Button.png";
+inline constexpr const char* kButtonPressedSprite = "Assets/_Kestrune/Sprites/Common/ButtonPressed.png";
+inline constexpr engine::Image::Border kPanelBorder{56, 56, 56, 56};
+inline constexpr engine::Image::Border kButtonBorder{40, 40, 40, 40};
+
+inline engine::Image* AddSliced(engine::Node* node, const char* sprite, engine::Image::Border border,
+                                engine::Color color, bool raycastTarget = true) {
+    engine::Image* img = AddImage(node, color, raycastTarget);
+    img->sprite = engine::Sprite::Load(sprite);
+    img->type = engine::Image::Type::Sliced;
+    img->sliceBorder = border;
+    return img;
+}
+
+// A screen's or popup's panel of the given colour.
+inline engine::Image* AddPanel(engine::Node* node, engine::Color color) {
+    return AddSliced(node, kPanelSprite, kPanelBorder, color);
+}
+
 inline engine::Text* AddLabel(engine::Node* parent, const std::string& name, const std::string& text, engine::Vec2 pos,
                               engine::Vec2 size, float fontSize, engine::Color color = engine::Color::White()) {
     auto* t = AddRect(parent, name, pos, size)->AddComponent<engine::Text>();
@@ -51,13 +74,29 @@ inline engine::Button* AddButton(engine::Node* parent, const std::string& name, 
                                  engine::Vec2 pos, engine::Vec2 size = {520, 150},
                                  engine::Color color = engine::Color::Rgba8(255, 178, 62)) {
     engine::Node* n = AddRect(parent, name, pos, size);
-    AddImage(n, color);
+    AddSliced(n, kButtonSprite, kButtonBorder, color);
     auto* b = n->AddComponent<engine::Button>();
+    // Held down, the face sinks onto its lip.
+    b->pressedSprite = engine::Sprite::Load(kButtonPressedSprite);
     // Every button of the screens answers the finger with the "button" click.
     auto* click = n->AddComponent<PlaySoundOnTouchDown>();
     click->clip = "button";
     click->button = b;
     AddLabel(n, "Caption", caption, {0, 0}, size, 60, engine::Color::Rgba8(70, 40, 20));
+    return b;
+}
+
+// A button that is its picture (an icon baked by scripts/make-art), with the "button" click.
+inline engine::Button* AddIconButton(engine::Node* parent, const std::string& name, const std::string& sprite,
+                                     engine::Vec2 pos, engine::Vec2 size) {
+    engine::Node* n = AddRect(parent, name, pos, size);
+    engine::Image* image = AddImage(n, engine::Color::White());
+    image->sprite = engine::Sprite::Load(sprite);
+    image->preserveAspect = true;
+    auto* b = n->AddComponent<engine::Button>();
+    auto* click = n->AddComponent<PlaySoundOnTouchDown>();
+    click->clip = "button";
+    click->button = b;
     return b;
 }
 
@@ -88,7 +127,7 @@ Popup* AddPopupFrame(engine::Node* root, engine::Node*& panel, engine::Vec2 size
     backdrop->AddComponent<engine::CanvasGroup>()->alpha = 0.6f;
     popup->imgBackground = AddImage(backdrop, engine::Color::Black());
     panel = AddRect(root, "Panel", {0, 0}, size);
-    AddImage(panel, engine::Color::Rgba8(255, 246, 228));
+    AddPanel(panel, engine::Color::Rgba8(255, 246, 228));
     popup->panelContent = panel;
     return popup;
 }

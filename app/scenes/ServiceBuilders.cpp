@@ -12,13 +12,21 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/UiSystem.h"
+#include "services/AnalyticsUpload.h"
 #include "services/DesktopAdNetwork.h"
 #include "services/FirebaseInit.h"
+#include "services/GameVersion.h"
+#include "services/HttpClient.h"
 #include "services/HttpRemoteConfig.h"
 #include "services/JsonLinesAnalytics.h"
+#include "services/PlayDataSharing.h"
 #include "services/RateUsManager.h"
 #include "services/ServiceSettings.h"
 #include "services/ZefMobileAdsManager.h"
+#include "ui/PopupAskForRateController.h"
+#include "ui/PopupMoreGameController.h"
+#include "ui/PopupRate1_4Controller.h"
+#include "ui/RateAppStarController.h"
 
 namespace kestrune {
 
@@ -59,9 +67,26 @@ void BuildFirebaseInit(engine::Node& n) {
         files.fileLimitBytes = s.analyticsFileLimitBytes;
         files.filesKept = s.analyticsFilesKept;
         firebase->engineAnalytics = std::make_shared<JsonLinesAnalytics>(dir / kEngineAnalyticsFile, files);
+        // The mobile service's stream is the one uploaded: it hears every event, the ad
+        // impressions included, which go to it alone.
+        if (const std::string url = s.AnalyticsUploadUrl(); !url.empty() && HttpClient::Available()) {
+            AnalyticsUpload::Options upload;
+            upload.url = url;
+            upload.file = dir / kMobileAnalyticsFile;
+            upload.version = GameVersion();
+            upload.installId = PlayDataSharing::InstallId();
+            firebase->analyticsUpload = std::make_shared<AnalyticsUpload>(upload);
+            firebase->analyticsUpload->SetSharing(PlayDataSharing::IsOn());
+            files.onWritten = [up = firebase->analyticsUpload](std::size_t n) { up->NotifyWritten(n); };
+        }
         firebase->mobileAnalytics = std::make_shared<JsonLinesAnalytics>(dir / kMobileAnalyticsFile, files);
-        firebase->remoteConfig = std::make_shared<HttpRemoteConfig>(s.remoteConfigUrl, dir / kRemoteConfigCacheFile,
-                                                                    s.remoteConfigTimeoutSeconds);
+        // The values can be fetched again: they live in the cache folder, one file per address.
+        // The data folder's single cache of older games is of no address in particular.
+        std::error_code ignored;
+        std::filesystem::remove(dir / kFormerRemoteConfigCacheFile, ignored);
+        firebase->remoteConfig = std::make_shared<HttpRemoteConfig>(
+            s.remoteConfigUrl, HttpRemoteConfig::CacheFileFor(engine::CacheDirectoryFor(dir), s.remoteConfigUrl),
+            s.remoteConfigTimeoutSeconds);
     }
     // The application controller queues the mobile events until the services are ready and then
     // sends them here; the engine's own service hears every event at once.

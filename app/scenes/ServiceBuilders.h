@@ -13,7 +13,8 @@ class PopupMoreGameController;
 // The services' files in the data directory.
 inline constexpr const char* kEngineAnalyticsFile = "analytics-engine.jsonl";
 inline constexpr const char* kMobileAnalyticsFile = "analytics-mobile.jsonl";
-inline constexpr const char* kRemoteConfigCacheFile = "remote-config.json";
+// Where older games cached the remote values (now in the cache folder, see HttpRemoteConfig).
+inline constexpr const char* kFormerRemoteConfigCacheFile = "remote-config.json";
 // The rating popups draw over the scenes' screens, under the input blocker.
 inline constexpr int kServicePopupSortingOrder = 700;
 

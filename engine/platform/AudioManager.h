@@ -20,6 +20,14 @@ public:
     virtual void Play(const std::string& soundId) = 0;
     virtual void PlayAt(const std::string& soundId, Vec2 /*position*/) { Play(soundId); }
     virtual void PlayMusicPlaylist() = 0;
+    // One track of the music, round and round: the file whose name without its extension is
+    // `track` or starts with `track` and "-" ("chapter3" plays "chapter3-seaside.ogg"). Another
+    // track playing fades out and this one fades in; the same track keeps going. A track that is
+    // not there falls back to the playlist.
+    virtual void PlayMusic(const std::string& track) {
+        (void)track;
+        PlayMusicPlaylist();
+    }
     virtual void StopMusic() = 0;
     virtual void SetCategoryVolume(const std::string& category, float volume) = 0;
     [[nodiscard]] virtual float GetCategoryVolume(const std::string& category) const = 0;
@@ -34,6 +42,11 @@ public:
         musicPlaying = true;
         ++playlistStarts;
     }
+    void PlayMusic(const std::string& track) override {
+        musicPlaying = true;
+        if (track != musicTrack) tracks.push_back(track);
+        musicTrack = track;
+    }
     void StopMusic() override { musicPlaying = false; }
     void SetCategoryVolume(const std::string& category, float volume) override { volumes[category] = volume; }
     float GetCategoryVolume(const std::string& category) const override {
@@ -47,6 +60,8 @@ public:
     std::map<std::string, float> volumes;
     bool musicPlaying = false;
     int playlistStarts = 0;
+    std::string musicTrack;           // the one track asked for last
+    std::vector<std::string> tracks;  // every change of track, in order
     bool paused = false;
 };
 

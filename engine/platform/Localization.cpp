@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
@@ -26,6 +27,12 @@ std::string Trim(std::string s) {
 }
 
 }  // namespace
+
+std::string TranslateTerm(const std::string& term) {
+    const Engine* e = Engine::CurrentOrNull();
+    const Localization* l = e ? e->GetService<Localization>() : nullptr;
+    return l ? l->Translate(term) : term;
+}
 
 std::vector<std::string> CsvLocalization::SplitCsvLine(const std::string& line) {
     std::vector<std::string> out;

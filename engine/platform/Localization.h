@@ -24,6 +24,10 @@ public:
     virtual bool SetLanguage(const std::string& code) = 0;
 };
 
+// The term in the current language of the running engine's Localization service (the term itself
+// when no engine runs or none is registered). Screens and services both translate through it.
+[[nodiscard]] std::string TranslateTerm(const std::string& term);
+
 class CsvLocalization : public Localization {
 public:
     CsvLocalization() = default;

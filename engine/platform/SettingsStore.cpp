@@ -214,11 +214,30 @@ bool JsonFileSettingsStore::Save() {
     return true;
 }
 
+namespace {
+
+// $XDG_<kind>_HOME/kestrune, else ~/<fallback>/kestrune; empty without either.
+std::filesystem::path XdgDirectory(const char* variable, const char* fallback) {
+    if (const char* x = std::getenv(variable); x && *x) return std::filesystem::path(x) / "kestrune";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / fallback / "kestrune";
+    return {};
+}
+
+}  // namespace
+
 std::filesystem::path DefaultDataDirectory() {
     if (const char* d = std::getenv("KESTRUNE_DATA_DIR"); d && *d) return d;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "kestrune";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/kestrune";
-    return std::filesystem::path(".kestrune");
+    const std::filesystem::path xdg = XdgDirectory("XDG_DATA_HOME", ".local/share");
+    return xdg.empty() ? std::filesystem::path(".kestrune") : xdg;
+}
+
+std::filesystem::path CacheDirectoryFor(const std::filesystem::path& dataDir) {
+    const std::filesystem::path usual = XdgDirectory("XDG_DATA_HOME", ".local/share");
+    std::filesystem::path cache = XdgDirectory("XDG_CACHE_HOME", ".cache");
+    // Compared with a trailing separator on both: ".../kestrune/" is the same folder.
+    if (!usual.empty() && !cache.empty() && (dataDir / "").lexically_normal() == (usual / "").lexically_normal())
+        return cache;
+    return dataDir / "cache";
 }
 
 }  // namespace engine

@@ -115,5 +115,10 @@ private:
 // The user's data directory: $KESTRUNE_DATA_DIR, else $XDG_DATA_HOME/kestrune, else
 // ~/.local/share/kestrune.
 [[nodiscard]] std::filesystem::path DefaultDataDirectory();
+// Where the game keeps what it can fetch again (the remote values) for the data directory
+// `dataDir`: $XDG_CACHE_HOME/kestrune, else ~/.cache/kestrune. A data directory of the run's
+// own choosing (--data-dir, $KESTRUNE_DATA_DIR: a test, a copy on a stick) keeps its cache in
+// its "cache" folder instead, so such a run leaves nothing in the user's folders.
+[[nodiscard]] std::filesystem::path CacheDirectoryFor(const std::filesystem::path& dataDir);
 
 }  // namespace engine

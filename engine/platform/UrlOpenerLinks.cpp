@@ -3,9 +3,13 @@
 
 namespace engine {
 
-bool DesktopUrlOpener::Allowed(const std::string& url) {
+bool UrlOpener::IsWebLink(const std::string& url) {
     auto startsWith = [&](const char* p) { return url.rfind(p, 0) == 0; };
-    if (!(startsWith("https://") || startsWith("http://") || startsWith("mailto:"))) {
+    return startsWith("https://") || startsWith("http://") || startsWith("mailto:");
+}
+
+bool DesktopUrlOpener::Allowed(const std::string& url) {
+    if (!IsWebLink(url)) {
         Log::Warning("Refusing to open a link that is not http, https or mailto: {}", url);
         return false;
     }

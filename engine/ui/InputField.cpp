@@ -104,6 +104,7 @@ void InputField::OnDeselect() { EndEdit(false); }
 void InputField::EndEdit(bool revert) {
     if (!focused_) return;
     focused_ = false;  // first: deselecting below calls back into OnDeselect
+    SetAllSelected(false);
     if (EventSystem* es = EventSystem::Current(); es && es->currentSelectedGameObject() == node())
         es->SetSelectedGameObject(nullptr);
     if (revert && text_ != textAtFocus_) {
@@ -133,14 +134,41 @@ void InputField::Update() {
     for (const InputEvent& ev : in->frameEvents()) {
         if (!focused_) break;
         if (ev.type == InputEvent::Type::Text) {
-            Append(ev.text);
+            if (allSelected_) {
+                // The typed text replaces the selection only when the field takes some of it.
+                const std::string before = text_;
+                text_.clear();
+                SetAllSelected(false);
+                if (!Append(ev.text)) text_ = before;
+            } else Append(ev.text);
         } else if (ev.type == InputEvent::Type::KeyDown) {
-            if (ev.key == Key::Backspace) Backspace();
-            else if (ev.key == Key::Return && !ev.repeat) EndEdit(false);
-            else if (ev.key == Key::Escape && !ev.repeat) EndEdit(true);
+            const bool ctrl = in->GetKey(Key::LeftControl) || in->GetKey(Key::RightControl);
+            if (ev.key == Key::A && ctrl) {
+                SetAllSelected(!text_.empty());
+            } else if (ev.key == Key::Backspace) {
+                if (allSelected_) SetText("");
+                else Backspace();
+                SetAllSelected(false);
+            } else if (ev.key == Key::Return && !ev.repeat) {
+                EndEdit(false);
+            } else if (ev.key == Key::Escape && !ev.repeat) {
+                EndEdit(true);
+            } else if (ev.key != Key::LeftControl && ev.key != Key::RightControl && ev.key != Key::LeftShift &&
+                       ev.key != Key::RightShift) {
+                SetAllSelected(false);
+            }
         }
     }
     UpdateLabel();
+}
+
+void InputField::SetAllSelected(bool selected) {
+    if (selected == allSelected_) return;
+    allSelected_ = selected;
+    if (Text* t = textComponent.get()) {
+        if (selected) labelColor_ = t->color;
+        t->color = selected ? selectionColor : labelColor_;
+    }
 }
 
 void InputField::UpdateLabel() {

@@ -2,6 +2,8 @@
 // the end, Backspace removes the last character, Return (or a click elsewhere) ends the edit and
 // calls onEndEdit, Escape ends it and puts back the text it had when the edit began. The text is
 // shown through `textComponent`, with a caret while focused; `placeholder` shows while it is empty.
+// Ctrl+A selects the whole text (shown in `selectionColor`): what is typed next replaces it,
+// Backspace clears it, and any other key or the end of the edit drops the selection.
 #pragma once
 
 #include <string>
@@ -20,6 +22,7 @@ public:
     Handle<Graphic> placeholder;
     ContentType contentType = ContentType::Standard;
     int characterLimit = 0;  // characters (not bytes); 0 = no limit
+    Color selectionColor = Color::Rgba8(40, 110, 220);
     UiEvent<const std::string&> onValueChanged;
     UiEvent<const std::string&> onEndEdit;
 
@@ -28,6 +31,7 @@ public:
     void SetText(const std::string& t);
     void SetTextWithoutNotify(const std::string& t);
     [[nodiscard]] bool isFocused() const { return focused_; }
+    [[nodiscard]] bool allSelected() const { return allSelected_; }
     void ActivateInputField();
     void DeactivateInputField();
 
@@ -45,11 +49,14 @@ public:
 private:
     void EndEdit(bool revert);
     void UpdateLabel();
+    void SetAllSelected(bool selected);
     [[nodiscard]] bool Accepts(char32_t c, const std::string& current) const;
 
     std::string text_;
     std::string textAtFocus_;
     bool focused_ = false;
+    bool allSelected_ = false;
+    Color labelColor_;  // the label's own colour while the selection's shows
     float caretTime_ = 0;
 };
 

@@ -1,7 +1,10 @@
 #include "engine/ui/Selectable.h"
 
+#include <utility>
+
 #include "engine/core/Node.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 
 namespace engine {
 
@@ -25,7 +28,16 @@ void Selectable::RefreshLook() { RefreshLook(CanvasGroup::AllowsInteraction(node
 void Selectable::RefreshLook(bool groupsAllow) {
     Graphic* g = graphic();
     if (!g) return;
+    bool down = pressed_ && interactable && groupsAllow;
+    auto* image = dynamic_cast<Image*>(g);
+    bool swap = down && image && !pressedSprite.empty();
+    if (image && swap != showsPressedSprite_) {
+        if (swap) upSprite_ = std::exchange(image->sprite, pressedSprite);
+        else image->sprite = std::exchange(upSprite_, Sprite{});
+        showsPressedSprite_ = swap;
+    }
     if (!interactable || !groupsAllow) g->tint = colors.disabledColor;
+    else if (swap) g->tint = colors.normalColor;
     else if (pressed_) g->tint = colors.pressedColor;
     else if (hovered_) g->tint = colors.highlightedColor;
     else g->tint = colors.normalColor;

@@ -6,6 +6,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UiBehaviour.h"
 
 namespace engine {
@@ -28,6 +29,9 @@ public:
     bool interactable = true;
     Handle<Graphic> targetGraphic;  // empty: the Graphic on this node, if any
     ColorBlock colors;
+    // When set and the target is an Image: the picture shown while the pointer holds the control
+    // down (a pushed-in face), in place of the pressed tint.
+    Sprite pressedSprite;
 
     void SetInteractable(bool on);
     // Interactable itself and inside interactable groups, enabled, on an active node.
@@ -54,6 +58,8 @@ protected:
 private:
     bool pressed_ = false;
     bool hovered_ = false;
+    Sprite upSprite_;  // the target's own picture while the pressed one shows
+    bool showsPressedSprite_ = false;
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "content/CoverGeometry.h"
-#include "gameplay/TileDeal.h"
+#include "gameplay/model/TileDeal.h"
 
 namespace kestrune {
 namespace {
@@ -122,7 +122,7 @@ void DealBoard(std::shared_ptr<const BoardLayout> layout, const DealRules& rules
     for (size_t i = 0; i < n; ++i)
         if (const std::int32_t t = deal.types[i]; t >= 0 && t < static_cast<std::int32_t>(rules.typeIds.size()))
             out.types[i] = rules.typeIds[static_cast<size_t>(t)];
-    // The question marks, over all the tiles, as AssignUnknownTiles draws them.
+    // The question marks, over all the tiles, after the types (the level start's order of draws).
     if (rules.unknownTileCount > 0) {
         std::vector<int> candidates(n);
         for (size_t i = 0; i < n; ++i) candidates[i] = static_cast<int>(i);

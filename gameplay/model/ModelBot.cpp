@@ -106,6 +106,23 @@ int ModelBot::StepCareful(RulesModel& game) {
             return 1;
         }
     }
+    if (const int best = BestTap(game); best >= 0 && game.Tap(best) == RulesModel::Result::Done) {
+        ++picks;
+        return 1;
+    }
+    return 0;
+}
+
+int ModelBot::ChooseTap(const RulesModel& game) {
+    if (const int plan = Survey(game); plan >= 0) {
+        int tile = -1;
+        (void)game.FirstRevealedOfType(plan, 1, &tile);
+        return tile;
+    }
+    return BestTap(game);
+}
+
+int ModelBot::BestTap(const RulesModel& game) const {
     int best = -1, bestValue = -1;
     for (int index : order_) {
         const std::span<const int> revealed = game.revealedTilesOfType(index);
@@ -119,11 +136,7 @@ int ModelBot::StepCareful(RulesModel& game) {
             best = firstOther;
         }
     }
-    if (best >= 0 && game.Tap(best) == RulesModel::Result::Done) {
-        ++picks;
-        return 1;
-    }
-    return 0;
+    return best;
 }
 
 int ModelBot::StepCasual(RulesModel& game) {

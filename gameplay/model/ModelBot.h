@@ -46,6 +46,9 @@ public:
     ModelBot(PlayPolicy policy, std::uint64_t seed);
     // This frame's moves; returns how many.
     int Step(RulesModel& game);
+    // The tile the careful bot would tap next (rule 1's first tile, else rule 3's), or -1; it
+    // taps nothing (tests of the play scene tap it there).
+    [[nodiscard]] int ChooseTap(const RulesModel& game);
 
     int picks = 0;
     int undos = 0;
@@ -56,6 +59,7 @@ private:
     int Survey(const RulesModel& game);  // the plan of rule 1 (a type index), or -1
     int StepCareful(RulesModel& game);
     int StepCasual(RulesModel& game);
+    [[nodiscard]] int BestTap(const RulesModel& game) const;  // rule 3
 
     PlayPolicy policy_;
     engine::Rng rng_;

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "gameplay/TileState.h"
 #include "gameplay/model/Board.h"
+#include "gameplay/model/TileState.h"
 
 namespace kestrune {
 

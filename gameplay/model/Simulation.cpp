@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "gameplay/TileDeal.h"
+#include "gameplay/model/TileDeal.h"
 
 namespace kestrune {
 

@@ -14,11 +14,13 @@
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "services/PlayDataSharing.h"
 #include "tests/app/AppTestFixture.h"
 #include "tests/app/FakeScreenServices.h"
 #include "ui/LevelButtonController.h"
 #include "ui/MenuScreenController.h"
 #include "ui/PopupLevelController.h"
+#include "ui/PopupNoticeController.h"
 #include "ui/SettingScreenController.h"
 
 namespace kestrune::test {
@@ -133,7 +135,7 @@ TEST_F(MenuScreen, MoreGamesOncePerRunAndTheBannerOnceReady) {
     services.bannerReady = true;
     h.Step(2);
     EXPECT_EQ(services.banners, 1);
-    EXPECT_TRUE(h.log().Contains("Show banerr"));
+    EXPECT_TRUE(h.log().Contains("Show banner"));
 }
 
 TEST_F(MenuScreen, SwipesStopAtBothEndsAndWaitWhileAPopupIsOpen) {
@@ -167,6 +169,30 @@ TEST_F(MenuScreen, SwipesStopAtBothEndsAndWaitWhileAPopupIsOpen) {
     h.Advance(0.6);
     EXPECT_EQ(menu->currentDisplayChapter, 2);
     for (size_t i = 0; i < menu->chapterDots.size(); ++i) EXPECT_EQ(menu->chapterDots[i]->imgOn->activeSelf(), i == 2);
+}
+
+// Each page has its chapter's own loop (the endless chapter's too); the page the menu opens on
+// starts its own, a page change changes the track, and the play scene keeps the chapter's.
+TEST_F(MenuScreen, EachChapterPageAndItsLevelsHaveTheChaptersMusic) {
+    AddChapters(2, true);
+    DataManager::Instance().chapterPlaying = 1;
+    h.audio().tracks.clear();
+    OpenMenu();
+    MenuScreenController* menu = Menu();
+    EXPECT_EQ(h.audio().musicTrack, "chapter2") << "the menu opens on the saved chapter's page";
+    Swipe(-1);
+    EXPECT_EQ(h.audio().musicTrack, "chapter3");
+    menu->OnSwipeLeft();  // past the last page: the same loop goes on
+    h.Advance(0.6);
+    Swipe(+1);
+    Swipe(+1);
+    EXPECT_EQ(h.audio().musicTrack, "chapter1");
+    EXPECT_EQ((std::vector<std::string>{"chapter2", "chapter3", "chapter2", "chapter1"}), h.audio().tracks);
+    DataManager::Instance().levelPlaying = 0;
+    TapNamed("PlayButton");
+    FinishChange();
+    EXPECT_EQ(h.audio().musicTrack, "chapter1");
+    EXPECT_EQ(h.audio().tracks.size(), 4u) << "the chapter's loop goes on into its level";
 }
 
 TEST_F(MenuScreen, ALockedChapterShowsItsLockAndAnEndlessOneHasNoLevelLine) {
@@ -211,6 +237,57 @@ TEST_F(MenuScreen, PlayKeepsTheSavedLevelInsideTheChapter) {
     EXPECT_EQ(ActiveScene(), SceneLoader::SceneGamePlay);
 }
 
+// The level line names the level Play starts: the saved one in its own chapter (though a
+// newer one is open), the newest open one in another chapter (not the saved index there).
+TEST_F(MenuScreen, TheLevelLineNamesTheLevelPlayStarts) {
+    AddChapters(1);
+    DataManager& d = DataManager::Instance();
+    (*d.chapterDatas)[0].unlockedLevel = 3;
+    (*d.chapterDatas)[1].unlocked = true;
+    (*d.chapterDatas)[1].unlockedLevel = 4;
+    d.chapterPlaying = 0;
+    d.levelPlaying = 1;
+    OpenMenu();
+    MenuScreenController* menu = Menu();
+    EXPECT_EQ(menu->txtLevel->text, "Level 2/10");
+    menu->OnSwipeLeft();
+    h.Advance(0.6);
+    EXPECT_EQ(menu->txtLevel->text, "Level 15/20");
+    TapNamed("PlayButton");
+    EXPECT_EQ(d.chapterPlaying, 1);
+    EXPECT_EQ(d.levelPlaying, 4);
+    FinishChange();
+}
+
+// The back key on the menu with nothing open asks "Quit?"; No (or the back key again) keeps the
+// game running, Yes ends the run; with a popup open it closes the popup and asks nothing.
+TEST_F(MenuScreen, BackOnTheMenuAsksQuit) {
+    h.localization().AddTerm("quitTitle", "en", "Quit?");
+    OpenMenu();
+    h.TapKey(engine::Key::Escape);
+    h.Advance(0.5);
+    ASSERT_TRUE(PopupNoticeController::isShowing());
+    PopupNoticeController* notice = PopupNoticeController::instance();
+    EXPECT_EQ(notice->_title->text, "Quit?");
+    h.TapKey(engine::Key::Escape);
+    h.Advance(0.5);
+    EXPECT_FALSE(PopupNoticeController::isShowing());
+    EXPECT_FALSE(h.engine().quitRequested());
+
+    TapNamed("SettingButton");
+    h.TapKey(engine::Key::Escape);
+    h.Advance(0.5);
+    EXPECT_FALSE(PopupNoticeController::isShowing()) << "the back key closes the settings first";
+    EXPECT_FALSE(Shown("PopupSetting"));
+
+    h.TapKey(engine::Key::Escape);
+    h.Advance(0.5);
+    ASSERT_TRUE(PopupNoticeController::isShowing());
+    h.Tap(notice->_buttonOk->node());
+    h.Advance(0.5);
+    EXPECT_TRUE(h.engine().quitRequested());
+}
+
 TEST_F(MenuScreen, TheLevelListLocksUnreachedLevelsAndMarksWonOnes) {
     DataManager& d = DataManager::Instance();
     AddChapters(0);
@@ -229,6 +306,19 @@ TEST_F(MenuScreen, TheLevelListLocksUnreachedLevelsAndMarksWonOnes) {
         EXPECT_EQ(b->clearImage->activeSelf(), i <= 2) << i;
         EXPECT_EQ(b->button->interactable, i <= 3) << i;
         EXPECT_EQ(b->mapIndexText->text, std::to_string(i + 1));
+        // The marks never cover the number: its ink (the text's width, one font size high,
+        // centred in its label) is clear of both.
+        const engine::Rect label = b->mapIndexText->node()->WorldRect();
+        const engine::Vec2 mid{label.x + label.width / 2, label.y + label.height / 2};
+        const float w = b->mapIndexText->preferredWidth(), fh = b->mapIndexText->fontSize;
+        const engine::Rect ink{mid.x - w / 2, mid.y - fh / 2, w, fh};
+        for (const engine::Node* mark : {b->lockImage.get(), b->clearImage.get()}) {
+            if (!mark->activeSelf()) continue;
+            const engine::Rect m = mark->WorldRect();
+            const bool apart = m.x >= ink.x + ink.width || ink.x >= m.x + m.width || m.y >= ink.y + ink.height ||
+                               ink.y >= m.y + m.height;
+            EXPECT_TRUE(apart) << i << ": " << mark->name() << " covers the number";
+        }
     }
     h.Tap(buttons[5]->node());  // locked: nothing
     h.Step(2);
@@ -257,6 +347,14 @@ TEST_F(MenuScreen, SwitchesActAtOnceAndShowTheSavedValues) {
     h.Tap(Find("Sound")->FindDescendant("BtnOff"));
     EXPECT_EQ(h.audio().volumes["SFX"], 1.f);
     EXPECT_TRUE(d.sfxOn);
+    // Sharing play data: on by default where the game can upload, kept with the other settings.
+    engine::Node* share = Find("SharePlayData");
+    const bool wasOn = PlayDataSharing::DefaultOn();
+    EXPECT_EQ(share->FindDescendant("BtnOn")->activeSelf(), wasOn) << "the default while nothing is stored";
+    h.Tap(share->FindDescendant(wasOn ? "BtnOn" : "BtnOff"));
+    EXPECT_EQ(h.settings().GetInt(PlayDataSharing::kKey, -1), wasOn ? 0 : 1);
+    EXPECT_EQ(PlayDataSharing::IsOn(), !wasOn);
+    EXPECT_EQ(share->FindDescendant("BtnOff")->activeSelf(), wasOn);
 }
 
 TEST(LanguageSteps, LeftGoesForwardRightGoesBackward) {
@@ -330,6 +428,31 @@ TEST_F(MenuScreen, LinkButtonsOpenTheirAddresses) {
     h.Tap(Find("RateUs14Button"));
     EXPECT_TRUE(h.urls().opened.empty());
     EXPECT_EQ(services.feedbackPopups, 1);
+}
+
+// On a system that opens web links only (the desktop, the browser), a link it cannot open, or
+// one not configured, has no button; the rating goes to the store's web page instead.
+TEST_F(MenuScreen, LinksTheSystemCannotOpenHaveNoButton) {
+    h.urls().webLinksOnly = true;
+    OpenMenu();
+    GameInformation* c = GameInformation::Instance();
+    c->instagramLink.clear();
+    c->fanpageLink = "fb://page/kestrune";
+    TapNamed("SettingButton");
+    EXPECT_FALSE(Shown("InstagramButton"));
+    EXPECT_FALSE(Shown("FacebookButton"));
+    EXPECT_TRUE(Shown("PrivacyPolicyButton"));
+    ASSERT_TRUE(Shown("RateUs5Button"));
+    h.urls().opened.clear();
+    h.Tap(Find("RateUs5Button"));
+    EXPECT_EQ(h.urls().opened, std::vector<std::string>{c->googlePlayLink});
+
+    c->googlePlayLink.clear();  // no web page either: no button, next time the settings open
+    h.Tap(Find("PopupSetting")->FindDescendant("CloseButton"));
+    h.Advance(0.4);
+    TapNamed("SettingButton");
+    EXPECT_FALSE(Shown("RateUs5Button"));
+    EXPECT_FALSE(Shown("GooglePlayButton"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/app/FakeScreenServices.h"
 #include "ui/LoseScreenController.h"
 #include "ui/PauseController.h"
+#include "ui/ScreenServices.h"
 #include "ui/WinScreenController.h"
 
 namespace kestrune::test {
@@ -35,7 +36,7 @@ protected:
         ASSERT_NE(Game(), nullptr);
         ASSERT_TRUE(Game()->levelStarted());
     }
-    GameController* Game() { return GameController::Instance(); }
+    GameController* Game() { return ScreenServices::PlayingGame(); }
     WinScreenController* Win() { return dynamic_cast<WinScreenController*>(Game()->winScreen.get()); }
     LoseScreenController* Lose() { return dynamic_cast<LoseScreenController*>(Game()->popupLoseScreen.get()); }
     PauseController* Pause() { return dynamic_cast<PauseController*>(Game()->pauseScreen.get()); }

@@ -72,6 +72,26 @@ TEST_F(PlayScreens, TheWinScoreLineOverlapsNeitherTheChapterNorTheRewardCaption)
     }
 }
 
+// The level's score counts up from 0 as the screen comes in, and ends on the score itself; a
+// second win counts its own score from 0 again.
+TEST_F(PlayScreens, TheWinScoreCountsUp) {
+    StartLevel(0);
+    Game()->score = 900;
+    Win()->Show(false);
+    EXPECT_EQ(Win()->txtScore->text, "0");
+    h.Advance(WinScreenController::kScoreCountSeconds / 3);
+    const int midway = std::stoi(Win()->txtScore->text);
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 900);
+    h.Advance(WinScreenController::kScoreCountSeconds);
+    EXPECT_EQ(Win()->txtScore->text, "900");
+    Game()->score = 300;
+    Win()->Show(false);
+    EXPECT_EQ(Win()->txtScore->text, "0");
+    h.Advance(WinScreenController::kScoreCountSeconds + 0.1f);
+    EXPECT_EQ(Win()->txtScore->text, "300");
+}
+
 TEST_F(PlayScreens, AReplayedLevelAddsNothingToTheTotal) {
     StartLevel(0);
     DataManager& d = DataManager::Instance();
@@ -181,7 +201,7 @@ TEST_F(PlayScreens, TheRevivalCountdownStandsStillWhileAVideoPlays) {
     services.FinishVideo();
     h.Advance(0.4);
     EXPECT_FALSE(lose->node()->activeSelf());
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(Game()->playing());
     EXPECT_FALSE(Game()->hasLost());
     EXPECT_EQ(PlayAlpha(), 1.f);
     h.Advance(3.5);
@@ -212,11 +232,11 @@ TEST_F(PlayScreens, WithNoVideoReadyReviveDoesNothingAndTheCountdownRunsOn) {
     EXPECT_EQ(services.videos, 0);
     h.Advance(2.2);
     EXPECT_TRUE(lose->notReviveBtns->activeSelf());
-    EXPECT_FALSE(GameController::playing);
+    EXPECT_FALSE(Game()->playing());
 }
 
 // The lose screen names the level's chapter as the pause and win screens do, and the revival
-// countdown bar goes with the offer once it has run out.
+// countdown bar, which drains, goes with the offer once it has run out.
 TEST_F(PlayScreens, TheLoseScreenNamesTheChapterAndDropsTheSpentCountdown) {
     StartLevel(2);
     LoseScreenController* lose = Lose();
@@ -225,6 +245,11 @@ TEST_F(PlayScreens, TheLoseScreenNamesTheChapterAndDropsTheSpentCountdown) {
     EXPECT_EQ(lose->txtChapter->text, GameInformation::Instance()->chapterInfos[0].chapterName());
     EXPECT_TRUE(lose->decorTheme->node()->activeSelf()) << "the chapter's decoration band";
     EXPECT_TRUE(lose->reviveCountDownSlider->node()->activeSelf());
+    // The bar shows the time left: it drains.
+    const float early = lose->reviveCountDownSlider->value();
+    h.Advance(1.0);
+    EXPECT_GT(early, 0.5f);
+    EXPECT_LT(lose->reviveCountDownSlider->value(), early - 0.2f);
     h.Advance(LoseScreenController::kReviveSeconds + 0.5);
     ASSERT_TRUE(lose->notReviveBtns->activeSelf());
     EXPECT_FALSE(lose->reviveCountDownSlider->node()->activeSelf());
@@ -241,7 +266,7 @@ TEST_F(PlayScreens, TheBackKeyNeverResumesALostLevel) {
     Back();
     EXPECT_TRUE(Lose()->node()->activeSelf());
     EXPECT_FALSE(Pause()->node()->activeSelf());
-    EXPECT_FALSE(GameController::playing);
+    EXPECT_FALSE(Game()->playing());
     EXPECT_TRUE(Game()->hasLost());
     EXPECT_EQ(PlayAlpha(), 0.f);
 }
@@ -277,12 +302,12 @@ TEST_F(PlayScreens, PauseShowsTheLevelInItsChapterAndHidesThePlay) {
     h.Advance(0.4);
     PauseController* pause = Pause();
     EXPECT_EQ(pause->txtLevel->text, "Level 5");
-    EXPECT_FALSE(GameController::playing);
+    EXPECT_FALSE(Game()->playing());
     EXPECT_EQ(PlayAlpha(), 0.f);
     EXPECT_EQ(Game()->animatedTileContainer->GetComponent<engine::CanvasGroup>()->alpha, 0.f);
     Back();  // the back key continues
     EXPECT_FALSE(pause->node()->activeSelf());
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(Game()->playing());
     EXPECT_EQ(PlayAlpha(), 1.f);
     // The first screen of the day starts the cross-promotion count again.
     EXPECT_TRUE(DataManager::Instance().lastDayShowLumadelBanner.IsToday());

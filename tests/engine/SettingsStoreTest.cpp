@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -273,4 +275,41 @@ TEST_F(SettingsStoreTest, AnUnchangedSaveStillRestoresAFileChangedOrRemovedFromO
     ASSERT_TRUE(s.Save());
     JsonFileSettingsStore reloaded(file);
     EXPECT_EQ(reloaded.GetString("Data", ""), "more progress");
+}
+
+// The cache of what can be fetched again lies in the XDG cache folder beside the usual data
+// folder, and inside a data folder the run chose itself.
+TEST(CacheDirectory, XdgCacheForTheUsualDataFolderAndTheFolderItselfOtherwise) {
+    struct Case {
+        const char* home;
+        const char* xdgData;
+        const char* xdgCache;
+        const char* dataDir;
+        const char* cache;
+    };
+    const Case cases[] = {
+        {"/home/p", nullptr, nullptr, "/home/p/.local/share/kestrune", "/home/p/.cache/kestrune"},
+        {"/home/p", nullptr, "/tmp/c", "/home/p/.local/share/kestrune/", "/tmp/c/kestrune"},
+        {"/home/p", "/d", "/c", "/d/kestrune", "/c/kestrune"},
+        {"/home/p", "/d", "/c", "/home/p/.local/share/kestrune", "/home/p/.local/share/kestrune/cache"},
+        {"/home/p", "", "", "/home/p/.local/share/kestrune", "/home/p/.cache/kestrune"},  // empty: not set
+        {"/home/p", nullptr, nullptr, "/tmp/test-run", "/tmp/test-run/cache"},
+        {nullptr, nullptr, nullptr, ".kestrune", ".kestrune/cache"},
+    };
+    const char* names[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+    std::optional<std::string> saved[3];
+    for (int i = 0; i < 3; ++i)
+        if (const char* v = std::getenv(names[i])) saved[i] = v;
+    for (const Case& c : cases) {
+        const char* values[] = {c.home, c.xdgData, c.xdgCache};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i]) ::setenv(names[i], values[i], 1);
+            else ::unsetenv(names[i]);
+        }
+        EXPECT_EQ(engine::CacheDirectoryFor(c.dataDir), std::filesystem::path(c.cache)) << c.dataDir;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i]) ::setenv(names[i], saved[i]->c_str(), 1);
+        else ::unsetenv(names[i]);
+    }
 }

@@ -1,10 +1,13 @@
 // The analytics files as the design tools read them: any text is counted line by line (events or
 // skipped lines, never more than there are) by both readers, and a line the game writes, whatever
-// its name and parameters, is always read as an event.
+// its name and parameters, is always read as an event, with its id, and becomes one row of the
+// events server's table that reads back as JSON.
 #include <chrono>
 #include <cstdint>
 
+#include "services/AnalyticsStream.h"
 #include "services/AnalyticsSummary.h"
+#include "services/ClickHouseClient.h"
 #include "services/JsonLinesAnalytics.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/data/PlayerWinRates.h"
@@ -37,8 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name = text.substr(0, cut);
     const kestrune::AnalyticsParameters params{{"p", cut == std::string::npos ? "" : text.substr(cut + 1)}};
     const auto time = std::chrono::system_clock::time_point(std::chrono::milliseconds(1798094526123));
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    const std::string line = kestrune::JsonLinesAnalytics::FormatLine(time, name, &params, id);
     kestrune::AnalyticsSummary own;
-    own.AddLine(kestrune::JsonLinesAnalytics::FormatLine(time, name, &params), "own.jsonl", warnings);
+    own.AddLine(line, "own.jsonl", warnings);
     if (own.skipped != 0 || own.lines != 1) __builtin_trap();
+    const auto event = nlohmann::ordered_json::parse(line, nullptr, false);
+    if (event.is_discarded() || kestrune::AnalyticsStream::IdOf(line, event) != id) __builtin_trap();
+    const auto row = kestrune::ClickHouseClient::RowOf(event, id, "v", "i");
+    if (!row || nlohmann::json::parse(*row, nullptr, false).is_discarded()) __builtin_trap();
     return 0;
 }

@@ -1,6 +1,7 @@
-// The cached remote values (remote-config.json): any text is either no cache or one whose values
-// are all within range and whose time is judged fresh or stale without overflow, whatever the
-// clock says.
+// The cached remote values (remote-config-<address>.json): any text is either no cache or one
+// whose values are all within range, whose time is judged fresh or stale without overflow,
+// whatever the clock says, whose lifetime keeps to its bounds, and which writes out and reads
+// back the same.
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -27,5 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool fresh = HttpRemoteConfig::IsFresh(at, now, expiration);
             if (fresh && (at > now || at < 0)) __builtin_trap();  // from the future, or before the epoch
         }
+    const auto life = HttpRemoteConfig::Lifetime(*cache, std::chrono::hours(3));
+    if (cache->maxAge >= 0 && (life.count() < HttpRemoteConfig::kMinMaxAgeSeconds ||
+                               life.count() > HttpRemoteConfig::kMaxMaxAgeSeconds))
+        __builtin_trap();
+    const auto again = HttpRemoteConfig::ParseCache(HttpRemoteConfig::CacheText(*cache));
+    if (!again || again->fetchedAt != cache->fetchedAt || again->values != cache->values ||
+        again->address != cache->address || again->etag != cache->etag ||
+        again->lastModified != cache->lastModified || again->maxAge != cache->maxAge)
+        __builtin_trap();
     return 0;
 }

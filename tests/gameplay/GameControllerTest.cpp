@@ -57,7 +57,7 @@ TEST_F(GameControllerTest, ChapterLevelStartLabelsEventBannerAndCounters) {
     EXPECT_EQ(banner.shows, 1);
     EXPECT_EQ(tutorial->shows, 0);
     EXPECT_TRUE(game->btnPause->activeSelf());
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(game->playing());
     harness.engine().SetService<BannerAds>(nullptr);
 }
 
@@ -151,7 +151,7 @@ TEST_F(GameControllerTest, WinOpensOnceAfterTheLastClearAnimation) {
         harness.Advance(2.0);
         EXPECT_EQ(winScreen->shows, 1);
         EXPECT_EQ(std::count(harness.audio().played.begin(), harness.audio().played.end(), "win"), 1);
-        EXPECT_FALSE(GameController::playing);
+        EXPECT_FALSE(game->playing());
         // The first win of the level is a new one; the replay in the second round is not.
         EXPECT_EQ(winScreen->lastIsWinNewLevel, endingTriples == 1);
         // A lose call after the win does nothing.

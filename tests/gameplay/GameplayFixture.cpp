@@ -1,5 +1,7 @@
 #include "GameplayFixture.h"
 
+#include "app/SceneLoader.h"
+#include "app/scenes/GameplayScene.h"
 #include "gameplay/AnimatedPickedTileController.h"
 
 namespace kestrune::test {
@@ -40,44 +42,19 @@ GameplayTest::GameplayTest() {
     catalogue = node->AddComponent<GameInformation>();
     catalogue->comboInfo.comboScores = {10, 20, 30};
     catalogue->comboInfo.comboTimes = {2.f, 2.f, 2.f};
-    harness.engine().RegisterScene(HeadlessPlayScene::kSceneName, [this](engine::Scene& s) {
-        HeadlessPlayScene::Build(s);
-        engine::Node* screens = s.root()->AddChild("Screens");
+    harness.engine().RegisterScene(SceneLoader::SceneGamePlay, [this](engine::Scene& s) {
+        BuildGameplayScene(s);
+        // The run's service objects and the bridge to them stay out: the fixture brings its own
+        // catalogue, analytics log and player data, and the level starts without an application.
+        for (const char* name : {"Bootstrap", "Services"})
+            if (engine::Node* n = s.root()->FindChild(name)) (void)s.root()->DetachChild(n);
+        // Recording screens in place of the scene's own, so tests see what the game asks of them.
+        engine::Node* screens = s.root()->AddChild("RecordingScreens");
         winScreen = screens->AddChild("Win")->AddComponent<RecordingWinScreen>();
         loseScreen = screens->AddChild("Lose")->AddComponent<RecordingLoseScreen>();
         pauseScreen = screens->AddChild("Pause")->AddComponent<RecordingPauseScreen>();
         tutorial = screens->AddChild("Tutorial")->AddComponent<RecordingTutorial>();
-        GameController* g = HeadlessPlayScene::Controller(s);
-        // The bar's extra-cell button and its prompt, as the window's scene has them.
-        CatSlotController* b = g->catSlotController.get();
-        engine::Node* addCell = b->node()->AddChild("AddCell");
-        addCell->AddComponent<engine::Image>();
-        b->btnAddCell = addCell;
-        engine::Node* prompt = b->node()->AddChild("AddTilePrompt");
-        auto* promptImage = prompt->AddComponent<engine::Image>();
-        promptImage->SetAlpha(0);
-        auto* promptText = prompt->AddChild("Text")->AddComponent<engine::Text>();
-        promptText->SetAlpha(0);
-        b->addTilePrompt = promptImage;
-        b->addTilePromptText = promptText;
-        // Labels, buttons and the control groups above and below the board.
-        engine::Node* top = s.root()->AddChild("TopUIs");
-        g->topUIs = top->AddComponent<engine::CanvasGroup>();
-        engine::Node* bottom = s.root()->AddChild("BottomUIs");
-        g->bottomUIs = bottom->AddComponent<engine::CanvasGroup>();
-        b->canvasGroup = b->node()->AddComponent<engine::CanvasGroup>();
-        g->levelText = top->AddChild("Level")->AddComponent<engine::Text>();
-        g->chapterText = top->AddChild("Chapter")->AddComponent<engine::Text>();
-        g->scoreText = top->AddChild("Score")->AddComponent<engine::Text>();
-        g->txtCombo = top->AddChild("Combo")->AddComponent<engine::Text>();
-        g->comboBar = top->AddChild("ComboBar")->AddComponent<engine::Slider>();
-        g->btnPause = top->AddChild("Pause");
-        g->undoButton = bottom->AddChild("Undo")->AddComponent<engine::Button>();
-        g->hintButton = bottom->AddChild("Hint")->AddComponent<engine::Button>();
-        g->shuffleButton = bottom->AddChild("Shuffle")->AddComponent<engine::Button>();
-        g->txtUndoCount = bottom->AddChild("UndoCount")->AddComponent<engine::Text>();
-        g->txtHintCount = bottom->AddChild("HintCount")->AddComponent<engine::Text>();
-        g->txtShuffleCount = bottom->AddChild("ShuffleCount")->AddComponent<engine::Text>();
+        GameController* g = s.root()->GetComponentInChildren<GameController>(true);
         g->winScreen.Set(winScreen);
         g->popupLoseScreen.Set(loseScreen);
         g->pauseScreen.Set(pauseScreen);
@@ -108,8 +85,8 @@ DataManager& GameplayTest::PlayChapterLevel(int chapter, int level) {
 }
 
 GameController& GameplayTest::StartLevel() {
-    harness.LoadScene(HeadlessPlayScene::kSceneName);
-    game = HeadlessPlayScene::Controller(*harness.engine().activeScene());
+    harness.LoadScene(SceneLoader::SceneGamePlay);
+    game = harness.engine().activeScene()->root()->GetComponentInChildren<GameController>(true);
     bar = game->catSlotController.get();
     spawner = game->mapSpawner.get();
     harness.Step(1);

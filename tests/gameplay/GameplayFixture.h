@@ -1,7 +1,8 @@
 // The fixture of the gameplay tests: a headless harness with a catalogue made in code (one or more
 // chapters of levels drawn as text, tile types without pictures, a small combo table), fresh
-// player data, recording screens, and the picture-less play scene. Tests set the saved data,
-// start the level and then tap tiles through their tap handler or drive time.
+// player data, and the game's own play scene (app/scenes/GameplayScene) with recording screens.
+// Tests set the saved data, start the level and then tap tiles through their tap handler or
+// drive time.
 //
 // Levels are drawn top row first, as the board shows them: '#' a tile, '.' an empty cell; one
 // string of rows per layer, layer 0 (the bottom) first. Odd layers of the Both layout are 8 x 8.
@@ -20,7 +21,6 @@
 #include "gameplay/AnalyticsLog.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
-#include "gameplay/HeadlessPlayScene.h"
 #include "gameplay/LoseScreen.h"
 #include "gameplay/MapSpawner.h"
 #include "gameplay/PauseScreen.h"

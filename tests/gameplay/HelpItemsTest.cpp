@@ -103,7 +103,7 @@ TEST_F(HelpItemsTest, UndoGuards) {
     data.undoCount = 0;
     game->UndoOnClick();  // an empty stock starts the offer, even with nothing to take back
     EXPECT_EQ(offers, (std::vector<HelpItemType>{HelpItemType::Undo}));
-    GameController::playing = false;
+    game->Pause();
     game->UndoOnClick();  // also when the game is not in play
     EXPECT_EQ(offers.size(), 2u);
 }
@@ -111,7 +111,7 @@ TEST_F(HelpItemsTest, UndoGuards) {
 TEST_F(HelpItemsTest, HintAndShuffleDoNothingWhenNotInPlay) {
     Start(FlatLevel(3), {0, 0, 0, 1, 1, 1, 2, 2, 2});
     DataManager& data = DataManager::Instance();
-    GameController::playing = false;
+    game->Pause();
     for (int stock : {3, 0}) {
         data.hintCount = data.shuffleCount = stock;
         game->HintOnClick();
@@ -121,7 +121,7 @@ TEST_F(HelpItemsTest, HintAndShuffleDoNothingWhenNotInPlay) {
         EXPECT_FALSE(game->performingHelpItemAction);
     }
     EXPECT_TRUE(offers.empty());
-    GameController::playing = true;
+    game->Resume();
     game->HintOnClick();
     game->ShuffleOnClick();
     EXPECT_EQ(offers, (std::vector<HelpItemType>{HelpItemType::Hint, HelpItemType::Shuffle}));
@@ -166,13 +166,13 @@ TEST_F(HelpItemsTest, RevivalFromAFullBarClearsTheTripleWithoutANewLoss) {
     Start(FlatLevel(6), {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5});
     PickSettled({0, 0, 1, 2, 3, 4, 5});
     ASSERT_EQ(loseScreen->shows, 1);
-    ASSERT_FALSE(GameController::playing);
+    ASSERT_FALSE(game->playing());
     const int hints = DataManager::Instance().hintCount;
     loseScreen->onDoneAd();  // the lose screen after a watched video: Revive
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(game->playing());
     harness.Advance(1.5);
     EXPECT_EQ(loseScreen->shows, 1);
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(game->playing());
     EXPECT_EQ(BarTypes(), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(DataManager::Instance().hintCount, hints) << "the revival's hint is free";
     EXPECT_FALSE(game->performingHelpItemAction);

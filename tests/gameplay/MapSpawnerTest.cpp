@@ -86,7 +86,7 @@ TEST_F(MapSpawnerTest, TileCountNotAMultipleOfThreeBuildsNoBoard) {
     EXPECT_TRUE(harness.log().Contains("Tile count is not divisible by 3", engine::LogLevel::Error));
     EXPECT_TRUE(spawner->tileControllers.empty());
     EXPECT_TRUE(game->unpickedTiles.empty());
-    EXPECT_TRUE(GameController::playing);  // the level start goes on with a board that cannot be finished
+    EXPECT_TRUE(game->playing());  // the level start goes on with a board that cannot be finished
     harness.Step(5);
 }
 
@@ -132,7 +132,7 @@ TEST_F(MapSpawnerTest, PlantedTriplesOnTheRealBoard) {
     SetChapter({level}, 6);
     PlayChapterLevel(0, 0);
     StartLevel();
-    const TileDeal& deal = spawner->lastDeal();
+    const TileDeal& deal = game->lastDeal();
     EXPECT_TRUE(deal.problems.empty());
     EXPECT_EQ(deal.plantedOn3Layers, 3);
     std::map<int, int> perType;

@@ -46,7 +46,7 @@ protected:
         for (const auto& e : bar->pickedTilesHistory) s << ' ' << index.at(e->tile.get());
         s << " | clearing " << bar->animatingTiles.size() << " | score " << game->score << " combo "
           << game->currentCombo << " max " << bar->maxTile << " help " << game->performingHelpItemAction << " playing "
-          << GameController::playing << " won " << game->hasWon() << " lost " << game->hasLost();
+          << game->playing() << " won " << game->hasWon() << " lost " << game->hasLost();
         return s.str();
     }
 
@@ -116,8 +116,10 @@ protected:
                 (void)model.AddCell();
             } else if (roll < 0.402f && !game->hasWon() && !game->hasLost()) {
                 what = "pause/continue";
-                GameController::playing = !GameController::playing;
-                model.SetPlaying(GameController::playing);
+                const bool pause = game->playing();
+                if (pause) game->Pause();
+                else game->Resume();
+                model.SetPlaying(!pause);
             }
             harness.Step(1);
             model.Advance(engine::test::Harness::kDt);

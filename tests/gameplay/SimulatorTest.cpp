@@ -1,17 +1,18 @@
-// The headless game of the designers' tools on the shipped content: every shipped level deals a
-// valid board (every tile typed, whole triples, cover states as the level's own relation says)
-// and the bot plays it to a win or a loss, repeatably for a seed.
+// The shipped content: every shipped level deals a valid board in the play scene (every tile
+// typed, whole triples, cover states as the level's own relation says), and the bot on the
+// rules model plays it to a win or a loss, repeatably for a seed.
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "app/SceneLoader.h"
 #include "content/GameInformation.h"
 #include "engine/core/Random.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplaySimulator.h"
 #include "gameplay/model/Simulation.h"
+#include "tests/gameplay/GameplayFixture.h"
 
-namespace kestrune {
+namespace kestrune::test {
 namespace {
 
 std::vector<std::pair<std::shared_ptr<LevelInfo>, int>> ShippedLevels(GameInformation& catalogue) {
@@ -22,25 +23,52 @@ std::vector<std::pair<std::shared_ptr<LevelInfo>, int>> ShippedLevels(GameInform
     return out;
 }
 
-TEST(SimulatorTest, EveryShippedLevelDealsAValidBoard) {
-    GameplaySimulator sim(KESTRUNE_SOURCE_DIR);
-    ASSERT_TRUE(sim.ok());
-    auto levels = ShippedLevels(sim.catalogue());
+// The game's play scene over the shipped catalogue.
+class SimulatorTest : public GameplayTest {
+protected:
+    SimulatorTest() { loaded = catalogue->LoadCatalogue(KESTRUNE_SOURCE_DIR); }
+
+    // Starts `level` in the play scene as the game would: a chapter level (tutorial done), or the
+    // tutorial map `tutorialMap` with its own deal and flags.
+    void DealLevel(const std::shared_ptr<LevelInfo>& level, int tutorialMap) {
+        DataManager& data = DataManager::Instance();
+        data.chapterPlaying = 0;
+        data.levelPlaying = tutorialMap >= 0 ? tutorialMap : 0;
+        data.finishTutorialMap2 = tutorialMap < 0;
+        data.showedTutorial1 = tutorialMap != 0;
+        data.showedTutorial2 = tutorialMap < 0;
+        data.undoCount = data.hintCount = data.shuffleCount = 0;
+        harness.LoadScene(SceneLoader::SceneGamePlay);
+        game = harness.engine().activeScene()->root()->GetComponentInChildren<GameController>(true);
+        ASSERT_NE(game, nullptr);
+        game->levelOverride = level;
+        spawner = game->mapSpawner.get();
+        harness.Step(1);  // the level starts on the controller's first frame
+    }
+
+    bool loaded = false;
+};
+
+TEST_F(SimulatorTest, EveryShippedLevelDealsAValidBoard) {
+    ASSERT_TRUE(loaded);
+    auto levels = ShippedLevels(*catalogue);
     ASSERT_GE(levels.size(), 3u);
     for (auto& [level, tutorialMap] : levels) {
-        GameplaySimulator::Options options;
-        options.tutorialMap = tutorialMap;
         engine::Random::Seed(1);
-        const GameplaySimulator::Deal deal = sim.DealLevel(level, options);
-        EXPECT_TRUE(deal.problems.empty()) << level->assetPath;
-        ASSERT_EQ(static_cast<int>(deal.tiles.size()), level->tileCount) << level->assetPath;
+        DealLevel(level, tutorialMap);
+        EXPECT_TRUE(game->lastDeal().problems.empty()) << level->assetPath;
+        int dealt = 0;
         std::map<int, int> perType;
-        for (const auto& t : deal.tiles) {
-            ++perType[t.type];
-            const int rows = level->getLayerSize(t.layer).y;
-            const bool covered = level->isTileCovered({t.pos.x, rows - 1 - t.pos.y}, t.layer);
-            EXPECT_EQ(t.state, covered ? TileState::Covered : TileState::Revealed) << level->assetPath;
+        for (const auto& h : spawner->tileControllers) {
+            const TileController* t = h.get();
+            if (!t || t->state == TileState::Empty) continue;
+            ++dealt;
+            ++perType[t->typeId()];
+            const int rows = level->getLayerSize(t->layer).y;
+            const bool covered = level->isTileCovered({t->pos.x, rows - 1 - t->pos.y}, t->layer);
+            EXPECT_EQ(t->state, covered ? TileState::Covered : TileState::Revealed) << level->assetPath;
         }
+        ASSERT_EQ(dealt, level->tileCount) << level->assetPath;
         for (const auto& [type, n] : perType) {
             EXPECT_GE(type, 0) << level->assetPath;
             EXPECT_EQ(n % 3, 0) << level->assetPath << " type " << type;
@@ -48,72 +76,37 @@ TEST(SimulatorTest, EveryShippedLevelDealsAValidBoard) {
     }
 }
 
-TEST(SimulatorTest, TheBotFinishesEveryShippedLevelRepeatably) {
-    GameplaySimulator sim(KESTRUNE_SOURCE_DIR);
-    ASSERT_TRUE(sim.ok());
-    for (auto& [level, tutorialMap] : ShippedLevels(sim.catalogue()))
+// The bot over the shipped levels on the rules model: every level (the tutorial maps with their
+// own deals) ends in a win or a loss within the frame limit, a win without help items picks
+// every tile, and the same seed plays the same game.
+TEST_F(SimulatorTest, TheBotFinishesEveryShippedLevelRepeatably) {
+    ASSERT_TRUE(loaded);
+    const ChapterInfo& chapter = catalogue->chapterInfos.at(0);
+    for (auto& [level, tutorialMap] : ShippedLevels(*catalogue))
         for (bool helpItems : {false, true}) {
-            GameplaySimulator::Options options;
-            options.tutorialMap = tutorialMap;
-            options.useHelpItems = helpItems;
-            engine::Random::Seed(42);
-            const GameplaySimulator::Run first = sim.Play(level, options);
-            EXPECT_FALSE(first.stuck) << level->assetPath;
-            EXPECT_NE(first.won, first.lost) << level->assetPath;
+            const std::string what = level->assetPath + (helpItems ? " with help items" : "");
+            const LevelSetup setup = LevelSetup::Make(*level, chapter, catalogue->comboInfo, tutorialMap);
+            ASSERT_TRUE(setup.playable()) << what;
+            PlayPolicy policy;
+            policy.useHelpItems = helpItems;
+            const PlayResult first = PlayLevel(setup, policy, 42);
+            EXPECT_FALSE(first.stuck) << what;
+            EXPECT_NE(first.won, first.lost) << what;
             if (first.won && !helpItems) {
-                EXPECT_EQ(first.picks, level->tileCount) << level->assetPath;
+                EXPECT_EQ(first.picks, level->tileCount) << what;
             }
-            engine::Random::Seed(42);
-            const GameplaySimulator::Run again = sim.Play(level, options);
-            EXPECT_EQ(again.won, first.won) << level->assetPath;
-            EXPECT_EQ(again.picks, first.picks) << level->assetPath;
-            EXPECT_EQ(again.score, first.score) << level->assetPath;
+            const PlayResult again = PlayLevel(setup, policy, 42);
+            EXPECT_EQ(again.won, first.won) << what;
+            EXPECT_EQ(again.picks, first.picks) << what;
+            EXPECT_EQ(again.score, first.score) << what;
+            EXPECT_EQ(again.frames, first.frames) << what;
         }
 }
 
-}  // namespace
-}  // namespace kestrune
-
-namespace kestrune {
-namespace {
-
-// The bot on the rules model is the bot of the components: for the same seed, every shipped
-// level plays to the same end with the same picks, help items and score, with and without
-// help items.
-TEST(SimulatorTest, TheModelsBotPlaysAsTheComponentsBot) {
-    GameplaySimulator sim(KESTRUNE_SOURCE_DIR);
-    ASSERT_TRUE(sim.ok());
-    for (auto& [level, tutorialMap] : ShippedLevels(sim.catalogue()))
-        for (bool helpItems : {false, true})
-            for (std::uint32_t seed : {1u, 2u, 3u}) {
-                GameplaySimulator::Options options;
-                options.tutorialMap = tutorialMap;
-                options.useHelpItems = helpItems;
-                engine::Random::Seed(seed);
-                const GameplaySimulator::Run scene = sim.Play(level, options);
-                const LevelSetup setup = LevelSetup::Make(*level, sim.catalogue().chapterInfos.at(0),
-                                                          sim.catalogue().comboInfo, tutorialMap);
-                PlayPolicy policy;
-                policy.useHelpItems = helpItems;
-                const PlayResult model = PlayLevel(setup, policy, seed);
-                const std::string what =
-                    level->assetPath + (helpItems ? " with help items" : "") + ", seed " + std::to_string(seed);
-                EXPECT_EQ(model.won, scene.won) << what;
-                EXPECT_EQ(model.lost, scene.lost) << what;
-                EXPECT_EQ(model.picks, scene.picks) << what;
-                EXPECT_EQ(model.undos, scene.undos) << what;
-                EXPECT_EQ(model.hints, scene.hints) << what;
-                EXPECT_EQ(model.shuffles, scene.shuffles) << what;
-                EXPECT_EQ(model.score, scene.score) << what;
-                EXPECT_EQ(model.frames, scene.frames) << what;
-            }
-}
-
-TEST(SimulatorTest, ThreadsDoNotChangeTheFigures) {
-    GameplaySimulator sim(KESTRUNE_SOURCE_DIR);
-    ASSERT_TRUE(sim.ok());
-    auto& level = sim.catalogue().chapterInfos.at(0).levelInfos.back();
-    const LevelSetup setup = LevelSetup::Make(*level, sim.catalogue().chapterInfos.at(0), sim.catalogue().comboInfo);
+TEST_F(SimulatorTest, ThreadsDoNotChangeTheFigures) {
+    ASSERT_TRUE(loaded);
+    auto& level = catalogue->chapterInfos.at(0).levelInfos.back();
+    const LevelSetup setup = LevelSetup::Make(*level, catalogue->chapterInfos.at(0), catalogue->comboInfo);
     for (PlayPolicy::Kind kind : {PlayPolicy::Kind::Careful, PlayPolicy::Kind::Casual}) {
         PlayPolicy policy;
         policy.kind = kind;
@@ -132,4 +125,4 @@ TEST(SimulatorTest, ThreadsDoNotChangeTheFigures) {
 }
 
 }  // namespace
-}  // namespace kestrune
+}  // namespace kestrune::test

@@ -1,6 +1,6 @@
 // The slot bar: insertion next to equals, loss and triples decided on arrival, quick picks of
 // one type, undo (newest still in the bar, also after a clear, and while paused), the extra cell
-// and its prompt.
+// and its prompt; a tap the full bar cannot take yet.
 #include <algorithm>
 
 #include "GameplayFixture.h"
@@ -77,14 +77,14 @@ TEST_F(SlotBarTest, LossIsDecidedOnArrivalOnly) {
     PickSettled({0, 1, 2, 3, 4, 5});
     TapTile(FirstOfType(6));
     EXPECT_TRUE(bar->FullPickedTile());
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(game->playing());
     EXPECT_EQ(loseScreen->shows, 0);
     // A full bar refuses further taps.
     TileController* eighth = FirstOfType(7);
     TapTile(eighth);
     EXPECT_NE(eighth->state, TileState::Empty);
     harness.Advance(0.45);
-    EXPECT_FALSE(GameController::playing);
+    EXPECT_FALSE(game->playing());
     EXPECT_EQ(loseScreen->shows, 1);
     game->LoseGame();
     EXPECT_EQ(loseScreen->shows, 1);
@@ -102,7 +102,7 @@ TEST_F(SlotBarTest, ATileThatFillsTheBarWhileAHelpItemRunsLosesWhenItEnds) {
     harness.Advance(0.3);
     EXPECT_FALSE(game->performingHelpItemAction);
     EXPECT_EQ(loseScreen->shows, 1);
-    EXPECT_FALSE(GameController::playing);
+    EXPECT_FALSE(game->playing());
 }
 
 TEST_F(SlotBarTest, ASeventhTileThatCompletesATripleIsNoLoss) {
@@ -110,9 +110,33 @@ TEST_F(SlotBarTest, ASeventhTileThatCompletesATripleIsNoLoss) {
     PickSettled({0, 0, 1, 2, 3, 4});
     TapTile(FirstOfType(0));
     Settle();
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(game->playing());
     EXPECT_EQ(loseScreen->shows, 0);
     EXPECT_EQ(BarTypes(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+// While that seventh tile flies in, the bar is full: a tap then is refused, and the tile says so
+// with a short swell (a second tap restarts it from the rest scale); once the triple has left,
+// the same tap is taken.
+TEST_F(SlotBarTest, ATapTheFullBarCannotTakeYetIsAnsweredVisibly) {
+    Prepare({0, 0, 0, 1, 2, 3, 4, 5, 5});
+    PickSettled({0, 0, 1, 2, 3, 4});
+    TapTile(FirstOfType(0));
+    TileController* late = FirstOfType(5);
+    const engine::Vec2 rest = late->node()->localScale;
+    TapTile(late);
+    EXPECT_EQ(late->state, TileState::Revealed) << "refused: the bar is full until the triple lands";
+    EXPECT_TRUE(late->nudging());
+    harness.Step(3);
+    EXPECT_GT(late->node()->localScale.x, rest.x) << "the refusal shows";
+    TapTile(late);
+    EXPECT_EQ(late->node()->localScale.x, rest.x) << "each nudge starts from the rest scale";
+    Settle();
+    harness.Advance(0.3);
+    EXPECT_FALSE(late->nudging());
+    EXPECT_EQ(late->node()->localScale.x, rest.x);
+    TapTile(late);
+    EXPECT_EQ(late->state, TileState::Empty) << "taken once the triple has left";
 }
 
 TEST_F(SlotBarTest, ThreeQuickPicksClearOnceAllHaveArrived) {
@@ -181,11 +205,11 @@ TEST_F(SlotBarTest, UndoWhilePausedFinishesWhenPlayGoesOn) {
     PickSettled({0});
     TileController* tile = bar->pickedTiles[0]->tile.get();
     game->UndoOnClick();
-    GameController::playing = false;  // the pause screen opened
+    game->Pause();  // the pause screen opened
     harness.Advance(1.0);
     EXPECT_EQ(tile->state, TileState::Empty);
     EXPECT_TRUE(game->performingHelpItemAction);
-    GameController::playing = true;
+    game->Resume();
     harness.Step(2);
     EXPECT_EQ(tile->state, TileState::Revealed);
     EXPECT_FALSE(game->performingHelpItemAction);
@@ -202,7 +226,7 @@ TEST_F(SlotBarTest, ExtraCellAddsOneSlotAndEndsThePrompt) {
     EXPECT_FALSE(bar->btnAddCell);
     Prepare({0, 1, 2, 3, 4, 5, 6, 7});
     PickSettled({0, 1, 2, 3, 4, 5, 6});
-    EXPECT_TRUE(GameController::playing);  // seven distinct tiles fit in eight slots
+    EXPECT_TRUE(game->playing());  // seven distinct tiles fit in eight slots
 }
 
 TEST_F(SlotBarTest, PromptShowsAtSixEntriesAtMostTwiceADay) {

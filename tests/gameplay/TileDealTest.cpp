@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "gameplay/TileDeal.h"
+#include "gameplay/model/TileDeal.h"
 
 namespace kestrune {
 namespace {

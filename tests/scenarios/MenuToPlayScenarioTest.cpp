@@ -12,12 +12,13 @@
 #include "engine/ui/EventSystem.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplayBot.h"
 #include "gameplay/TileController.h"
+#include "gameplay/model/ModelBot.h"
 #include "tests/app/FakeScreenServices.h"
 #include "ui/LevelButtonController.h"
 #include "ui/LoseScreenController.h"
 #include "ui/MenuScreenController.h"
+#include "ui/ScreenServices.h"
 #include "ui/WinScreenController.h"
 
 namespace kestrune {
@@ -55,10 +56,10 @@ protected:
         return top && (top == tile->node() || tile->node()->IsAncestorOf(top));
     }
     static void PlayToTheWin(engine::test::Harness& h) {
-        GameController* game = GameController::Instance();
-        GameplayBot bot;
+        GameController* game = ScreenServices::PlayingGame();
+        ModelBot bot(PlayPolicy{}, 1);
         for (int taps = 0; !game->hasWon() && taps < 200 && !game->unpickedTiles.empty(); ++taps) {
-            TileController* tile = bot.ChooseTile(*game, false);
+            TileController* tile = game->TileAt(bot.ChooseTap(*game->rules()));
             if (!tile || !Hittable(h, tile)) {
                 tile = nullptr;
                 for (const auto& t : game->unpickedTiles)
@@ -75,7 +76,7 @@ protected:
     }
     // Never a third tile of a type: the bar fills and the level is lost.
     static void PlayToALoss(engine::test::Harness& h) {
-        GameController* game = GameController::Instance();
+        GameController* game = ScreenServices::PlayingGame();
         for (int taps = 0; taps < 8 && !game->hasLost(); ++taps) {
             TileController* pick = nullptr;
             for (const auto& t : game->unpickedTiles)
@@ -136,10 +137,10 @@ TEST_F(MenuToPlay, ChaptersLevelListWinLoseReviveAndTheMusicSwitchKeptOverAResta
         Settle(h);
         ASSERT_EQ(h.engine().activeScene()->name(), SceneLoader::SceneGamePlay);
         EXPECT_EQ(d.levelPlaying, 1);
-        EXPECT_EQ(GameController::Instance()->levelText->text, "Level 2");
+        EXPECT_EQ(ScreenServices::PlayingGame()->levelText->text, "Level 2");
 
         PlayToTheWin(h);
-        auto* win = dynamic_cast<WinScreenController*>(GameController::Instance()->winScreen.get());
+        auto* win = dynamic_cast<WinScreenController*>(ScreenServices::PlayingGame()->winScreen.get());
         ASSERT_TRUE(h.StepUntil([&] { return win->IsOpen() && !win->isAnimating(); }, 120));
         h.Advance(1.2);  // the bar fills
         EXPECT_GT(d.currentTotalScore, 0);
@@ -148,16 +149,16 @@ TEST_F(MenuToPlay, ChaptersLevelListWinLoseReviveAndTheMusicSwitchKeptOverAResta
         EXPECT_EQ(d.levelPlaying, 2);
 
         PlayToALoss(h);
-        auto* lose = dynamic_cast<LoseScreenController*>(GameController::Instance()->popupLoseScreen.get());
+        auto* lose = dynamic_cast<LoseScreenController*>(ScreenServices::PlayingGame()->popupLoseScreen.get());
         ASSERT_TRUE(h.StepUntil([&] { return lose->node()->activeSelf() && !lose->isAnimating(); }, 60));
         h.Tap(lose->btnRevive.get());
         services.FinishVideo();
         h.Advance(0.5);
         EXPECT_FALSE(lose->node()->activeSelf());
-        EXPECT_TRUE(GameController::playing);
-        EXPECT_FALSE(GameController::Instance()->hasLost());
+        EXPECT_TRUE(ScreenServices::PlayingGame()->playing());
+        EXPECT_FALSE(ScreenServices::PlayingGame()->hasLost());
 
-        h.Tap(GameController::Instance()->btnPause.get());
+        h.Tap(ScreenServices::PlayingGame()->btnPause.get());
         h.Advance(0.5);
         engine::Node* pause = Find(h, "PopupPause");
         ASSERT_TRUE(pause->activeSelf());

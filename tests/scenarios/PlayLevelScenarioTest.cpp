@@ -14,10 +14,11 @@
 #include "engine/ui/EventSystem.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplayBot.h"
 #include "gameplay/TileController.h"
+#include "gameplay/model/ModelBot.h"
 #include "services/FirebaseInit.h"
 #include "tutorial/TutorialController.h"
+#include "ui/ScreenServices.h"
 #include "ui/WinScreenController.h"
 
 namespace kestrune {
@@ -32,7 +33,7 @@ protected:
     }
     ~PlayLevelScenario() override { DataManager::Unload(); }
 
-    GameController* Game() { return GameController::Instance(); }
+    GameController* Game() { return ScreenServices::PlayingGame(); }
 
     // A tile the player can hit: its centre is not under a tile of a higher layer.
     [[nodiscard]] bool Hittable(TileController* tile) {
@@ -40,8 +41,8 @@ protected:
         return top && (top == tile->node() || tile->node()->IsAncestorOf(top));
     }
     // The bot's choice when it can be hit, else the first revealed tile that can.
-    TileController* NextTap(GameplayBot& bot) {
-        if (TileController* t = bot.ChooseTile(*Game(), false); t && Hittable(t)) return t;
+    TileController* NextTap(ModelBot& bot) {
+        if (TileController* t = Game()->TileAt(bot.ChooseTap(*Game()->rules())); t && Hittable(t)) return t;
         for (const auto& h : Game()->unpickedTiles)
             if (h && h->state == TileState::Revealed && Hittable(h.get())) return h.get();
         return nullptr;
@@ -50,7 +51,7 @@ protected:
     // Taps the bot's tiles until the level is won (or `maxTaps` taps).
     void PlayToTheWin(int maxTaps) {
         GameController* game = Game();
-        GameplayBot bot;
+        ModelBot bot(PlayPolicy{}, 1);
         for (int taps = 0; !game->hasWon() && !game->hasLost() && taps < maxTaps; ++taps) {
             if (game->unpickedTiles.empty()) break;
             TileController* tile = NextTap(bot);
@@ -81,13 +82,18 @@ protected:
     void FollowTheTutorial() {
         engine::Node* overlay = h.engine().activeScene()->root()->FindDescendant("ForceClick");
         ASSERT_NE(overlay, nullptr);
-        ASSERT_TRUE(h.StepUntil([] { return TutorialController::isPlaying; }, 120));
-        while (TutorialController::isPlaying) {
-            if (!h.StepUntil([&] { return overlay->activeInHierarchy() || !TutorialController::isPlaying; }, 600)) {
+        const auto running = [this] {
+            const GameController* game = Game();
+            const TutorialScreen* tutorial = game ? game->tutorialController.get() : nullptr;
+            return tutorial && tutorial->running();
+        };
+        ASSERT_TRUE(h.StepUntil(running, 120));
+        while (running()) {
+            if (!h.StepUntil([&] { return overlay->activeInHierarchy() || !running(); }, 600)) {
                 FAIL() << "no step came";
                 return;
             }
-            if (!TutorialController::isPlaying) break;
+            if (!running()) break;
             h.Tap(overlay->FindChild("FocusedRect"));
             h.Step(2);
         }
@@ -123,7 +129,7 @@ TEST_F(PlayLevelScenario, FirstChapterLevelPlayedToTheWinThenNext) {
     ASSERT_GT(tiles, 0);
     EXPECT_EQ(game->levelText->text, "Level 1");
 
-    GameplayBot bot;
+    ModelBot bot(PlayPolicy{}, 1);
     int taps = 0;
     while (!game->hasWon() && !game->hasLost() && taps < 3 * tiles) {
         if (game->unpickedTiles.empty()) {
@@ -148,7 +154,9 @@ TEST_F(PlayLevelScenario, FirstChapterLevelPlayedToTheWinThenNext) {
     ASSERT_TRUE(h.StepUntil([&] { return !win->isAnimating(); }, 120));
     EXPECT_TRUE(win->IsOpen());
     EXPECT_EQ(win->txtLevel->text, "Level 1");
-    EXPECT_EQ(win->txtScore->text, std::to_string(game->score));
+    // The score counts up to the level's own.
+    EXPECT_TRUE(h.StepUntil([&] { return win->txtScore->text == std::to_string(game->score); }, 120))
+        << win->txtScore->text;
     // The first level of the first chapter is won: the second one opens.
     const ChapterData& record = (*data.chapterDatas)[0];
     EXPECT_EQ(record.clearLevel, 0);
@@ -167,7 +175,7 @@ TEST_F(PlayLevelScenario, FirstChapterLevelPlayedToTheWinThenNext) {
     Next();
     EXPECT_EQ(data.levelPlaying, 1);
     EXPECT_EQ(Game()->levelText->text, "Level 2");
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(Game()->playing());
 }
 
 }  // namespace
@@ -229,10 +237,10 @@ TEST_F(PlayLevelScenario, PauseThenLoseThenTryAgain) {
 
     h.Tap(game->btnPause.get());
     h.Advance(0.5);
-    EXPECT_FALSE(GameController::playing) << "play stops once the pause screen is in";
+    EXPECT_FALSE(game->playing()) << "play stops once the pause screen is in";
     h.TapKey(engine::Key::Escape);
     h.Advance(0.5);
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(game->playing());
 
     // Never a third tile of a type: the seventh tile fills the bar.
     for (int taps = 0; taps < 7 && !game->hasLost(); ++taps) {
@@ -248,7 +256,7 @@ TEST_F(PlayLevelScenario, PauseThenLoseThenTryAgain) {
         h.StepUntil([&] { return !game->catSlotController->AnyTileMoving(); }, 120);
     }
     ASSERT_TRUE(game->hasLost());
-    EXPECT_FALSE(GameController::playing);
+    EXPECT_FALSE(game->playing());
     const int starts = data.playCount;
     engine::Node* lose = h.engine().activeScene()->root()->FindDescendant("PopupLose");
     ASSERT_TRUE(h.StepUntil([&] { return lose->activeSelf(); }, 60));
@@ -256,7 +264,7 @@ TEST_F(PlayLevelScenario, PauseThenLoseThenTryAgain) {
     h.Tap(lose->FindDescendant("ReplayButton"));
     ASSERT_TRUE(h.StepUntil([&] { return data.playCount == starts + 1 && Game() && Game()->levelStarted(); }, 300));
     EXPECT_EQ(data.levelPlaying, 5);
-    EXPECT_TRUE(GameController::playing);
+    EXPECT_TRUE(Game()->playing());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "services/ZefMobileAdsManager.h"
 #include "ui/PopupBoosterController.h"
 #include "ui/PopupRewardController.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune {
 namespace {
@@ -40,9 +41,9 @@ protected:
         data.levelPlaying = 0;
         data.hintCount = 0;
         h.Step(2);
-        game = GameController::Instance();
+        game = ScreenServices::PlayingGame();
         ASSERT_NE(game, nullptr);
-        ASSERT_TRUE(h.StepUntil([&] { return GameController::playing; }, 120));
+        ASSERT_TRUE(h.StepUntil([&] { return game->playing(); }, 120));
         ads = ZefMobileAdsManager::Instance();
         ASSERT_NE(ads, nullptr);
         ads->sdk = net;
@@ -145,6 +146,20 @@ TEST_F(RewardScenario, ABigRewardFliesAsACloudAndTheLabelChangesWhenTheLastIconL
     EXPECT_EQ(game->txtUndoCount->text, "50") << "the last landing refreshes the labels";
     h.Step();
     EXPECT_EQ(FlyingIcons(), 0);
+}
+
+// The "almost full" prompt sits between the bar and the board's area: it never covers a tile.
+TEST_F(RewardScenario, TheAlmostFullPromptStaysOffTheBoard) {
+    StartLevel();
+    engine::Node* prompt = game->catSlotController->node()->FindChild("AddTilePrompt");
+    ASSERT_NE(prompt, nullptr);
+    const engine::Node* board = Find("GameplayCanvas/PlayLayout/Board");
+    ASSERT_NE(board, nullptr);
+    const engine::Vec2 centre = board->position();
+    const float areaBottom = centre.y - game->boardAreaSize.y / 2 * board->parent()->lossyScale().y;
+    const engine::Rect strip = prompt->WorldRect();
+    EXPECT_LE(strip.yMax(), areaBottom) << "the prompt reaches into the board's area";
+    EXPECT_GE(strip.yMin(), game->catSlotController->node()->WorldRect().yMax()) << "it covers the bar";
 }
 
 TEST_F(RewardScenario, TheExtraCellIsEarnedOncePerLevel) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "services/AnalyticsSummary.h"
@@ -31,15 +32,15 @@ protected:
     fs::path dir;
 };
 
-TEST(JsonLinesFormatTest, OneObjectALineWithTimeNameAndTextParameters) {
+TEST(JsonLinesFormatTest, OneObjectALineWithTimeNameTextParametersAndId) {
     const auto t = std::chrono::system_clock::time_point(std::chrono::milliseconds(1798094526123));
     EXPECT_EQ(JsonLinesAnalytics::IsoUtc(t), "2026-12-24T06:42:06.123Z");
-    EXPECT_EQ(JsonLinesAnalytics::FormatLine(t, "gameendchapter1_level5", nullptr),
-              R"({"time": "2026-12-24T06:42:06.123Z", "name": "gameendchapter1_level5", "params": {}})");
+    EXPECT_EQ(JsonLinesAnalytics::FormatLine(t, "gameendchapter1_level5", nullptr, "0a"),
+              R"({"time": "2026-12-24T06:42:06.123Z", "name": "gameendchapter1_level5", "params": {}, "id": "0a"})");
     const AnalyticsParameters params{{"ad_platform", "ironSource"}, {"value", "0.5"}, {"odd", "say \"hi\"\n"}};
-    const std::string line = JsonLinesAnalytics::FormatLine(t, "ad_impression", &params);
+    const std::string line = JsonLinesAnalytics::FormatLine(t, "ad_impression", &params, "0b");
     EXPECT_EQ(line, R"({"time": "2026-12-24T06:42:06.123Z", "name": "ad_impression", "params": )"
-                    R"({"ad_platform": "ironSource", "value": "0.5", "odd": "say \"hi\"\n"}})");
+                    R"({"ad_platform": "ironSource", "value": "0.5", "odd": "say \"hi\"\n"}, "id": "0b"})");
     const auto j = nlohmann::ordered_json::parse(line);
     EXPECT_EQ(j["params"]["odd"], "say \"hi\"\n");
 }
@@ -61,11 +62,19 @@ TEST_F(JsonLinesTest, EventsAreWrittenInOrderAndTheFileRotatesAtItsLimit) {
     EXPECT_FALSE(fs::exists(JsonLinesAnalytics::RotatedName(file, 3))) << "only two rotated files are kept";
     // Newest last, oldest in the highest-numbered file; no file passes the limit.
     std::vector<std::string> all;
+    std::set<std::string> ids;
     for (const fs::path& f :
          {JsonLinesAnalytics::RotatedName(file, 2), JsonLinesAnalytics::RotatedName(file, 1), file}) {
         EXPECT_LE(fs::file_size(f), options.fileLimitBytes);
-        for (const std::string& line : Lines(f)) all.push_back(nlohmann::json::parse(line)["name"]);
+        for (const std::string& line : Lines(f)) {
+            const auto j = nlohmann::json::parse(line);
+            all.push_back(j["name"]);
+            ids.insert(j["id"].get<std::string>());
+            EXPECT_EQ(j["id"].get<std::string>().find_first_not_of("0123456789abcdef"), std::string::npos) << line;
+            EXPECT_EQ(j["id"].get<std::string>().size(), 32u) << line;
+        }
     }
+    EXPECT_EQ(ids.size(), all.size()) << "every event has an id of its own";
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.back(), "gamestartchapter1_level20");
     for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(std::stoi(all[i - 1].substr(23)), std::stoi(all[i].substr(23)));

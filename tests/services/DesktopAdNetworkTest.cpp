@@ -86,8 +86,13 @@ TEST_F(DesktopAdNetworkTest, InterstitialClosesOnlyAfterItsCountdownAndTheBanner
     ASSERT_TRUE(desktop->bannerShowing());
     EXPECT_FLOAT_EQ(desktop->banner()->RectSize().y, DesktopAdNetwork::kBannerHeight);
     int finished = 0;
+    // The house ad's tag speaks the player's language, as the rest of it does.
+    h.localization().AddTerm("adTag", "fr", "Pub");
+    h.localization().AddTerm("adTag", "en", "Ad");
+    h.localization().SetLanguage("fr");
     ads->ShowInterstitial("", [&] { ++finished; });
     ASSERT_NE(desktop->panel(), nullptr);
+    EXPECT_EQ(Button("Tag")->GetComponent<engine::Text>()->text, "Pub");
     EXPECT_FALSE(Button("CloseButton")->activeSelf());
     EXPECT_EQ(Button("SkipButton"), nullptr);
     h.Advance(0.6);

@@ -5,6 +5,9 @@
 #include "ServicesFixture.h"
 #include "services/RateUsManager.h"
 #include "tests/ui/PopupTestScene.h"
+#include "ui/PopupAskForRateController.h"
+#include "ui/PopupMoreGameController.h"
+#include "ui/PopupRate1_4Controller.h"
 
 namespace kestrune::test {
 namespace {

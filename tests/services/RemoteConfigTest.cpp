@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "ConfigServer.h"
@@ -81,34 +82,36 @@ TEST_F(HttpRemoteConfigTest, GoodDownSlowAndGarbageAnswers) {
 }
 
 TEST_F(HttpRemoteConfigTest, TheLastGoodCacheStaysInUseUntilTheNextGoodAnswer) {
-    ConfigServer server;
-    server.Answer(200, R"({"delayBetweenAds": 77})");
+    auto server = std::make_unique<ConfigServer>();
+    const std::string url = server->url();
+    server->Answer(200, R"({"delayBetweenAds": 77})");
     {
-        HttpRemoteConfig s = Service(server.url());
+        HttpRemoteConfig s = Service(url);
         EXPECT_EQ(FetchAndActivate(s, "delayBetweenAds"), "77");
     }
     // A later run whose server answers garbage keeps the cached values.
-    server.Answer(200, "not json");
+    server->Answer(200, "not json");
     {
-        HttpRemoteConfig s = Service(server.url());
+        HttpRemoteConfig s = Service(url);
         EXPECT_EQ(FetchAndActivate(s, "delayBetweenAds"), "77");
         EXPECT_TRUE(log.sink().Contains("the values cached before stay in use"));
     }
     // Within the cache's expiration the server is not asked at all.
-    const int before = server.requests;
+    const int before = server->requests;
     {
-        HttpRemoteConfig s = Service(server.url());
+        HttpRemoteConfig s = Service(url);
         EXPECT_EQ(s.Fetch(std::chrono::hours(3)), RemoteConfigService::FetchStatus::Success);
-        EXPECT_EQ(server.requests, before);
+        EXPECT_EQ(server->requests, before);
     }
     // A good answer replaces the cache.
-    server.Answer(200, R"({"entries": {"delayBetweenAds": "45"}})");
+    server->Answer(200, R"({"entries": {"delayBetweenAds": "45"}})");
     {
-        HttpRemoteConfig s = Service(server.url());
+        HttpRemoteConfig s = Service(url);
         EXPECT_EQ(FetchAndActivate(s, "delayBetweenAds"), "45");
     }
+    server.reset();
     {
-        HttpRemoteConfig s = Service("http://127.0.0.1:9/config", 0.5);
+        HttpRemoteConfig s = Service(url, 0.5);
         EXPECT_EQ(FetchAndActivate(s, "delayBetweenAds"), "45") << "server down: the new cache is used";
     }
 }

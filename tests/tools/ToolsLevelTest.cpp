@@ -251,7 +251,8 @@ TEST_F(Tools, HelpOnEveryCommand) {
                              "sheet range --help",
                              "sheet named --help",
                              "analytics --help",
-                             "analytics summary --help"}) {
+                             "analytics summary --help",
+                             "analytics setup --help"}) {
         ToolRun r = Tool(args);
         EXPECT_EQ(r.status, 0) << args;
         EXPECT_NE(r.out.find("Usage"), std::string::npos) << args << "\n" << r.out;

@@ -19,6 +19,7 @@
 #include "tutorial/ForceClickController.h"
 #include "tutorial/TutorialController.h"
 #include "ui/LocalizedText.h"
+#include "ui/ScreenServices.h"
 #include "ui/WinScreenController.h"
 
 namespace kestrune {
@@ -33,7 +34,7 @@ protected:
     }
     ~TutorialFlow() override { DataManager::Unload(); }
 
-    GameController* Game() { return GameController::Instance(); }
+    GameController* Game() { return ScreenServices::PlayingGame(); }
     engine::Node* Find(const char* name) { return h.engine().activeScene()->root()->FindDescendant(name); }
     TutorialController* Tutorial() { return Find("Tutorial")->GetComponent<TutorialController>(); }
     engine::Node* Overlay() { return Find("ForceClick"); }
@@ -60,7 +61,7 @@ protected:
 TEST_F(TutorialFlow, TapsOutsideTheHighlightDoNothing) {
     StartPlay();
     ASSERT_TRUE(h.StepUntil([&] { return Overlay()->activeInHierarchy(); }, 120));
-    EXPECT_TRUE(TutorialController::isPlaying);
+    EXPECT_TRUE(Game()->tutorialController->running());
     EXPECT_EQ(Instruction(), "tutorial1_1");
     const engine::Vec2 focus = Overlay()->FindChild("FocusedRect")->WorldRect().Center();
     const size_t tiles = Game()->unpickedTiles.size();

@@ -114,12 +114,15 @@ int RunStatsLevels(const StatsOptions& o) {
     if (!o.analytics.empty()) {
         datatools::PlayerWinRates players;
         std::vector<std::string> warnings;
-        for (const std::string& file : o.analytics) {
-            if (IsStandardInput(file)) {
+        constexpr std::string_view kServer = "clickhouse:";
+        for (const std::string& source : o.analytics) {
+            if (source.rfind(kServer, 0) == 0) {
+                if (!players.ReadClickHouse(source.substr(kServer.size()), &error)) return Fail(kExitBadInput, error);
+            } else if (IsStandardInput(source)) {
                 std::string text;
-                if (!ReadInput(file, text, error)) return Fail(kExitBadInput, error);
-                players.ReadText(text, InputName(file), warnings);
-            } else if (!players.Read(file, warnings, &error)) {
+                if (!ReadInput(source, text, error)) return Fail(kExitBadInput, error);
+                players.ReadText(text, InputName(source), warnings);
+            } else if (!players.Read(source, warnings, &error)) {
                 return Fail(kExitBadInput, error);
             }
         }
@@ -314,8 +317,8 @@ void RegisterStats(CLI::App& app, ToolContext& context) {
                      "Threads for the bot and the solver (0: every core, at most 256; the figures do not depend on it)")
         ->capture_default_str();
     levelsCmd->add_option("--analytics", levels->analytics,
-                          "Add the players' win rate from these analytics files (JSON lines) or folders of them (- "
-                          "for standard input)");
+                          "Add the players' win rate from these analytics files (JSON lines), folders of them (- "
+                          "for standard input), or clickhouse:URL (the players' events server)");
     levelsCmd->callback([levels, &context] { context.exitCode = RunStatsLevels(*levels); });
 
     auto groups = std::make_shared<StatsOptions>();

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "services/HttpClient.h"
 
 namespace kestrune::datatools {
 
@@ -80,6 +81,11 @@ GoogleSheetReader::Answer Fetch(const std::string& url, double timeoutSeconds) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    // As every HTTP client of ours: the game's name and version, the environment's CA file.
+    const std::string userAgent = HttpClient::UserAgent();
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
+    const auto caFile = HttpClient::CaFileFromEnvironment();
+    if (caFile) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile->first.c_str());
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK) {
         answer.networkError = true;

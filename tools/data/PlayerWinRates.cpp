@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ContentFiles.h"
+#include "services/ClickHouseClient.h"
 
 namespace kestrune::datatools {
 
@@ -138,6 +140,25 @@ bool PlayerWinRates::Read(const fs::path& fileOrFolder, std::vector<std::string>
         plays_[key].wins += plays.wins;
     }
     events_ += best.events_;
+    return true;
+}
+
+bool PlayerWinRates::ReadClickHouse(const std::string& url, std::string* error) {
+    std::map<std::pair<int, int>, AnalyticsSummary::Level> funnels;
+    std::string why;
+    if (!ClickHouseClient(url).LevelFunnels(funnels, why)) {
+        if (error) *error = why;
+        return false;
+    }
+    for (const auto& [key, level] : funnels) {
+        // The files' reading counts only chapters and levels from 1 on; so does this one.
+        if (key.first < 1 || key.second < 1) continue;
+        Plays& p = plays_[key];
+        p.starts += static_cast<int>(std::min<std::int64_t>(level.starts, std::numeric_limits<int>::max() - p.starts));
+        p.wins += static_cast<int>(std::min<std::int64_t>(level.wins, std::numeric_limits<int>::max() - p.wins));
+        events_ += static_cast<int>(
+            std::min<std::int64_t>(level.starts + level.wins, std::numeric_limits<int>::max() - events_));
+    }
     return true;
 }
 

@@ -30,6 +30,9 @@ public:
     // events (a line cut short when the game stopped mid-write, say) are skipped and reported
     // in `warnings`.
     bool Read(const std::filesystem::path& fileOrFolder, std::vector<std::string>& warnings, std::string* error);
+    // The plays counted on the players' events server (a ClickHouse HTTP interface), each event
+    // once by its id. False with `error` when the server cannot be asked.
+    bool ReadClickHouse(const std::string& url, std::string* error);
     // The same from a file's text.
     void ReadText(const std::string& text, const std::string& fileName, std::vector<std::string>& warnings);
 

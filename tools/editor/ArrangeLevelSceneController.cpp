@@ -169,7 +169,13 @@ void ArrangeLevelSceneController::Fill() {
 }
 
 void ArrangeLevelSceneController::Update() {
-    if (!isDraggingLevel || !draggingDraggableLevelImage) return;
+    if (!isDraggingLevel || !draggingDraggableLevelImage) {
+        // Escape (the back key) closes the tool, as Close does; an open Move / Swap dialog takes
+        // it first (the popups' back key).
+        const Popup2LevelOperationController* dialog = popup2LevelOperation.get();
+        if (Input::GetKeyDown(engine::Key::Escape) && !(dialog && dialog->node()->activeInHierarchy())) CloseOnClick();
+        return;
+    }
     // Escape drops the dragged level into the gap it left (wherever the gap has moved to).
     if (Input::GetKeyDown(engine::Key::Escape)) {
         for (auto& s : levelSlots)

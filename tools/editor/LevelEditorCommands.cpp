@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "tools/InputFile.h"
 #include "tools/editor/FlattenLevelImage.h"
+#include "tools/editor/GenerateOptions.h"
 #include "tools/editor/LevelGenerator.h"
 #include "tools/editor/LevelOrder.h"
 
@@ -21,20 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using editor::LevelGeneratorSettings;
 using editor::SymmetryType;
-
-struct GenerateOptions {
-    int layers = 0;
-    bool layersGiven = false;  // not given: the editor's random 3 to 6
-    std::string size = "9x9";
-    std::string alternate = "Both";
-    std::string symmetry = "None";
-    long long seed = -1;
-    std::vector<int> bottomTiles;
-    std::vector<int> decrement;
-    bool playable = false;
-    std::string output;
-    bool json = false;
-};
 
 struct FlattenOptions {
     std::string input;
@@ -59,6 +46,7 @@ bool ParseSize(const std::string& text, engine::Vec2Int& size) {
 }
 
 int RunGenerate(const GenerateOptions& o) {
+    if (!o.target.empty()) return RunGenerateForTarget(o);
     LevelGeneratorSettings s;
     if (!ParseSize(o.size, s.footprint))
         return Fail(kExitBadArguments, "--size must be WxH with W and H from 1 to 9, not " + o.size);
@@ -176,7 +164,8 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
     }
 
     auto gen = std::make_shared<GenerateOptions>();
-    CLI::App* genCmd = level->add_subcommand("generate", "Write a random level image (the editor's generator)");
+    CLI::App* genCmd = level->add_subcommand(
+        "generate", "Write a random level image (the editor's generator), or one made for a bot's win rate (--target)");
     CLI::Option* layers =
         genCmd->add_option("--layers", gen->layers, "Number of layers, 1 to 64 (default: random, 3 to 6)");
     genCmd->add_option("--size", gen->size, "Centred footprint of the full layers in cells, WxH (1..9)")
@@ -202,10 +191,50 @@ void RegisterLevelEditorCommands(CLI::App& app, ToolContext& context) {
         ->delimiter(',')
         ->expected(2);
     genCmd->add_flag("--playable", gen->playable, "Draw again until the tile count is a multiple of 3");
+    // ---- generating for a difficulty ----
+    genCmd->add_option("--target", gen->target,
+                       "Search for a level the bot wins this often: WIN or WIN:BAND (default band 0.05), "
+                       "for example 0.6:0.1");
+    genCmd->add_option("--policy", gen->policy, "With --target, the bot: careful, casual or casual:RATE")
+        ->capture_default_str();
+    genCmd->add_option("--picture", gen->pictures,
+                       "With --target, draw the shapes from these pictures (imported as `level import` does) "
+                       "instead of the generator's");
+    genCmd->add_option("--tiles", gen->tiles, "With --target, the level's tile count MIN,MAX (default 30,150)")
+        ->delimiter(',')
+        ->expected(2);
+    genCmd
+        ->add_option("--min-covered", gen->minCovered,
+                     "With --target, tiles hidden under the layer above at the start, at least")
+        ->capture_default_str();
+    genCmd->add_option("--max-types", gen->maxTypes, "With --target, tile types at most")->capture_default_str();
+    genCmd->add_option("--question-marks", gen->questionMarks,
+                       "With --target, the share of tiles dealt as question marks (default: none from a target of "
+                       "0.85, rising to 8 % at 0.4)");
+    genCmd->add_option("--root", gen->root, "With --target, the project folder holding Assets/")->capture_default_str();
+    genCmd->add_option("--chapter", gen->chapter, "With --target, the chapter whose tile types are dealt (0-based)")
+        ->capture_default_str();
+    genCmd
+        ->add_option("--threads", gen->threads,
+                     "With --target, threads for the bot and the solver (the level does "
+                     "not depend on it)")
+        ->capture_default_str();
+    genCmd->add_option("--attempts", gen->attempts, "With --target, shapes tried at most")->capture_default_str();
+    genCmd->add_option("--runs", gen->runs, "With --target, bot plays that confirm a candidate")->capture_default_str();
+    genCmd->add_option("--quick-runs", gen->quickRuns, "With --target, bot plays per step of the search")
+        ->capture_default_str();
+    genCmd->add_option("--deals", gen->deals, "With --target, deals the solver must prove (95 % of them)")
+        ->capture_default_str();
+    genCmd->add_option("--record", gen->record, "With --target, also write the level record (.asset) naming the image");
+    genCmd->add_flag("--keep-closest", gen->keepClosest,
+                     "With --target, write the nearest level when none lies in the band (exit status 0)");
     genCmd->add_option("-o,--output", gen->output, "Level image to write (PNG)")->required();
     genCmd->add_flag("--json", gen->json, "Print one JSON object");
-    genCmd->callback([gen, layers, &context] {
+    genCmd->callback([gen, layers, genCmd, &context] {
         gen->layersGiven = layers->count() > 0;
+        gen->sizeGiven = genCmd->get_option("--size")->count() > 0;
+        gen->alternateGiven = genCmd->get_option("--alternate")->count() > 0;
+        gen->symmetryGiven = genCmd->get_option("--symmetry")->count() > 0;
         context.exitCode = RunGenerate(*gen);
     });
 

@@ -182,6 +182,12 @@ void BuildLevelEditorScene(engine::Scene& scene) {
     editor->replaceButton = replace->node();
     ui::Button(canvas, "AddButton", "Add as new level", {-330, -690}, {360, 70}, Color::Rgba8(60, 130, 70))
         ->onClick.AddListener([editor] { editor->AddOnClick(); });
+    // Beside Generate's row of files: a level searched for the careful bot's win rate typed here.
+    editor->targetField = ui::Field(canvas, "TargetField", "win 0.6", {-45, -690}, {180, 70});
+    engine::Button* forDifficulty = ui::Button(canvas, "GenerateForDifficultyButton", "Generate for difficulty",
+                                               {295, -690}, {450, 70}, Color::Rgba8(60, 110, 100));
+    forDifficulty->onClick.AddListener([editor] { editor->GenerateForDifficultyOnClick(); });
+    editor->txtGenerateForDifficulty = forDifficulty->node()->FindChild("Caption")->GetComponent<engine::Text>();
 
     editor->pathField = ui::Field(canvas, "PathField", "picture file (.png)", {-200, -780}, {620, 70});
     ui::Button(canvas, "LoadPictureButton", "Load picture", {235, -780}, {230, 70}, Color::Rgba8(90, 80, 140))

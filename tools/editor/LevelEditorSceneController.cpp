@@ -1,6 +1,7 @@
 #include "tools/editor/LevelEditorSceneController.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include <fmt/format.h>
 
@@ -8,6 +9,7 @@
 #include "content/GameInformation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/ui/Input.h"
 #include "tools/editor/EditorUi.h"
 #include "tools/editor/LevelFiles.h"
@@ -124,15 +126,9 @@ void LevelEditorSceneController::RefreshBot() {
     }
     if (!live_) live_ = std::make_unique<LiveDifficulty>();
     SetBotText("Bot win rate and winnable deals: measuring...");
-    // The tile types of the first chapter (eight stand-ins when the catalogue is not loaded).
     ChapterInfo chapter;
     ComboInfo combo;
-    if (const GameInformation* catalogue = GameInformation::Instance()) {
-        if (!catalogue->chapterInfos.empty()) chapter = catalogue->chapterInfos.front();
-        combo = catalogue->comboInfo;
-    }
-    if (chapter.tileTypeInfos.empty())
-        for (int id = 1; id <= 8; ++id) chapter.tileTypeInfos.push_back(TileTypeInfo{id, "", ""});
+    DealingChapter(chapter, combo);
     engine::Handle<LevelEditorSceneController> self(this);
     live_->Measure(*PlayableRecord(), chapter, combo, liveSettings, engine().mainThread(),
                    [self](LiveDifficulty::Result r) {
@@ -147,13 +143,36 @@ void LevelEditorSceneController::RefreshBot() {
                    });
 }
 
+void LevelEditorSceneController::DealingChapter(ChapterInfo& chapter, ComboInfo& combo) {
+    // The tile types of the first chapter; without a catalogue as many stand-ins as a shipped
+    // chapter has, so the figures are those the level would show in the game.
+    if (const GameInformation* catalogue = GameInformation::Instance()) {
+        if (!catalogue->chapterInfos.empty()) chapter = catalogue->chapterInfos.front();
+        combo = catalogue->comboInfo;
+    }
+    if (chapter.tileTypeInfos.empty())
+        for (int id = 1; id <= kStandInTileTypes; ++id) chapter.tileTypeInfos.push_back(TileTypeInfo{id, "", ""});
+}
+
 std::shared_ptr<LevelInfo> LevelEditorSceneController::PlayableRecord() const {
     auto record = std::make_shared<LevelInfo>(level_.ToLevelInfo());
     const int triples = record->tileCount / 3;
     record->usedTileTypeCount = std::clamp(triples, 1, 5);
     record->minNumberOfTileComboStayOn2Layer = std::min(2, triples / 2);
     record->minNumberOfTileComboStayOn3Layer = std::min(2, (triples - record->minNumberOfTileComboStayOn2Layer) / 2);
+    ApplyDesignValues(*record);
     return record;
+}
+
+void LevelEditorSceneController::ApplyDesignValues(LevelInfo& record) const {
+    if (!designValues_) return;
+    // The drawing may have been painted on since: the values stay within its deal limits.
+    const int triples = record.tileCount / 3;
+    record.usedTileTypeCount = std::max(1, designValues_->usedTileTypeCount);
+    record.unknownTileCount = std::clamp(designValues_->unknownTileCount, 0, record.tileCount);
+    record.minNumberOfTileComboStayOn3Layer = std::clamp(designValues_->planted3, 0, triples);
+    record.minNumberOfTileComboStayOn2Layer =
+        std::clamp(designValues_->planted2, 0, triples - record.minNumberOfTileComboStayOn3Layer);
 }
 
 void LevelEditorSceneController::CommitEdit() {
@@ -163,7 +182,7 @@ void LevelEditorSceneController::CommitEdit() {
 }
 
 bool LevelEditorSceneController::TypingInAField() const {
-    for (const auto& f : {loadField, saveField, pathField})
+    for (const auto& f : {loadField, saveField, pathField, targetField})
         if (f && f->isFocused()) return true;
     return false;
 }
@@ -433,6 +452,7 @@ void LevelEditorSceneController::HollowLayerOnClick() {
 }
 
 void LevelEditorSceneController::Clear() {
+    designValues_.reset();
     level_.Clear();
     SyncLayerObjects();
     CommitEdit();
@@ -456,6 +476,7 @@ void LevelEditorSceneController::SpawnWithTexture(const engine::Picture& tex) {
 }
 
 void LevelEditorSceneController::SpawnWithInfo(const LevelInfo& levelInfo) {
+    designValues_.reset();
     level_.LoadLevelInfo(levelInfo, currentSymmetryType);
     ShowWholeLevel();
     CommitEdit();
@@ -512,6 +533,69 @@ void LevelEditorSceneController::Generate() {
     });
 }
 
+void LevelEditorSceneController::SetGenerateForDifficultyCaption() {
+    if (txtGenerateForDifficulty)
+        txtGenerateForDifficulty->text = generatingForDifficulty() ? "Stop" : "Generate for difficulty";
+}
+
+void LevelEditorSceneController::GenerateForDifficultyOnClick() {
+    if (generatingForDifficulty()) {
+        search_->Cancel();
+        SetGenerateForDifficultyCaption();
+        return SetStatus("Generating for difficulty stopped");
+    }
+    const std::string text = targetField ? targetField->text() : "";
+    double win = 0, band = difficultySettings.band;
+    char extra = 0;
+    const int read = std::sscanf(text.c_str(), "%lf:%lf%c", &win, &band, &extra);
+    if (read < 1 || read > 2 || !(win >= 0 && win <= 1) || !(band > 0 && band <= 1))
+        return SetStatus("Type the careful bot's win rate to aim at, 0 to 1 (and a band: 0.6:0.1)", true);
+    AskBeforeLosing("Generate a level for difficulty", [this, win, band] {
+        DifficultySearchSettings settings = difficultySettings;
+        settings.win = win;
+        settings.band = band;
+        // The editor's symmetry mode shapes the generator's drawing, as Generate does.
+        if (currentSymmetryType != SymmetryType::None) settings.space.symmetry = currentSymmetryType;
+        settings.seed = static_cast<std::uint64_t>(engine::Random::Shared().Next());
+        ChapterInfo chapter;
+        ComboInfo combo;
+        DealingChapter(chapter, combo);
+        if (!search_) search_ = std::make_unique<DifficultyGeneration>();
+        engine::Handle<LevelEditorSceneController> self(this);
+        const std::string aim = fmt::format("{:.2f} +- {:.2f}", win, band);
+        SetStatus(fmt::format("Generating for a win rate of {}: starting", aim));
+        search_->Start(
+            settings, chapter, combo, engine().mainThread(),
+            [self, aim](const DifficultySearchProgress& p) {
+                if (LevelEditorSceneController* e = self.get())
+                    e->SetStatus(fmt::format("Generating for {}: shape {} of {}{}", aim, p.attempt, p.attempts,
+                                             p.haveBest ? fmt::format(", nearest {:.0f}%", 100 * p.bestRate) : ""));
+            },
+            [self, aim](const DifficultySearchResult& r) {
+                LevelEditorSceneController* e = self.get();
+                if (!e) return;
+                e->SetGenerateForDifficultyCaption();
+                if (!r.error.empty()) return e->SetStatus("Not generated: " + r.error, true);
+                if (!r.found || !r.level)
+                    return e->SetStatus(
+                        fmt::format("No level for {} in {} shapes: try a wider band", aim, r.tried.size()), true);
+                const DifficultyCandidate& c = *r.level;
+                e->level_.LoadLevelInfo(c.ToLevelInfo(), SymmetryType::None);
+                e->ShowWholeLevel();
+                e->CommitEdit();
+                e->ViewLevelOnClick();
+                e->designValues_ = DesignValues{c.usedTileTypeCount, c.unknownTileCount, c.planted2, c.planted3};
+                e->generated_ = c;
+                e->botDirty_ = true;
+                e->levelName_.clear();
+                e->editingLevel = -1;
+                e->SetStatus(fmt::format("Generated for {}: bot wins {:.0f}%, {} of {} deals winnable, {} types", aim,
+                                         100 * c.rate, c.winnable, c.deals, c.usedTileTypeCount));
+            });
+        SetGenerateForDifficultyCaption();
+    });
+}
+
 void LevelEditorSceneController::GenerateDecreaseLayers() {
     std::string error;
     if (!level_.GenerateDecreaseLayers(currentSymmetryType, &error)) return SetStatus(error, true);
@@ -551,7 +635,13 @@ void LevelEditorSceneController::LoadOnClick() {
     AskBeforeLosing("Load level " + text, [this, text] {
         LevelInfo::LoadResult r = LevelFiles(contentRoot).Load(text);
         if (!r.ok()) return SetStatus(r.error, true);
-        SpawnWithInfo(*r.level);
+        // As stored: the symmetry is for the strokes to come, never a silent change of the
+        // level Replace would write back. Undo starts afresh at the loaded level.
+        level_.LoadLevelInfo(*r.level, SymmetryType::None);
+        ShowWholeLevel();
+        committed_ = level_;
+        history_.Clear();
+        ViewLevelOnClick();
         editingLevel = LevelNumberOf(text).value_or(-1);
         MarkSaved(text);
         SetStatus(fmt::format("Loaded level {}: {} layers, {} tiles", text, r.level->layerCount, r.level->tileCount));
@@ -574,6 +664,7 @@ void LevelEditorSceneController::SaveUnder(const std::string& nameOrNumber, Save
     CommitEdit();
     if (level_.TileCount() % 3 != 0) return SetStatus("Tile count is not divisible by 3: not saved", true);
     LevelInfo info = level_.ToLevelInfo();
+    ApplyDesignValues(info);
     const LevelSaveResult r = LevelFiles(contentRoot).Save(nameOrNumber, info, mode);
     if (!r.ok()) return SetStatus(r.error, true);
     MarkSaved(nameOrNumber);

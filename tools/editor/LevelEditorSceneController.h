@@ -20,6 +20,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "tools/editor/DifficultyGeneration.h"
 #include "tools/editor/EditorComponents.h"
 #include "tools/editor/EditorHistory.h"
 #include "tools/editor/EditorLevel.h"
@@ -63,6 +64,11 @@ public:
     // the main thread (LiveDifficulty).
     engine::Handle<engine::Text> txtBot;
     LiveDifficulty::Settings liveSettings;
+    // "Generate for difficulty": the careful bot's win rate asked for ("0.6" or "0.6:0.1"), the
+    // button (its caption says "Stop" while the search runs) and the search's settings.
+    engine::Handle<engine::InputField> targetField;
+    engine::Handle<engine::Text> txtGenerateForDifficulty;
+    DifficultySearchSettings difficultySettings;
     engine::Handle<engine::Node> confirmPanel;
     engine::Handle<engine::Text> txtConfirm;
     std::filesystem::path contentRoot = ".";
@@ -91,6 +97,9 @@ public:
     void LoadPictureOnClick();
     void ImportPictureOnClick();
     void Generate();
+    // Starts the search for the target in targetField, or stops the one under way.
+    void GenerateForDifficultyOnClick();
+    [[nodiscard]] bool generatingForDifficulty() const { return search_ && search_->running(); }
     void GenerateDecreaseLayers();
     void RevertLevel();
     void Clear();
@@ -116,12 +125,21 @@ public:
 
     void Start() override;
     void Update() override;
-    void OnDestroy() override { live_.reset(); }
+    void OnDestroy() override {
+        live_.reset();
+        search_.reset();
+    }
     // Closing the window with unsaved changes asks first (as Close and Escape do).
     [[nodiscard]] bool OnApplicationWantsToQuit() override;
-    // The drawing as a playable record: design values a fresh drawing gets, within the deal limits.
+    // The drawing as a playable record: the design values of the last Generate for difficulty,
+    // else those a fresh drawing gets, kept within the deal limits of the drawing as it is now.
     [[nodiscard]] std::shared_ptr<LevelInfo> PlayableRecord() const;
     [[nodiscard]] const std::string& botText() const { return botText_; }
+    static constexpr int kStandInTileTypes = 15;
+    // The chapter whose tile types the bot's figures and the search deal.
+    static void DealingChapter(ChapterInfo& chapter, ComboInfo& combo);
+    // The level the last Generate for difficulty brought, with its figures.
+    [[nodiscard]] const std::optional<DifficultyCandidate>& generatedForDifficulty() const { return generated_; }
 
     // The scene the Play button opens; the editor scenes register it.
     static constexpr const char* kTestPlayScene = "EditorTestPlay";
@@ -158,6 +176,16 @@ private:
     std::string levelName_;  // the number or name last loaded or saved
     std::function<void()> pendingConfirm_;
     std::unique_ptr<LiveDifficulty> live_;
+    std::unique_ptr<DifficultyGeneration> search_;
+    // Design values that came with the drawing (Generate for difficulty); dropped when another
+    // level is loaded, generated or cleared.
+    struct DesignValues {
+        int usedTileTypeCount = 0, unknownTileCount = 0, planted2 = 0, planted3 = 0;
+    };
+    std::optional<DesignValues> designValues_;
+    std::optional<DifficultyCandidate> generated_;
+    void ApplyDesignValues(LevelInfo& record) const;
+    void SetGenerateForDifficultyCaption();
     bool botDirty_ = false;
     double botChangedAt_ = 0;
     std::string botText_;

@@ -37,11 +37,15 @@ Window WindowFor(int footprint, int n) {
 }  // namespace
 
 std::vector<LayerMatrix> GenerateLevelGrids(const LevelGeneratorSettings& s, SymmetryType symmetry) {
+    return GenerateLevelGrids(s, symmetry, engine::Random::Shared());
+}
+
+std::vector<LayerMatrix> GenerateLevelGrids(const LevelGeneratorSettings& s, SymmetryType symmetry, engine::Rng& rng) {
     std::vector<LayerMatrix> result;
-    const int layers = engine::Random::Range(s.minLayerCount, s.maxLayerCount);
+    const int layers = rng.Range(s.minLayerCount, s.maxLayerCount);
     if (layers <= 0) return result;
     const int k = PickDivisor(symmetry);
-    int n = engine::Random::Range(s.minBottomLayerTileCount / k, s.maxBottomLayerTileCount / k);
+    int n = rng.Range(s.minBottomLayerTileCount / k, s.maxBottomLayerTileCount / k);
     for (int i = 0; i < layers; ++i) {
         const Vec2Int size = LevelInfo::GetLayerSizeBaseOnAlternateType(s.alternateType, i % 2 == 0);
         LayerMatrix grid(size.y, size.x);
@@ -55,8 +59,8 @@ std::vector<LayerMatrix> GenerateLevelGrids(const LevelGeneratorSettings& s, Sym
         for (int p = 0; p < n && freeCells() > 0; ++p) {
             int row = 0, column = 0;
             do {
-                row = wy.offset + engine::Random::Range(0, wy.length);
-                column = wx.offset + engine::Random::Range(0, wx.length);
+                row = wy.offset + rng.Range(0, wy.length);
+                column = wx.offset + rng.Range(0, wx.length);
             } while (grid(row, column) == 1);
             const int row2 = EditorLayerGrid::CalculateOtherSide(size.y, row);
             const int column2 = EditorLayerGrid::CalculateOtherSide(size.x, column);
@@ -66,8 +70,7 @@ std::vector<LayerMatrix> GenerateLevelGrids(const LevelGeneratorSettings& s, Sym
             if (symmetry == SymmetryType::Four) grid(row2, column2) = 1;
         }
         result.push_back(std::move(grid));
-        if (n >= 1)
-            n -= engine::Random::Range(s.minTileCountDecrementEachLayer / k, s.maxTileCountDecrementEachLayer / k);
+        if (n >= 1) n -= rng.Range(s.minTileCountDecrementEachLayer / k, s.maxTileCountDecrementEachLayer / k);
     }
     return result;
 }

@@ -13,6 +13,7 @@
 #include "content/LayerMatrix.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "tools/editor/SymmetryType.h"
 
 namespace kestrune::editor {
@@ -33,9 +34,13 @@ struct LevelGeneratorSettings {
 };
 
 // The grids (level-image orientation, index 0 = bottom layer). A layer whose footprint is full
-// takes no more picks (the draw would never find an empty cell).
+// takes no more picks (the draw would never find an empty cell). The first form draws from the
+// shared generator (the editor's Generate); the second from one the caller owns, so a worker
+// thread can generate without touching the main thread's numbers.
 [[nodiscard]] std::vector<LayerMatrix> GenerateLevelGrids(const LevelGeneratorSettings& settings,
                                                           SymmetryType symmetry);
+[[nodiscard]] std::vector<LayerMatrix> GenerateLevelGrids(const LevelGeneratorSettings& settings, SymmetryType symmetry,
+                                                          engine::Rng& rng);
 // Cells one pick sets in a mode: 1, 2 or 4.
 [[nodiscard]] int PickDivisor(SymmetryType symmetry);
 

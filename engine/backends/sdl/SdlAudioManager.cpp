@@ -35,7 +35,9 @@
     X(PauseMusic)                 \
     X(ResumeMusic)                \
     X(PlayingMusic)               \
-    X(VolumeMusic)
+    X(VolumeMusic)                \
+    X(FadeInMusic)                \
+    X(FadeOutMusic)
 
 namespace engine {
 
@@ -272,18 +274,22 @@ void SdlAudioManager::PlayNow(const std::string& id) {
     }
 }
 
-void SdlAudioManager::StartTrack(size_t index) {
+void SdlAudioManager::StartTrack(size_t index, int fadeInMs) {
     if (music_) {
         mix_->HaltMusic();
         mix_->FreeMusic(music_);
         music_ = nullptr;
     }
     gTrackEnded = false;
+    fadingOut_ = false;
     // Try each track once, starting at `index`, until one plays.
     for (size_t k = 0; k < playlist_.size(); ++k) {
         track_ = (index + k) % playlist_.size();
         music_ = mix_->LoadMUS(playlist_[track_].string().c_str());
-        if (music_ && mix_->PlayMusic(music_, 1) == 0) {
+        const int started = !music_        ? -1
+                            : fadeInMs > 0 ? mix_->FadeInMusic(music_, 1, fadeInMs)
+                                           : mix_->PlayMusic(music_, 1);
+        if (started == 0) {
             if (paused_) mix_->PauseMusic();
             return;
         }
@@ -295,6 +301,7 @@ void SdlAudioManager::StartTrack(size_t index) {
 
 void SdlAudioManager::PlayMusicPlaylist() {
     musicOn_ = true;
+    oneTrack_ = false;
     if (playlist_.empty()) {
         if (!playlistReported_) Log::Warning("No music in {}", (folder_ / "Music").string());
         playlistReported_ = true;
@@ -305,8 +312,45 @@ void SdlAudioManager::PlayMusicPlaylist() {
     StartTrack(track_);
 }
 
+std::optional<size_t> SdlAudioManager::FindTrack(const std::string& track) const {
+    for (size_t i = 0; i < playlist_.size(); ++i) {
+        const std::string stem = playlist_[i].stem().string();
+        if (stem == track || (stem.size() > track.size() && stem.starts_with(track) && stem[track.size()] == '-'))
+            return i;
+    }
+    return std::nullopt;
+}
+
+void SdlAudioManager::PlayMusic(const std::string& track) {
+    const std::optional<size_t> wanted = FindTrack(track);
+    if (!wanted) {
+        if (missingTracks_.insert(track).second)
+            Log::Warning("No music '{}' in {}", track, (folder_ / "Music").string());
+        PlayMusicPlaylist();
+        return;
+    }
+    musicOn_ = true;
+    oneTrack_ = true;
+    if (!Ready() || !open_) {
+        track_ = *wanted;  // the set-up starts it
+        return;
+    }
+    const bool playing = music_ && mix_->PlayingMusic();
+    if (playing && !fadingOut_ && *wanted == track_) return;
+    if (playing && !paused_) {
+        // The fade's end calls the hook: Pump starts the wanted track, fading in.
+        pendingTrack_ = *wanted;
+        if (!fadingOut_) fadingOut_ = mix_->FadeOutMusic(kFadeMs) == 1;
+        if (fadingOut_) return;
+    }
+    pendingTrack_.reset();
+    StartTrack(*wanted, kFadeMs);
+}
+
 void SdlAudioManager::StopMusic() {
     musicOn_ = false;
+    pendingTrack_.reset();
+    fadingOut_ = false;
     if (live()) mix_->HaltMusic();
     gTrackEnded = false;
 }
@@ -321,7 +365,12 @@ void SdlAudioManager::Pump() {
     if (!ready_ && loaded_.load(std::memory_order_acquire)) FinishSetUp();
 #endif
     if (!live() || !gTrackEnded.exchange(false)) return;
-    if (musicOn_ && !playlist_.empty()) StartTrack(track_ + 1);
+    if (!musicOn_ || playlist_.empty()) return;
+    if (pendingTrack_) {
+        const size_t next = *pendingTrack_;
+        pendingTrack_.reset();
+        StartTrack(next, kFadeMs);
+    } else StartTrack(oneTrack_ ? track_ : track_ + 1);
 }
 
 void SdlAudioManager::ApplyVolumes() {

@@ -1,6 +1,7 @@
 // The audio manager on SDL2_mixer. Sound effects are files named after their id in the sound
 // folder (Assets/Sounds/<id>.wav or .ogg), loaded on first use and kept; the music playlist is
-// every .ogg/.wav in <folder>/Music, in name order, played one after another and round again.
+// every .ogg/.wav in <folder>/Music, in name order, played one after another and round again;
+// PlayMusic plays one of them round and round, cross-fading (out, then in) from the one before.
 // The "Music" volume scales the music, "SFX" every effect; PauseAll/ResumeAll hold everything.
 //
 // SDL_mixer is not linked: its tree of decoders (fluidsynth, glib, jack, sndfile, ...) cost every
@@ -22,6 +23,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,8 @@ public:
     static constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
     // How many sounds asked for before the device is ready are kept (the latest ones).
     static constexpr size_t kMaxQueuedSounds = 16;
+    // How long the old track fades out, and the new one in, when the track changes.
+    static constexpr int kFadeMs = 600;
 
     // `mixerLibrary` is the file the mixer is loaded from (tests name one that does not exist).
     explicit SdlAudioManager(std::filesystem::path soundFolder, std::string mixerLibrary = kMixerLibrary);
@@ -49,6 +54,7 @@ public:
 
     void Play(const std::string& soundId) override;
     void PlayMusicPlaylist() override;
+    void PlayMusic(const std::string& track) override;
     void StopMusic() override;
     void SetCategoryVolume(const std::string& category, float volume) override;
     [[nodiscard]] float GetCategoryVolume(const std::string& category) const override;
@@ -78,6 +84,10 @@ public:
     // How many sounds were handed to a mixer channel, and whether a track is loaded and started.
     [[nodiscard]] int soundsStarted() const { return soundsStarted_; }
     [[nodiscard]] bool musicStarted() const { return music_ != nullptr; }
+    // The file of the track loaded (empty when none).
+    [[nodiscard]] std::filesystem::path trackPlaying() const {
+        return music_ ? playlist_[track_] : std::filesystem::path();
+    }
 
 private:
     // What the loader thread found; written by it alone, read after it is joined.
@@ -95,7 +105,8 @@ private:
     void FinishSetUp();
     void PlayNow(const std::string& id);
     Mix_Chunk* Chunk(const std::string& id);
-    void StartTrack(size_t index);
+    void StartTrack(size_t index, int fadeInMs = 0);
+    [[nodiscard]] std::optional<size_t> FindTrack(const std::string& track) const;
     void ApplyVolumes();
     [[nodiscard]] bool live() const { return ready_ && open_; }
 
@@ -125,6 +136,10 @@ private:
     std::map<std::string, Mix_Chunk*> chunks_;  // null: known missing
     std::vector<std::filesystem::path> playlist_;
     size_t track_ = 0;
+    bool oneTrack_ = false;   // PlayMusic's one track, round and round
+    bool fadingOut_ = false;  // the old track fades out for pendingTrack_
+    std::optional<size_t> pendingTrack_;
+    std::set<std::string> missingTracks_;  // reported once each
     Mix_Music* music_ = nullptr;
     bool playlistReported_ = false;
 };

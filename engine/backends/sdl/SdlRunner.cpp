@@ -167,6 +167,7 @@ private:
     void HandleWindowEvent(const SDL_WindowEvent& w);
     bool IsFullscreenToggle(const SDL_Event& e) const;
     void ToggleFullscreen();
+    void CheckFullscreen();
     void RememberPlacement();
     void NoteWindowedPlacement();
     void SetIcon();
@@ -195,6 +196,7 @@ private:
     std::int64_t frame_ = 0, drawn_ = 0;
     Placement windowed_;  // the placement to remember while in full screen
     bool fullscreen_ = false;
+    bool checkFullscreen_ = false;  // a switch to full screen, to be checked once settled
     Clock::time_point settleUntil_{};
     ScreenSaver screenSaver_;
     bool screenSaverHeldOff_ = false;  // what SDL was last told
@@ -383,6 +385,7 @@ void Session::ToggleFullscreen() {
         Log::Warning("Full screen could not be switched: {}", SDL_GetError());
     } else {
         fullscreen_ = !on;
+        checkFullscreen_ = fullscreen_;
         settleUntil_ = Clock::now() + std::chrono::milliseconds(500);
         if (on && windowed_.width > 0) {
             // Back to the window the player had.
@@ -390,6 +393,27 @@ void Session::ToggleFullscreen() {
             if (windowed_.x != SDL_WINDOWPOS_CENTERED) SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
         }
     }
+    forceDraw_ = true;
+}
+
+// SDL reports a switch to full screen as done once it has asked for it; where no window manager
+// carries it out (a bare X server) the window keeps its size and shows nothing. Once the switch
+// has settled, a window that does not cover its display goes back to the window it was, and the
+// mode remembered is the one the player sees.
+void Session::CheckFullscreen() {
+    if (!checkFullscreen_ || Clock::now() < settleUntil_) return;
+    checkFullscreen_ = false;
+    SDL_Rect screen{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return;
+    int w = 0, h = 0;
+    if (!SdlWindowGuard::ServerWindowSize(window_, w, h) || (w >= screen.w && h >= screen.h)) return;
+    Log::Warning("Full screen did not take ({}x{} on a {}x{} screen; no window manager?): staying in the window", w, h,
+                 screen.w, screen.h);
+    SDL_SetWindowFullscreen(window_, 0);
+    fullscreen_ = false;
+    settleUntil_ = Clock::now() + std::chrono::milliseconds(500);
+    if (windowed_.width > 0) SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
     forceDraw_ = true;
 }
 
@@ -439,6 +463,7 @@ bool Session::Frame() {
             ui_.input().Post(std::move(*ev));
         }
     }
+    CheckFullscreen();
     if (SdlWindowGuard::WindowLost()) {
         Log::Error("The window was closed from outside; saving and quitting");
         running = false;

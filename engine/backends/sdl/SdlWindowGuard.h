@@ -20,5 +20,9 @@ inline constexpr int kDisplayLostExitCode = 1;
 void Install(SDL_Window* window);
 [[nodiscard]] bool WindowLost();
 void OnConnectionLost(std::function<void()> action);
+// The window's size as the X server has it (SDL reports the size it asked for, which a bare X
+// server without a window manager never gives a full-screen window); false where there is no
+// server to ask.
+[[nodiscard]] bool ServerWindowSize(SDL_Window* window, int& width, int& height);
 
 }  // namespace engine::SdlWindowGuard

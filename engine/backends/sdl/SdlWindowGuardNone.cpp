@@ -5,4 +5,5 @@ namespace engine::SdlWindowGuard {
 void Install(SDL_Window*) {}
 bool WindowLost() { return false; }
 void OnConnectionLost(std::function<void()>) {}
+bool ServerWindowSize(SDL_Window*, int&, int&) { return false; }
 }  // namespace engine::SdlWindowGuard

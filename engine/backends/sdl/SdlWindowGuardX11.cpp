@@ -60,4 +60,15 @@ bool WindowLost() { return gLost; }
 
 void OnConnectionLost(std::function<void()> action) { gConnectionLost = std::move(action); }
 
+bool ServerWindowSize(SDL_Window* w, int& width, int& height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
 }  // namespace engine::SdlWindowGuard

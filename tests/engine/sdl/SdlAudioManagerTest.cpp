@@ -114,6 +114,33 @@ TEST_F(SdlAudio, WhatIsAskedForBeforeTheDeviceIsReadyStartsOnThePumpAfterIt) {
     EXPECT_EQ(audio.soundsStarted(), kept + 1);
 }
 
+// A chapter's loop by its name's head: asked before the device is up it starts with the set-up;
+// another one fades the first out and itself in; the same one keeps going; an unknown name
+// falls back to the playlist and is reported once.
+TEST_F(SdlAudio, OneTrackByNameCrossFadesToTheNext) {
+    Harness h;
+    WriteWav(dir / "Music" / "chapter1-home.wav");
+    WriteWav(dir / "Music" / "chapter10-far.wav");
+    SdlAudioManager audio(dir);
+    audio.PlayMusic("chapter1");
+    audio.Open();
+    ASSERT_TRUE(audio.open());
+    EXPECT_EQ(audio.trackPlaying().filename(), "chapter1-home.wav") << "not chapter10's";
+    audio.PlayMusic("chapter1");
+    EXPECT_EQ(audio.trackPlaying().filename(), "chapter1-home.wav");
+    audio.PlayMusic("chapter10");
+    // The old track fades out on the audio thread; a Pump after it starts the new one.
+    for (int i = 0; i < 100000 && audio.trackPlaying().filename() != "chapter10-far.wav"; ++i) {
+        audio.Pump();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(audio.trackPlaying().filename(), "chapter10-far.wav");
+    audio.PlayMusic("chapter99");
+    audio.PlayMusic("chapter99");
+    EXPECT_EQ(h.log().Count("No music 'chapter99'", LogLevel::Warning), 1);
+    EXPECT_TRUE(audio.musicStarted());
+}
+
 TEST_F(SdlAudio, ThePumpsBringItUpAndItCanGoAtAnyStage) {
     Harness h;
     { SdlAudioManager audio(dir); }  // no loader yet

@@ -214,6 +214,10 @@ TEST_P(WindowLost, QuitsThroughTheSavingPath) {
     std::string window = WaitForWindow(display);
     ASSERT_FALSE(window.empty()) << "no window appeared; log:\n" << ReadFile(log);
     std::this_thread::sleep_for(300ms);  // a few frames drawn into it
+    // SDL's GL renderer remakes the window it was given: on a slow run the first one found may
+    // be the window that is about to go, and taking that one away tells the game nothing.
+    window = WaitForWindow(display);
+    ASSERT_FALSE(window.empty()) << "the window went away; log:\n" << ReadFile(log);
     RunWith(display, std::string("xdotool ") + GetParam() + " " + window);
     int code = game.Wait(10s);
     std::string text = ReadFile(log);
@@ -254,7 +258,9 @@ TEST(WindowPlacement, IsRememberedBetweenRuns) {
     fs::remove_all(dir);
 }
 
-// F11 and Alt+Enter switch full screen; the windowed size is what is remembered, with the mode.
+// F11 and Alt+Enter switch full screen; the windowed size is what is remembered, with the mode
+// the player saw: on the test's bare X server (no window manager) the switch never takes, so the
+// window comes back and the mode remembered stays windowed.
 TEST(WindowPlacement, FullScreenKeysAndTheModeIsRemembered) {
     WindowRun run("kestrune-full-");
     if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
@@ -264,7 +270,8 @@ TEST(WindowPlacement, FullScreenKeysAndTheModeIsRemembered) {
     struct Case {
         const char* keys;
         const char* saved;
-    } cases[] = {{"F11", "600,700,1"}, {"F11 F11", "600,700,0"}, {"alt+Return", "600,700,1"}};
+        int refused;  // switches that did not take
+    } cases[] = {{"F11", "600,700,0", 1}, {"F11 F11", "600,700,0", 2}, {"alt+Return", "600,700,0", 1}};
     for (const Case& c : cases) {
         fs::remove_all(dir / "data");
         Child game;
@@ -284,6 +291,12 @@ TEST(WindowPlacement, FullScreenKeysAndTheModeIsRemembered) {
         game.Stop();  // SIGTERM: quits through the saving path
         std::string saved = ReadFile(dir / "data" / "settings.json");
         EXPECT_NE(saved.find(c.saved), std::string::npos) << c.keys << ": " << saved << "\n" << ReadFile(log);
+        const std::string text = ReadFile(log);
+        int refused = 0;
+        for (size_t at = text.find("Full screen did not take"); at != std::string::npos;
+             at = text.find("Full screen did not take", at + 1))
+            ++refused;
+        EXPECT_EQ(refused, c.refused) << c.keys << ":\n" << text;
     }
     fs::remove_all(dir);
 }

@@ -1,9 +1,10 @@
-// The controls through the real input path: slider, toggle, input field, scroll view, the
+// The controls through the real input path: a button's pressed look, slider, toggle, input field, scroll view, the
 // animator's triggers and the UI tween shortcuts.
 #include <gtest/gtest.h>
 
 #include "engine/testing/Harness.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -50,6 +51,45 @@ TEST(Slider, PressAndDragSetTheValueAndMoveTheFill) {
     EXPECT_EQ(slider->value(), 3);
     slider->SetValue(std::nanf(""));
     EXPECT_EQ(slider->value(), 3);
+}
+
+// While the pointer holds a button down it shows its pressed picture (or, without one, the pressed
+// tint), and lets go of it on release, or when it stops being interactable mid-press.
+TEST(Button, PressedStateShowsWhileThePointerIsDown) {
+    Sprite up = Sprite::FromPicture(std::make_shared<Picture>(2, 2), "up");
+    Sprite pushed = Sprite::FromPicture(std::make_shared<Picture>(2, 2), "pushed");
+    Harness h;
+    int clicks = 0;
+    Button *withPicture = nullptr, *tinted = nullptr;
+    h.BuildScene("T", [&](Scene& s) {
+        withPicture = AddButton(s.root(), "Pictured", {-150, 0}, {200, 200}, &clicks);
+        tinted = AddButton(s.root(), "Tinted", {150, 0}, {200, 200}, &clicks);
+        withPicture->node()->GetComponent<Image>()->sprite = up;
+        withPicture->pressedSprite = pushed;
+    });
+    Image* image = withPicture->node()->GetComponent<Image>();
+    Image* tintedImage = tinted->node()->GetComponent<Image>();
+    h.PointerDown({-150, 0});
+    h.Step();
+    EXPECT_EQ(image->sprite, pushed);
+    EXPECT_EQ(image->tint, withPicture->colors.normalColor);  // the picture is the look; no tint on top
+    h.PointerUp({-150, 0});
+    h.Step();
+    EXPECT_EQ(image->sprite, up);
+    EXPECT_EQ(clicks, 1);
+
+    h.PointerDown({150, 0});
+    h.Step();
+    EXPECT_EQ(tintedImage->tint, tinted->colors.pressedColor);
+    h.PointerUp({150, 0});
+    h.Step();
+    EXPECT_NE(tintedImage->tint, tinted->colors.pressedColor);
+
+    h.PointerDown({-150, 0});
+    h.Step();
+    withPicture->SetInteractable(false);
+    EXPECT_EQ(image->sprite, up);
+    EXPECT_EQ(image->tint, withPicture->colors.disabledColor);
 }
 
 TEST(Toggle, ClickFlipsAndShowsTheCheckMark) {
@@ -144,6 +184,55 @@ TEST(InputField, EscapeRevertsAndAClickElsewhereEnds) {
     h.Tap(f.elsewhere->node());
     EXPECT_FALSE(f.field->isFocused());
     EXPECT_EQ(f.ended.back(), "Bob!");
+}
+
+// Ctrl+A selects everything (shown in the selection colour): typing replaces it, Backspace
+// clears it, an arrow key drops the selection and the next character is added; a character the
+// content type refuses leaves the selected text as it was.
+TEST(InputField, CtrlASelectsAllAndWhatIsTypedReplacesIt) {
+    FieldScene f;  // outlives the harness: its listeners may still write while the scene goes
+    Harness h;
+    BuildField(h, f);
+    f.field->SetText("level 12");
+    const Color ink = f.label->color;
+    h.Tap(f.field->node());
+    h.PressKey(Key::LeftControl);
+    h.TapKey(Key::A);
+    h.ReleaseKey(Key::LeftControl);
+    h.Step();
+    EXPECT_TRUE(f.field->allSelected());
+    EXPECT_EQ(f.label->color, f.field->selectionColor);
+    h.TypeText("7");
+    h.Step();
+    EXPECT_EQ(f.field->text(), "7");
+    EXPECT_FALSE(f.field->allSelected());
+    EXPECT_EQ(f.label->color, ink);
+
+    h.PressKey(Key::LeftControl);
+    h.TapKey(Key::A);
+    h.ReleaseKey(Key::LeftControl);
+    h.PressKey(Key::Backspace);
+    h.Step();
+    EXPECT_EQ(f.field->text(), "");
+
+    h.TypeText("12");
+    h.PressKey(Key::LeftControl);
+    h.TapKey(Key::A);
+    h.ReleaseKey(Key::LeftControl);
+    h.TapKey(Key::RightArrow);
+    h.TypeText("3");
+    h.Step();
+    EXPECT_EQ(f.field->text(), "123");
+
+    f.field->contentType = InputField::ContentType::IntegerNumber;
+    h.PressKey(Key::LeftControl);
+    h.TapKey(Key::A);
+    h.ReleaseKey(Key::LeftControl);
+    h.TypeText("x");
+    h.Step();
+    EXPECT_EQ(f.field->text(), "123") << "a refused character leaves the text";
+    h.TapKey(Key::Return);
+    EXPECT_EQ(f.label->color, ink) << "no selection colour once the edit is over";
 }
 
 TEST(InputField, ContentTypeAndLimitFilterWhatIsTypedAndSet) {

@@ -1,5 +1,5 @@
 // Off-screen rendering: drawing order, group opacity, scale and pivot, sprites from pictures,
-// masks, letterbox bars, text, and the placeholder for a sprite file that cannot be read.
+// sliced (nine-slice) panels, masks, letterbox bars, text, and the placeholder for a sprite file that cannot be read.
 #include <gtest/gtest.h>
 
 #include "engine/testing/Harness.h"
@@ -43,6 +43,57 @@ TEST(Render, SmallTreeMatchesTheExpectedPixels) {
     ExpectColor(At(p, {290, -190}), {255, 255, 0, 255});  // inside the doubled rect
     ExpectColor(At(p, {290, -210}), {0, 0, 255, 255});    // just below it
     ExpectColor(At(p, {400, 400}), {0, 0, 0, 255});       // background
+}
+
+// A 4 x 4 panel picture with one-pixel borders: red corners, green edges, a blue centre. Drawn
+// sliced with each border 40 units wide, over boxes of other shapes than the picture's.
+TEST(Render, SlicedImagesKeepTheirCornersAndStretchEdgesAndCentre) {
+    auto pic = std::make_shared<Picture>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            int edges = (x == 0 || x == 3) + (y == 0 || y == 3);
+            pic->SetPixel(x, y,
+                          edges == 2   ? Rgba8{255, 0, 0, 255}
+                          : edges == 1 ? Rgba8{0, 255, 0, 255}
+                                       : Rgba8{0, 0, 255, 255});
+        }
+    Image *wide = nullptr, *small = nullptr;
+    Harness h;
+    h.BuildScene("T", [&](Scene& s) {
+        for (Image** img : {&wide, &small}) {
+            *img = AddImage(s.root(), "Panel", {0, 0}, {400, 200});
+            (*img)->sprite = Sprite::FromPicture(pic, "panel");
+            (*img)->type = Image::Type::Sliced;
+            (*img)->sliceBorder = {1, 1, 1, 1};
+            (*img)->sliceScale = 40;
+        }
+        small->node()->anchoredPosition = {0, 300};
+        small->node()->SetSize({60, 60});
+    });
+    Picture p = h.RenderToPicture(540, 960);
+    // The 400 x 200 box spans -200 … 200 by -100 … 100; its corners stay 40 x 40, where a plain
+    // stretch would make them 100 x 50.
+    struct Probe {
+        Vec2 at;
+        Rgba8 want;
+    };
+    const Rgba8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    for (const Probe& c : std::vector<Probe>{{{-185, -85}, red},
+                                             {{185, 85}, red},
+                                             {{-185, 85}, red},
+                                             {{-150, -85}, green},  // bottom edge, just past the corner
+                                             {{150, 85}, green},    // top edge
+                                             {{-185, -50}, green},  // left edge, just above the corner
+                                             {{185, 0}, green},     // right edge
+                                             {{-150, -50}, blue},
+                                             {{0, 0}, blue},
+                                             {{150, 50}, blue}}) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+        ExpectColor(At(p, c.at), c.want);
+    }
+    // A 60 x 60 box is smaller than its two 40-unit borders: the corners shrink alike to 30 and
+    // meet, with no edge or centre between them.
+    for (Vec2 at : {Vec2{-25, 275}, Vec2{-5, 295}, Vec2{25, 325}, Vec2{5, 305}}) ExpectColor(At(p, at), red);
 }
 
 TEST(Render, GroupAlphaMultipliesDownTheTree) {

@@ -4,7 +4,13 @@
 // log line and error text, also when a server echoes it percent-encoded.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
+#include <cstdlib>
+#include <thread>
+
 #include "engine/core/Log.h"
+#include "services/GameVersion.h"
 #include "tests/tools/data/SheetServer.h"
 #include "tools/data/GoogleSheet.h"
 
@@ -55,6 +61,39 @@ TEST_F(GoogleSheet, RangeByRowsSendsTheDocumentedRequestAndHandsOverTheValues) {
     EXPECT_TRUE(log.sink().Contains("Loading, please wait..."));
     EXPECT_TRUE(log.sink().Contains("Loaded successfully!"));
     EXPECT_EQ(reader.GetValues(), values);
+}
+
+// Over TLS the reader trusts the CA file the environment names, as every HTTP client of ours.
+TEST(GoogleSheetTls, TrustsTheEnvironmentsCaFileAndSaysWhoItIs) {
+    const std::string fixtures = KESTRUNE_TEST_FIXTURES;
+    httplib::SSLServer server((fixtures + "/loopback-cert.pem").c_str(), (fixtures + "/loopback-key.pem").c_str());
+    std::string agent;
+    server.Get(R"(/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+        agent = req.get_header_value("User-Agent");
+        res.set_content(R"({"values": [[7]]})", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+    engine::ScopedLogCapture log;
+    const char* bundle = std::getenv("CURL_CA_BUNDLE");
+    const std::optional<std::string> saved = bundle ? std::optional<std::string>(bundle) : std::nullopt;
+    ::unsetenv("CURL_CA_BUNDLE");
+    for (const bool trusted : {false, true}) {
+        if (trusted) ::setenv("SSL_CERT_FILE", (fixtures + "/loopback-cert.pem").c_str(), 1);
+        GoogleSheetReader reader(kKey, kSheetId);
+        reader.baseAddress = "https://127.0.0.1:" + std::to_string(port);
+        Json values = nullptr;
+        reader.LoadWithNamedRange("Levels", false, [&](const Json& v) { values = v; });
+        reader.Wait();
+        EXPECT_EQ(reader.isError, !trusted);
+        EXPECT_EQ(values, trusted ? Json::parse("[[7]]") : Json(nullptr));
+    }
+    EXPECT_EQ(agent, std::string("KestruneTiles/") + GameVersion());
+    ::unsetenv("SSL_CERT_FILE");
+    if (saved) ::setenv("CURL_CA_BUNDLE", saved->c_str(), 1);
+    server.stop();
+    thread.join();
 }
 
 TEST_F(GoogleSheet, NamedRangeAndTheRoutineBuildTheirOwnRequests) {

@@ -3,6 +3,7 @@
 // the CSV export of the record.
 #include <gtest/gtest.h>
 
+#include "app/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "gameplay/ThinkCounter.h"
 #include "tests/content/TestImages.h"
@@ -61,10 +62,13 @@ protected:
         level->index = index;
         SetChapter({level}, 2);
         PlayChapterLevel(0, 0);
-        harness.LoadScene(HeadlessPlayScene::kSceneName);
-        game = HeadlessPlayScene::Controller(*harness.engine().activeScene());
+        harness.LoadScene(SceneLoader::SceneGamePlay);
+        engine::Node* root = harness.engine().activeScene()->root();
+        game = root->GetComponentInChildren<GameController>(true);
         bar = game->catSlotController.get();
-        counter = ThinkCounter::AddToPlayScene(harness.engine().activeScene()->root(), game);
+        // The scene's own recorder, its record in the test's folder.
+        counter = root->GetComponentInChildren<ThinkCounter>(true);
+        ASSERT_NE(counter, nullptr);
         counter->recordFile = dir / "ThinkCountRecord.json";
         harness.Step(1);
         Retype(Board(), {0, 0, 0, 1, 1, 1});
@@ -124,9 +128,9 @@ TEST_F(ThinkCounterPlay, WinWritesTheLevelsEntryAndKeepsItAcrossRuns) {
 TEST_F(ThinkCounterPlay, TimeOutsidePlayDoesNotCount) {
     Start(1);
     harness.Advance(0.5);
-    GameController::playing = false;  // paused
+    game->Pause();  // paused
     harness.Advance(5);
-    GameController::playing = true;
+    game->Resume();
     Tap(0);
     EXPECT_EQ(counter->pickTileThinkCounts[0], 1);
     EXPECT_LT(counter->pickTileTick, 0.01f);

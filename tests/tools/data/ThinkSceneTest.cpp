@@ -11,10 +11,11 @@
 #include "engine/testing/Harness.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplayBot.h"
 #include "gameplay/ThinkCountRecord.h"
 #include "gameplay/TileController.h"
+#include "gameplay/model/ModelBot.h"
 #include "tests/support/TempFiles.h"
+#include "ui/ScreenServices.h"
 
 namespace kestrune::test {
 namespace {
@@ -37,14 +38,14 @@ protected:
         data.chapterPlaying = 0;
         data.levelPlaying = level;
         h.Step(2);
-        GameController* game = GameController::Instance();
+        GameController* game = ScreenServices::PlayingGame();
         EXPECT_TRUE(game && game->levelStarted());
         if (!game) return 0;
         const int tiles = static_cast<int>(game->unpickedTiles.size());
-        GameplayBot bot;
+        ModelBot bot(PlayPolicy{}, 1);
         for (int taps = 0; !game->hasWon() && !game->hasLost() && taps < 3 * tiles; ++taps) {
             h.Advance(0.5);
-            if (TileController* tile = bot.ChooseTile(*game, false)) tile->OnClicked();
+            if (TileController* tile = game->TileAt(bot.ChooseTap(*game->rules()))) tile->OnClicked();
             h.StepUntil([&] { return !game->catSlotController->AnyTileMoving(); }, 120);
         }
         EXPECT_TRUE(h.StepUntil([&] { return game->hasWon(); }, 240)) << "level " << level + 1 << " was not won";

@@ -12,6 +12,7 @@
 #include "content/GameInformation.h"
 #include "gameplay/ThinkCountRecord.h"
 #include "tests/content/TestImages.h"
+#include "tests/services/ClickHouseServer.h"
 
 namespace kestrune::test {
 namespace {
@@ -132,6 +133,48 @@ TEST_F(ToolsData, BotAndPlayerColumnsFollowTheDocumentedOnes) {
     oneThread.replace(oneThread.find("--threads 2"), 11, "--threads 1");
     ASSERT_EQ(Tool(oneThread).status, 0);
     EXPECT_EQ(ReadFile(root / "Assets/levelImageValues.csv"), first);
+}
+
+// The same plays on the players' events server (a real ClickHouse server): the same column, each
+// event counted once by its id though one reached the server twice.
+TEST_F(ToolsData, PlayersWinRatesFromTheServerAreThoseOfTheFiles) {
+    ClickHouseServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    ASSERT_EQ(Tool("analytics setup --clickhouse " + server.url()).status, 0);
+    WriteFile(scratch / "events.jsonl",
+              "{\"time\": \"2026-12-24T06:00:00.000Z\", \"name\": \"gamestartchapter1_level1\", \"params\": {}}\n"
+              "{\"time\": \"2026-12-24T06:01:00.000Z\", \"name\": \"gameendchapter1_level1\", \"params\": {}}\n"
+              "{\"time\": \"2026-12-24T06:02:00.000Z\", \"name\": \"gamestartchapter1_level2\", \"params\": {}}\n"
+              "{\"time\": \"2026-12-24T06:03:00.000Z\", \"name\": \"gamestartchapter1_level2\", \"params\": {}}\n");
+    bool ok = false;
+    server.Query("INSERT INTO kestrune.events (name, chapter, level, id) FORMAT JSONEachRow\n"
+                 R"({"name": "gamestartchapter1_level1", "chapter": 1, "level": 1, "id": "a"})"
+                 "\n"
+                 R"({"name": "gameendchapter1_level1", "chapter": 1, "level": 1, "id": "b"})"
+                 "\n"
+                 R"({"name": "gamestartchapter1_level2", "chapter": 1, "level": 2, "id": "c"})"
+                 "\n"
+                 R"({"name": "gamestartchapter1_level2", "chapter": 1, "level": 2, "id": "d"})"
+                 "\n"
+                 R"({"name": "gamestartchapter1_level2", "chapter": 1, "level": 2, "id": "d"})"
+                 "\n",
+                 &ok);
+    ASSERT_TRUE(ok);
+    ToolRun r = Tool("stats levels --analytics '" + (scratch / "events.jsonl").string() + "'" + RootArg());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string fromFiles = ReadFile(root / "Assets/levelImageValues.csv");
+    EXPECT_EQ(Lines(fromFiles)[1], "6,1,5,0,0,0,2,3,4,1,1,0.000");
+    r = Tool("stats levels --analytics clickhouse:" + server.url() + RootArg());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(root / "Assets/levelImageValues.csv"), fromFiles);
+    // A server that is not there is a bad input: named, nothing written.
+    fs::remove(root / "Assets/levelImageValues.csv");
+    server.Kill();
+    r = Tool("stats levels --analytics clickhouse:" + server.url() + RootArg());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("127.0.0.1: Couldn't connect to server"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(root / "Assets/levelImageValues.csv"));
 }
 
 TEST_F(ToolsData, MissingInputsAreClearErrorsAndWriteNothing) {

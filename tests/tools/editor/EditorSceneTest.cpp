@@ -16,6 +16,7 @@
 #include "engine/ui/InputState.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GameController.h"
+#include "gameplay/model/Simulation.h"
 #include "tests/content/TestImages.h"
 #include "tools/editor/ArrangeLevelSceneController.h"
 #include "tools/editor/DesignerToolsButtons.h"
@@ -24,6 +25,7 @@
 #include "tools/editor/LevelFiles.h"
 #include "tools/editor/LiveDifficulty.h"
 #include "ui/MenuScreenController.h"
+#include "ui/ScreenServices.h"
 
 #include <chrono>
 #include <thread>
@@ -146,10 +148,10 @@ TEST_F(EditorScene, PaintASymmetricLevelSaveItUnderANameAndPlayItFromTheMenu) {
     h.engine().LoadScene(SceneLoader::SceneMainMenu);
     h.Step(2);
     Click("PlayButton");
-    ASSERT_TRUE(
-        h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
-    EXPECT_EQ(GameController::Instance()->levelInfo()->tileCount, 12);
-    EXPECT_EQ(GameController::Instance()->unpickedTiles.size(), 12u);
+    ASSERT_TRUE(h.StepUntil(
+        [] { return ScreenServices::PlayingGame() && ScreenServices::PlayingGame()->levelStarted(); }, 300));
+    EXPECT_EQ(ScreenServices::PlayingGame()->levelInfo()->tileCount, 12);
+    EXPECT_EQ(ScreenServices::PlayingGame()->unpickedTiles.size(), 12u);
 }
 
 TEST_F(EditorScene, SaveAddsANameOrTheNextLevelAndOnlyReplaceWritesOverOne) {
@@ -167,10 +169,17 @@ TEST_F(EditorScene, SaveAddsANameOrTheNextLevelAndOnlyReplaceWritesOverOne) {
     e->loadField->SetText("7");
     Click("LoadButton");
     h.Step(20);  // the loaded drawing is filled in after 0.2 s
-    h.Tap(Tile(e, 0, 4, 4), e->level().layers[0].included({4, 4}) ? 1 : 0);
-    h.Tap(Tile(e, 0, 4, 3), e->level().layers[0].included({4, 3}) ? 1 : 0);
-    h.Tap(Tile(e, 0, 4, 5), e->level().layers[0].included({4, 5}) ? 1 : 0);
-    h.Step(1);
+    // Three empty cells of the bottom layer painted: still whole triples, so Save is offered.
+    int painted = 0;
+    for (int y = 0; y < 9 && painted < 3; ++y)
+        for (int x = 0; x < 9 && painted < 3; ++x)
+            if (!e->level().layers[0].included({x, y})) {
+                h.Tap(Tile(e, 0, x, y));
+                h.Step(1);
+                ++painted;
+            }
+    ASSERT_EQ(painted, 3);
+    ASSERT_EQ(e->tileCount % 3, 0);
     ASSERT_TRUE(e->hasUnsavedChanges());
     e->saveField->SetText("7");
     Click("SaveButton");
@@ -220,12 +229,6 @@ TEST_F(EditorScene, UndoAndRedoEveryKindOfEdit) {
          }},
         {"stack", [&] { e->GenerateDecreaseLayers(); }},
         {"delete layer", [&] { e->DeleteLayer(); }},
-        {"load",
-         [&] {
-             e->loadField->SetText("2");
-             e->LoadOnClick();
-             if (e->confirmPanel->activeSelf()) e->ConfirmYesOnClick();
-         }},
     };
     e->SwitchToLayer(0);
     for (const Edit& edit : edits) {
@@ -262,6 +265,39 @@ TEST_F(EditorScene, UndoAndRedoEveryKindOfEdit) {
     h.ReleaseKey(Key::LeftControl);
     h.Step(1);
     EXPECT_TRUE(e->level() == last);
+}
+
+// A Load shows the level as stored whatever symmetry is chosen (it is for the strokes that
+// follow), with no unsaved mark, so Replace writes back what was read; and undo starts afresh
+// at it: the edits before the Load are gone with the level they were made on.
+TEST_F(EditorScene, LoadShowsTheLevelAsStoredAndUndoStopsThere) {
+    LevelEditorSceneController* e = OpenEditor();
+    h.Drag(h.CenterOf(Tile(e, 0, 1, 1)), h.CenterOf(Tile(e, 0, 4, 1)), 6);
+    h.Step(2);
+    Click("SymmetryFour");
+    ASSERT_EQ(e->currentSymmetryType, SymmetryType::Four);
+    const LevelInfo::LoadResult stored = LevelFiles(content.path()).Load("5");
+    ASSERT_TRUE(stored.ok()) << stored.error;
+    e->loadField->SetText("5");
+    e->LoadOnClick();
+    if (e->confirmPanel->activeSelf()) e->ConfirmYesOnClick();
+    h.Step(2);
+    const LevelInfo shown = e->level().ToLevelInfo();
+    EXPECT_EQ(e->level().TileCount(), stored.level->tileCount);
+    EXPECT_TRUE(shown.levelImage.pixels() == stored.level->levelImage.pixels()) << "the level as stored, cell for cell";
+    EXPECT_FALSE(e->hasUnsavedChanges());
+    const EditorLevel loaded = e->level();
+    e->UndoOnClick();
+    h.Step(1);
+    EXPECT_TRUE(e->level() == loaded) << "undo does not go back past the Load";
+    EXPECT_EQ(e->status(), "Nothing to undo");
+    // A stroke after the Load is mirrored, and undone back to the loaded level.
+    h.Drag(h.CenterOf(Tile(e, 0, 0, 0)), h.CenterOf(Tile(e, 0, 0, 0)), 1);
+    h.Step(2);
+    EXPECT_FALSE(e->level() == loaded);
+    e->UndoOnClick();
+    h.Step(1);
+    EXPECT_TRUE(e->level() == loaded);
 }
 
 TEST_F(EditorScene, HundredsOfStepsAreKeptAndTheOldestGoFirst) {
@@ -331,6 +367,71 @@ TEST_F(EditorScene, UnsavedChangesAreMarkedAndAskedAboutBeforeGenerating) {
     EXPECT_EQ(e->editingLayer, -1);  // the view of uncovered tiles
 }
 
+// Generate for difficulty runs off the main thread: the editor keeps its frames while the
+// status counts the shapes, the level arrives with its design values (the live figures, a test
+// play and a save use them), a bad target is refused and Stop leaves the drawing as it was.
+TEST_F(EditorScene, GenerateForDifficultySearchesOffTheMainThreadAndBringsItsValues) {
+    LevelEditorSceneController* e = OpenEditor();
+    DifficultySearchSettings& s = e->difficultySettings;
+    s.space.minTiles = 30;
+    s.space.maxTiles = 60;
+    s.space.minCovered = 1;
+    s.quickRuns = 60;
+    s.confirmRuns = 200;
+    s.solverDeals = 20;
+    Type("TargetField", "half");
+    Click("GenerateForDifficultyButton");
+    EXPECT_NE(e->status().find("win rate to aim at"), std::string::npos) << e->status();
+    EXPECT_FALSE(e->generatingForDifficulty());
+
+    e->targetField->SetText("0.7:0.1");
+    Click("GenerateForDifficultyButton");
+    EXPECT_TRUE(e->generatingForDifficulty());
+    EXPECT_EQ(e->txtGenerateForDifficulty->text, "Stop");
+    bool sawProgress = false;
+    for (int i = 0; i < 2000 && e->generatingForDifficulty(); ++i) {
+        h.Step(1);
+        sawProgress |= e->status().find("shape ") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(e->generatingForDifficulty());
+    EXPECT_TRUE(sawProgress);
+    EXPECT_EQ(e->txtGenerateForDifficulty->text, "Generate for difficulty");
+    ASSERT_TRUE(e->generatedForDifficulty()) << e->status();
+    const DifficultyCandidate& c = *e->generatedForDifficulty();
+    EXPECT_EQ(e->status().rfind("Generated for 0.70", 0), 0u) << e->status();
+    EXPECT_GE(c.rate, 0.6);
+    EXPECT_LE(c.rate, 0.8);
+    // The drawing is the level searched, and its record plays as the search measured it.
+    const std::shared_ptr<LevelInfo> record = e->PlayableRecord();
+    EXPECT_EQ(record->layerMatrixList, c.ToLevelInfo().layerMatrixList);
+    EXPECT_EQ(record->usedTileTypeCount, c.usedTileTypeCount);
+    EXPECT_EQ(record->minNumberOfTileComboStayOn2Layer, c.planted2);
+    ChapterInfo chapter;
+    ComboInfo combo;
+    LevelEditorSceneController::DealingChapter(chapter, combo);
+    const LevelSetup setup = LevelSetup::Make(*record, chapter, combo);
+    EXPECT_EQ(Simulate(setup, PlayPolicy{}, c.botSeed, c.runs, 2).wins, c.wins);
+    Type("SaveField", "aimed");
+    Click("SaveButton");
+    const LevelInfo::LoadResult saved = LevelFiles(content.path()).Load("aimed");
+    ASSERT_TRUE(saved.ok()) << saved.error;
+    EXPECT_EQ(saved.level->usedTileTypeCount, c.usedTileTypeCount);
+    EXPECT_EQ(saved.level->unknownTileCount, c.unknownTileCount);
+
+    // Stop: the search ends, nothing arrives, the drawing stays.
+    const EditorLevel before = e->level();
+    e->difficultySettings.attempts = 100000;
+    e->targetField->SetText("0.01:0.005");
+    Click("GenerateForDifficultyButton");
+    ASSERT_TRUE(e->generatingForDifficulty());
+    Click("GenerateForDifficultyButton");
+    EXPECT_FALSE(e->generatingForDifficulty());
+    EXPECT_EQ(e->status(), "Generating for difficulty stopped");
+    h.Step(3);
+    EXPECT_TRUE(e->level() == before);
+}
+
 TEST_F(EditorScene, TestPlayAndBackKeepsEverything) {
     LevelEditorSceneController* e = OpenEditor();
     Click("SymmetryTwoVertical");
@@ -351,10 +452,10 @@ TEST_F(EditorScene, TestPlayAndBackKeepsEverything) {
     const DataManager record = DataManager::Instance();  // a player who has not done the tutorial
 
     Click("PlayButton");
-    ASSERT_TRUE(
-        h.StepUntil([] { return GameController::Instance() && GameController::Instance()->levelStarted(); }, 300));
-    EXPECT_EQ(GameController::Instance()->unpickedTiles.size(), 9u);
-    EXPECT_FALSE(GameController::Instance()->isTutorialMap());  // the drawing, as a chapter level
+    ASSERT_TRUE(h.StepUntil(
+        [] { return ScreenServices::PlayingGame() && ScreenServices::PlayingGame()->levelStarted(); }, 300));
+    EXPECT_EQ(ScreenServices::PlayingGame()->unpickedTiles.size(), 9u);
+    EXPECT_FALSE(ScreenServices::PlayingGame()->isTutorialMap());  // the drawing, as a chapter level
     Click("BackToEditorButton");
     ASSERT_TRUE(h.StepUntil(
         [&] {
@@ -505,6 +606,30 @@ TEST_F(ArrangeScene, EscapeDropsTheDraggedLevelIntoTheGap) {
     h.Step(1);
     EXPECT_FALSE(a->isDraggingLevel);
     EXPECT_EQ(Order(), (std::vector<int>{2, 3, 1, 4, 5}));
+}
+
+// Escape with nothing dragged closes the tool (to the menu); with the Move dialog open it
+// closes the dialog only.
+TEST_F(ArrangeScene, EscapeClosesTheDialogThenTheTool) {
+    // As in the game: the services (the back key among them) come with the first scene.
+    RegisterGameScenes(h.engine());
+    DataManager& data = DataManager::Instance();
+    data.finishTutorialMap2 = data.showedTutorial1 = data.showedTutorial2 = true;
+    h.engine().LoadScene(SceneLoader::SceneMainMenu);
+    h.Step(2);
+    h.engine().LoadScene("ArrangeLevels");
+    a = h.engine().activeScene()->root()->GetComponentInChildren<ArrangeLevelSceneController>();
+    a->levelsFolder = levels;
+    h.Step(2);
+    h.Tap(Find("MoveButton"));
+    h.Step(20);
+    ASSERT_TRUE(a->popup2LevelOperation->node()->activeInHierarchy());
+    h.TapKey(Key::Escape);
+    h.Step(20);
+    EXPECT_FALSE(a->popup2LevelOperation->node()->activeInHierarchy());
+    EXPECT_EQ(h.engine().activeScene()->name(), "ArrangeLevels");
+    h.TapKey(Key::Escape);
+    ASSERT_TRUE(h.StepUntil([&] { return h.engine().activeScene()->name() == SceneLoader::SceneMainMenu; }, 300));
 }
 
 TEST_F(ArrangeScene, RightClicksExchangeTwoSlotsAndTheSameSlotTwiceDoesNothing) {

@@ -1,4 +1,5 @@
-// kestrune-tools level generate / flatten / reorder, run as a designer runs them.
+// kestrune-tools level generate (random and for a difficulty) / flatten / reorder, run as a designer
+// runs them.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -111,6 +112,61 @@ TEST_F(EditorTools, ReorderMovesTheLevelsOrReportsWhyNot) {
     ASSERT_TRUE(first.ok()) << first.error;
     EXPECT_EQ(first.level->tileCount, 9);
     EXPECT_EQ(first.level->index, 1);
+}
+
+// The level made for a careful win rate of 0.6 +- 0.1 plays within the band when measured afresh
+// with `simulate` (seeds 1 ...; the search plays from a million up) and `solve` proves its deals;
+// the record names the image, so the game and the tools take it as it is.
+TEST_F(EditorTools, GenerateForATargetWinRateMakesALevelThatPlaysWithinTheBand) {
+    const std::string root = std::string(" --root '") + KESTRUNE_SOURCE_DIR + "'";
+    ToolRun r = Tool("level generate --target 0.6:0.1 --policy careful --seed 1 --json -o " + P("t.png") +
+                     " --record " + P("t.asset") + root);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_TRUE(j["found"].get<bool>());
+    EXPECT_EQ(j["policy"], "careful");
+    const double rate = j["bot"]["rate"].get<double>();
+    EXPECT_GE(rate, 0.5);
+    EXPECT_LE(rate, 0.7);
+    EXPECT_LE(j["bot"]["low"].get<double>(), rate);
+    EXPECT_GE(j["bot"]["high"].get<double>(), rate);
+    EXPECT_GE(j["solver"]["share"].get<double>(), 0.95);
+    EXPECT_EQ(j["attempts"].get<size_t>(), j["tried"].size());
+    EXPECT_EQ(j["level"]["tileCount"].get<int>() % 3, 0);
+
+    ToolRun sim = Tool("simulate " + P("t.asset") + " --runs 1000 --seed 1 --threads 2 --json" + root);
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    const double fresh = nlohmann::json::parse(sim.out)["wins"].get<double>() / 1000;
+    EXPECT_GE(fresh, 0.5);
+    EXPECT_LE(fresh, 0.7);
+    ToolRun solve = Tool("solve " + P("t.asset") + " --deals 50 --seed 1 --threads 2 --json" + root);
+    ASSERT_EQ(solve.status, 0) << solve.err;
+    EXPECT_GE(nlohmann::json::parse(solve.out)["winnable"].get<int>(), 48);
+
+    // The same seed, the same level.
+    ASSERT_EQ(Tool("level generate --target 0.6:0.1 --seed 1 -o " + P("u.png") + root).status, 0);
+    EXPECT_EQ(engine::Picture::LoadPng(dir / "u.png").picture.pixels(),
+              engine::Picture::LoadPng(dir / "t.png").picture.pixels());
+}
+
+TEST_F(EditorTools, GenerateForATargetRefusesBadArgumentsAndWritesNothingWithoutALevel) {
+    const std::string root = std::string(" --root '") + KESTRUNE_SOURCE_DIR + "'";
+    for (const char* args : {"--target 1.5", "--target 0.6:0", "--target 0.6:x", "--target 0.6 --policy lucky",
+                             "--target 0.6 --bottom-tiles 10,20", "--target 0.6 --tiles 40,30",
+                             "--target 0.6 --threads 0", "--target 0.6 --size 9x7"})
+        EXPECT_EQ(Tool(std::string("level generate ") + args + " -o " + P("x.png") + root).status, 2) << args;
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+    // One open layer of two types is always won: no level near 10 %, so nothing is written ...
+    const std::string open = "level generate --target 0.1:0.05 --layers 1 --max-types 2 --attempts 3 --seed 2 -o ";
+    ToolRun none = Tool(open + P("x.png") + root);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("no level with a win rate of 0.10"), std::string::npos) << none.err;
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+    // ... unless the nearest is asked for.
+    ToolRun nearest = Tool(open + P("x.png") + " --keep-closest --json" + root);
+    ASSERT_EQ(nearest.status, 0) << nearest.err;
+    EXPECT_FALSE(nlohmann::json::parse(nearest.out)["found"].get<bool>());
+    EXPECT_TRUE(fs::exists(dir / "x.png"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // TileDeal: the deal steps in the order the board's rules give them.
-#include "gameplay/TileDeal.h"
+#include "gameplay/model/TileDeal.h"
 
 #include <algorithm>
 

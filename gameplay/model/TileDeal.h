@@ -1,8 +1,8 @@
 // The deal of tile types over a board, on plain indices so that it can be run and checked on its
 // own: the number of types used, the quotas (whole triples per type), the triples planted so that
 // their third tile lies under a higher tile, the fixed deal of the second tutorial map, and the
-// random deal of the rest. MapSpawner::AssignType feeds it the board's tiles and applies the
-// result.
+// random deal of the rest. DealBoard (Board.h) feeds it a board's tiles and keeps the result;
+// the play scene's level start deals through it too.
 //
 // Random numbers come from `rng` (the shared generator when it is null), drawn in the order the
 // board's rules give.
@@ -31,7 +31,7 @@ public:
     std::string levelName;              // names the level in error messages
     std::vector<Candidate> candidates;  // the non-empty tiles, in board order
     // Per layer, top layer first: candidate indices of the tiles the planting may use. The deal
-    // removes the planted ones (the board's tileControllerRevealedInLayers). -1: not a candidate.
+    // removes the planted ones (the spawner's tileControllerRevealedInLayers follow). -1: not a candidate.
     std::vector<std::vector<int>> byLayer;
     std::int32_t tileCount = 0;  // the level's tile count (a multiple of 3)
     std::int32_t typeCount = 0;  // the chapter's tile types
