@@ -9,8 +9,8 @@
 namespace kestrune {
 
 bool KeepAwakeWhilePlaying::LevelBeingPlayed() const {
-    const GameController* game = gameController.IsSet() ? gameController.get() : GameController::Instance();
-    if (!game || !game->levelStarted() || !GameController::playing || game->hasWon() || game->hasLost()) return false;
+    const GameController* game = gameController.IsSet() ? gameController.get() : engine().GetService<GameController>();
+    if (!game || !game->levelStarted() || !game->playing() || game->hasWon() || game->hasLost()) return false;
     if (applicationPaused_ || ZefMobileAdsManager::isShowingFullScreenAds) return false;
     const PressBackKeyController* keys = PressBackKeyController::instance();
     return !keys || keys->onKeyBackClicked().liveCount() == 0;

@@ -16,7 +16,7 @@ class GameController;
 
 class KeepAwakeWhilePlaying : public engine::Component {
 public:
-    engine::Handle<GameController> gameController;  // empty: GameController::Instance()
+    engine::Handle<GameController> gameController;  // empty: the engine's GameController service
 
     // Whether the level counts as being played now.
     [[nodiscard]] bool LevelBeingPlayed() const;
