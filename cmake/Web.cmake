@@ -23,17 +23,23 @@ if(NOT TARGET SDL2::SDL2)
   add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
 endif()
 
+# Optimised for size: 10 % less to download than -O3 (1.14 against 1.27 MB gzipped when it was
+# measured), for frames that take about as long (bench/README.md).
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+
 # The game throws and catches (loaders, the frame loop's guards): exceptions on for every
 # object and the link.
 add_compile_options(-fexceptions)
-# Threads (the services' workers): WebAssembly threads, a few workers started with the page.
-add_compile_options(-pthread)
-add_link_options(-pthread -sPTHREAD_POOL_SIZE=4)
+add_link_options(-fexceptions)
+# Single-threaded: the page then needs no cross-origin isolation (any static host serves it, in
+# an iframe too), starts no workers and fetches the program once. The services' threads fall
+# back to the main thread where none can be made (bench/README.md has the threaded build's
+# figures beside these).
 # libc++ 13 has only the experimental coroutine traits (engine/core/Compat.h); clang 14 warns.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 # EM_ASM blocks name their arguments $0, $1, ...
 add_compile_options(-Wno-dollar-in-identifier-extension)
-add_link_options(-fexceptions)
 
 # Writes a generated file only when its text changed, so a new configure does not relink.
 function(kestrune_write_if_changed file)
@@ -43,31 +49,39 @@ function(kestrune_write_if_changed file)
   file(REMOVE ${file}.new)
 endfunction()
 
-# kestrune_web_link(TARGET): the page's parts for the game program.
+# kestrune_web_link(TARGET): the program for the page. emcc writes it to program/ (the .js and
+# the .wasm); web/pack.js then makes the shipped folder web/ from it and Assets/: the page with
+# its loader inline, the program and the art in packages under content-hashed names.
+set(KESTRUNE_WEB_ASSET_CACHE "${CMAKE_BINARY_DIR}/asset-cache" CACHE PATH
+  "Where web/pack.js keeps the art it compressed for the web (scripts/web: in its cache)")
 function(kestrune_web_link target)
   set(web ${CMAKE_SOURCE_DIR}/web)
-  set(out ${CMAKE_BINARY_DIR}/web)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out} SUFFIX ".js")
+  set(program ${CMAKE_BINARY_DIR}/program)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${program} SUFFIX ".js")
   # SDL2's audio asks for two library functions that emscripten's own SDL port would add; the
   # "$" names go through a file (Ninja would mangle them on the command line).
   kestrune_write_if_changed(${CMAKE_BINARY_DIR}/web-library-funcs.json "[\"$autoResumeAudioContext\",\"$dynCall\"]")
   target_link_options(${target} PRIVATE
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Assets@/Assets"
     "SHELL:--pre-js ${web}/pre.js"
     -lidbfs.js
-    -sENVIRONMENT=web,worker
+    -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
-    -sINITIAL_MEMORY=67108864
+    -sINITIAL_MEMORY=33554432
     -sMIN_WEBGL_VERSION=1
     -sEXIT_RUNTIME=0
-    -sEXPORTED_FUNCTIONS=_main,_kestrune_page_hidden
     -sEXPORTED_RUNTIME_METHODS=ccall,FS
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/pre.js)
-  # The page itself is ours: copied next to the program.
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/index.html ${web}/page.js ${web}/page.css ${out}/
+
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Assets/*)
+  find_program(KESTRUNE_NODE NAMES node nodejs REQUIRED)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/web/index.html
+    COMMAND ${KESTRUNE_NODE} ${web}/pack.js --program ${program} --assets ${CMAKE_SOURCE_DIR}/Assets
+            --page ${web} --out ${CMAKE_BINARY_DIR}/web --cache ${KESTRUNE_WEB_ASSET_CACHE}
+    DEPENDS ${target} ${web}/pack.js ${web}/index.html ${web}/page.js ${web}/page.css ${assets}
+    COMMENT "Packing the page, the program and the art into web/"
     VERBATIM)
+  add_custom_target(${target}_page ALL DEPENDS ${CMAKE_BINARY_DIR}/web/index.html)
 endfunction()
 
 # stb: Debian's libstb carries the implementations as a native library only; the browser build
@@ -85,14 +99,14 @@ target_compile_options(kestrune_stb PRIVATE -w)
 add_library(PkgConfig::STB ALIAS kestrune_stb)
 
 # The benchmark board for the browser (bench/BoardFrames.cpp, board.html): scripts/bench
-# compares its frame time with the desktop build's.
+# compares its frame time with the desktop build's. It stays out of the shipped folder.
 function(kestrune_web_board)
-  set(out ${CMAKE_BINARY_DIR}/web)
+  set(out ${CMAKE_BINARY_DIR}/bench)
   add_executable(board_frames ${CMAKE_SOURCE_DIR}/bench/BoardFrames.cpp ${CMAKE_SOURCE_DIR}/bench/UiBoard.cpp)
   target_include_directories(board_frames BEFORE PRIVATE ${KESTRUNE_POISON_DIR})
   target_link_libraries(board_frames PRIVATE engine_ui engine_backend_sdl)
   set_target_properties(board_frames PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out} SUFFIX ".js")
-  target_link_options(board_frames PRIVATE -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=1
+  target_link_options(board_frames PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=1
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json)
   add_custom_command(TARGET board_frames POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/board.html ${out}/

@@ -67,20 +67,16 @@ public:
                 }
             }
         };
-#ifdef __EMSCRIPTEN__
-        // The page starts only a few workers, and the services own them.
-        const size_t threads = 0;
-#else
         // Small catalogues (tests, tools on one level) are not worth a thread.
         const size_t threads =
             pending_.size() < 16 ? 0
                                  : std::min<size_t>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()) - 1);
-#endif
         std::vector<std::thread> pool;
         try {
             for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
         } catch (const std::system_error&) {
-            // No thread to be had: this one does the rest.
+            // No thread to be had (or none at all, as in the single-threaded browser build): this
+            // one does the rest.
         }
         work();
         for (std::thread& t : pool) t.join();

@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <system_error>
+#include <utility>
 
 #include "content/GameInformation.h"
 #include "engine/core/Log.h"
@@ -18,7 +20,13 @@ namespace kestrune {
 
 // ---------------------------------------------------------------- worker
 
-TimedWorker::TimedWorker() : thread_([this] { Run(); }) {}
+TimedWorker::TimedWorker(engine::Engine& engine) : engine_(engine) {
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        frameHook_ = engine_.AddPhaseHook(engine::FramePhase::Input, [this] { RunDue(); });
+    }
+}
 
 TimedWorker::~TimedWorker() { Stop(); }
 
@@ -41,6 +49,21 @@ void TimedWorker::Stop() {
     }
     wake_.notify_one();
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    if (frameHook_) engine_.RemovePhaseHook(std::exchange(frameHook_, 0));
+}
+
+void TimedWorker::RunDue() {
+    // One piece at a time, taken off the queue first: a piece may post more.
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_ || queue_.empty() || queue_.begin()->first > std::chrono::steady_clock::now()) return;
+            work = std::move(queue_.begin()->second);
+            queue_.erase(queue_.begin());
+        }
+        work();
+    }
 }
 
 void TimedWorker::Run() {

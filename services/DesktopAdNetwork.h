@@ -35,10 +35,12 @@
 
 namespace kestrune {
 
-// Runs work on its own thread, each piece after its delay, in time order.
+// Runs work on its own thread, each piece after its delay, in time order. Where no thread can be
+// had (the browser build is single-threaded) the work that is due runs at the start of each of
+// `engine`'s frames instead, on the main thread.
 class TimedWorker {
 public:
-    TimedWorker();
+    explicit TimedWorker(engine::Engine& engine);
     ~TimedWorker();
     TimedWorker(const TimedWorker&) = delete;
     TimedWorker& operator=(const TimedWorker&) = delete;
@@ -48,10 +50,13 @@ public:
 
 private:
     void Run();
+    void RunDue();
+    engine::Engine& engine_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> queue_;
     bool stopping_ = false;
+    int frameHook_ = 0;  // without a thread: the engine's frame hook that runs due work
     std::thread thread_;
 };
 
@@ -136,7 +141,7 @@ private:
     engine::Handle<HouseAdController> panel_;
     engine::Handle<engine::Node> banner_;
     bool bannerWanted_ = false;
-    TimedWorker worker_;  // last: stopped first when the network goes
+    TimedWorker worker_{engine_};  // last: stopped first when the network goes
 };
 
 }  // namespace kestrune

@@ -25,10 +25,16 @@ JsonLinesAnalytics::JsonLinesAnalytics(fs::path file, Options options) : file_(s
     std::random_device device;
     std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
     ids_.seed(seed);
-    writer_ = std::thread([this] { Run(); });
+    try {
+        writer_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // No threads on this platform (the browser build, whose files are in memory): each
+        // event is written as it is logged.
+    }
 }
 
 JsonLinesAnalytics::~JsonLinesAnalytics() {
+    if (!writer_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -40,6 +46,15 @@ JsonLinesAnalytics::~JsonLinesAnalytics() {
 void JsonLinesAnalytics::LogEvent(const std::string& eventName, const AnalyticsParameters* parameters) {
     Pending p{std::chrono::system_clock::now(), eventName,
               parameters ? std::optional<AnalyticsParameters>(*parameters) : std::nullopt};
+    if (!writer_.joinable()) {
+        std::vector<Pending> one;
+        one.push_back(std::move(p));
+        Write(one);
+        std::lock_guard lock(mutex_);
+        ++logged_;
+        ++done_;
+        return;
+    }
     bool wakeWriter = false;
     {
         std::lock_guard lock(mutex_);
@@ -58,6 +73,7 @@ void JsonLinesAnalytics::LogEvent(const std::string& eventName, const AnalyticsP
 }
 
 void JsonLinesAnalytics::Flush() {
+    if (!writer_.joinable()) return;  // written as logged
     std::unique_lock lock(mutex_);
     const std::uint64_t target = logged_;
     flushWanted_ = true;

@@ -8,7 +8,8 @@
 // LogEvent only puts the event in a bounded queue (the main thread never waits for the disk);
 // a writer thread of the service writes the queue out a few times a second and rotates the file
 // at a size limit: "analytics-mobile.jsonl" becomes "analytics-mobile.1.jsonl", and so on up to
-// the number of files kept. When the queue is full (the disk far behind), the newest events are
+// the number of files kept. Where no thread can be had (the single-threaded browser build, whose
+// files are in memory) each event is written as it is logged. When the queue is full (the disk far behind), the newest events are
 // dropped and counted, never waited for.
 //
 // Every append starts on a fresh line. A file that ends in the middle of a line (a run stopped

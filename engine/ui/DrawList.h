@@ -27,6 +27,11 @@ public:
     void Replay(RenderDevice& device) const;
     // The digest of the recorded frame; equal digests mean the same picture.
     [[nodiscard]] std::uint64_t digest() const { return hash_; }
+    // Whether the recorded frame shows no picture of the game: only the clear colour and plain
+    // fills of the whole drawing area (the screen, or the clip in force, as a letterboxed game
+    // area is), such as the fade between scenes over an empty scene or at its darkest. An opaque
+    // fill hides whatever it covers. The browser's page keeps its loading screen over such frames.
+    [[nodiscard]] bool ShowsNoPicture() const;
     [[nodiscard]] size_t size() const { return commands_.size(); }
 
 private:

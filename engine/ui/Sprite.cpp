@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DeferredFiles.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/UiSystem.h"
 
@@ -67,7 +68,40 @@ Sprite Sprite::FromFile(std::filesystem::path file, int width, int height, std::
     return s;
 }
 
+Sprite Sprite::FromDeferredFile(std::filesystem::path file, int width, int height, std::string name,
+                                DeferredFiles& deferred) {
+    Sprite s = FromFile(std::move(file), width, height, std::move(name));
+    s.data_->deferred = &deferred;
+    return s;
+}
+
+namespace {
+// What a sprite whose file is on its way draws: nothing.
+const Picture* WaitingPicture() {
+    static const Picture transparent(1, 1, Rgba8{0, 0, 0, 0});
+    return &transparent;
+}
+}  // namespace
+
+bool Sprite::Data::Arrived() {
+    if (!deferred) return true;
+    if (deferred->Pending(file)) return false;
+    deferred = nullptr;
+    ++revision;  // the frame that draws it differs from the frames that drew nothing
+    return true;
+}
+
+std::uint32_t Sprite::Data::Revision() {
+    (void)Arrived();
+    return revision;
+}
+
 const Picture* Sprite::Data::Get() {
+    if (!Arrived()) {
+        deferred->Want(file);
+        deferred->CountWait();
+        return WaitingPicture();
+    }
     if (!file.empty()) std::call_once(decoded, [this] { Decode(); });
     return picture.get();
 }

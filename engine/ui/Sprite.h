@@ -12,6 +12,11 @@
 // draws the placeholder at the size its header gave, logged once.
 // A run-time picture that is changed in place must be followed by NotifyPictureChanged() so the
 // backends upload it again.
+// A file that is still on its way (engine/platform/DeferredFiles.h: the browser fetches later
+// chapters' art when first wanted) is a sprite of the size its package's table gives that draws
+// nothing (a transparent pixel) and asks for its package at its first draw; once the file is
+// there the sprite's revision moves on, so the frame that shows it is drawn anew, with the
+// decoded picture.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +29,8 @@
 #include "engine/picture/Picture.h"
 
 namespace engine {
+
+class DeferredFiles;
 
 class Sprite {
 public:
@@ -41,6 +48,9 @@ public:
     // A PNG file of the given pixel size (read from its header), decoded on first use; `name`
     // names it in the error line when it does not decode.
     [[nodiscard]] static Sprite FromFile(std::filesystem::path file, int width, int height, std::string name);
+    // The same for a file that `deferred` holds as pending (it outlives the sprite).
+    [[nodiscard]] static Sprite FromDeferredFile(std::filesystem::path file, int width, int height, std::string name,
+                                                 DeferredFiles& deferred);
 
     [[nodiscard]] bool empty() const { return !data_ || (data_->file.empty() && !data_->picture); }
     // Decodes a file sprite on the first call (from any thread; one decodes, the others wait).
@@ -51,7 +61,9 @@ public:
     [[nodiscard]] Vec2 size() const;
     // Identity and revision, for the backends' texture caches.
     [[nodiscard]] std::uint64_t id() const { return data_ ? data_->id : 0; }
-    [[nodiscard]] std::uint32_t revision() const { return data_ ? data_->revision : 0; }
+    [[nodiscard]] std::uint32_t revision() const { return data_ ? data_->Revision() : 0; }
+    // A deferred file that has not arrived yet.
+    [[nodiscard]] bool waiting() const { return data_ && !data_->Arrived(); }
     void NotifyPictureChanged() {
         if (data_) ++data_->revision;
     }
@@ -69,9 +81,13 @@ private:
         std::filesystem::path file;
         int width = 0, height = 0;
         std::once_flag decoded;
+        // Set while the file is pending; cleared (and the revision moved on) once it is there.
+        DeferredFiles* deferred = nullptr;
 
         const Picture* Get();
         void Decode();
+        std::uint32_t Revision();
+        bool Arrived();
     };
     std::shared_ptr<Data> data_;
 };

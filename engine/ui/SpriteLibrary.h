@@ -1,6 +1,7 @@
 // Sprites loaded from PNG files, cached by path. Relative paths are taken from the asset root
 // (the folder that holds Assets/). A file that is missing or undecodable is reported once, by
-// name, and answered with the placeholder checker from then on.
+// name, and answered with the placeholder checker from then on. A file the platform has not got
+// yet (DeferredFiles, a service of the running engine) is a sprite that waits for it.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include "engine/ui/Sprite.h"
 
 namespace engine {
+
+class DeferredFiles;
 
 class SpriteLibrary {
 public:
@@ -21,8 +24,10 @@ public:
     void Clear() { cache_.clear(); }
     [[nodiscard]] size_t size() const { return cache_.size(); }
 
-    // Loads without a cache: the sprite, or the placeholder after logging the error.
-    [[nodiscard]] static Sprite LoadFile(const std::filesystem::path& file, const std::string& name);
+    // Loads without a cache: the sprite, or the placeholder after logging the error; a file
+    // that `deferred` holds as pending gives a sprite that waits for it.
+    [[nodiscard]] static Sprite LoadFile(const std::filesystem::path& file, const std::string& name,
+                                         DeferredFiles* deferred = nullptr);
 
 private:
     std::filesystem::path root_;

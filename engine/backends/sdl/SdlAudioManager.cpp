@@ -10,7 +10,9 @@
 
 #include "engine/backends/sdl/SdlLibrary.h"
 #include "engine/backends/sdl/SdlPlatform.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DeferredFiles.h"
 
 // Every SDL_mixer function the manager calls. The names of the table's members are the
 // functions' names without "Mix_".
@@ -282,15 +284,27 @@ void SdlAudioManager::StartTrack(size_t index, int fadeInMs) {
     }
     gTrackEnded = false;
     fadingOut_ = false;
+    waitingForTrack_ = false;
+    Engine* engine = Engine::CurrentOrNull();
+    DeferredFiles* deferred = engine ? engine->GetService<DeferredFiles>() : nullptr;
     // Try each track once, starting at `index`, until one plays.
     for (size_t k = 0; k < playlist_.size(); ++k) {
         track_ = (index + k) % playlist_.size();
+        // A track still on its way (the browser fetches a later chapter's music when it is
+        // wanted): a Pump starts it once it is there.
+        if (deferred && deferred->Want(playlist_[track_])) {
+            waitingForTrack_ = true;
+            waitingFadeMs_ = fadeInMs;
+            return;
+        }
         music_ = mix_->LoadMUS(playlist_[track_].string().c_str());
         const int started = !music_        ? -1
                             : fadeInMs > 0 ? mix_->FadeInMusic(music_, 1, fadeInMs)
                                            : mix_->PlayMusic(music_, 1);
         if (started == 0) {
             if (paused_) mix_->PauseMusic();
+            // The playlist's next track is fetched while this one plays.
+            if (deferred && !oneTrack_) (void)deferred->Want(playlist_[(track_ + 1) % playlist_.size()]);
             return;
         }
         Log::Warning("Music '{}' does not play: {}", playlist_[track_].string(), SDL_GetError());
@@ -364,7 +378,14 @@ void SdlAudioManager::Pump() {
     if (!loaderStarted_ && ++pumps_ > 1) StartLoader();
     if (!ready_ && loaded_.load(std::memory_order_acquire)) FinishSetUp();
 #endif
-    if (!live() || !gTrackEnded.exchange(false)) return;
+    if (!live()) return;
+    if (waitingForTrack_) {
+        Engine* engine = Engine::CurrentOrNull();
+        DeferredFiles* deferred = engine ? engine->GetService<DeferredFiles>() : nullptr;
+        if (musicOn_ && (!deferred || !deferred->Pending(playlist_[track_]))) StartTrack(track_, waitingFadeMs_);
+        return;
+    }
+    if (!gTrackEnded.exchange(false)) return;
     if (!musicOn_ || playlist_.empty()) return;
     if (pendingTrack_) {
         const size_t next = *pendingTrack_;

@@ -15,7 +15,9 @@
 // logged once.
 // The loader initialises SDL's audio while the main thread goes on, and SDL's set-up functions
 // and hints take no lock: by the second Pump the window run has started SDL's video.
-// The browser build links SDL_mixer statically and sets up on first use, on the one thread.
+// The browser build links SDL_mixer statically and sets up on first use, on the one thread; a
+// track whose file is still on its way there (engine/platform/DeferredFiles.h) starts once it
+// has arrived, and the playlist's next track is asked for while one plays.
 #pragma once
 
 #include <atomic>
@@ -140,6 +142,8 @@ private:
     bool fadingOut_ = false;  // the old track fades out for pendingTrack_
     std::optional<size_t> pendingTrack_;
     std::set<std::string> missingTracks_;  // reported once each
+    bool waitingForTrack_ = false;  // track_ is a file still on its way (DeferredFiles)
+    int waitingFadeMs_ = 0;         // ... to be faded in by this much once it is there
     Mix_Music* music_ = nullptr;
     bool playlistReported_ = false;
 };

@@ -15,6 +15,8 @@ void RunMainLoop(std::function<bool()> frame, std::function<void()> finish) {
     finish();
 }
 
+bool PacesFrames() { return false; }
+
 bool MaySoundDeviceExist() {
     // A driver the user chose is always tried; otherwise only where something can answer.
     std::error_code ec;
@@ -40,7 +42,9 @@ void ReportFirstFrame() {
     ::close(n);
 }
 
-void WatchSaves(Engine&, std::function<void()>) {}
+void FramePresented(const DrawList&) {}
+
+void Attach(Engine&, std::function<void()>) {}
 void AfterFrame(Engine&) {}
 
 }  // namespace engine::SdlPlatform

@@ -433,7 +433,7 @@ bool Session::Frame() {
     // game's clocks, delayed calls and routines still run every tick).
     SDL_Event e;
     bool have = false;
-    if (!drewLast_) {
+    if (!drewLast_ && !SdlPlatform::PacesFrames()) {
         double left = interval_ - std::chrono::duration<double>(Clock::now() - last_).count();
         int ms = std::max(0, static_cast<int>(left * 1000));
         have = SDL_WaitEventTimeout(&e, ms) == 1;
@@ -481,12 +481,13 @@ bool Session::Frame() {
     SdlPlatform::AfterFrame(engine_);
     drewLast_ = false;
     if (minimised_) {
-        SDL_Delay(16);  // nothing is shown; do not spin
+        if (!SdlPlatform::PacesFrames()) SDL_Delay(16);  // nothing is shown; do not spin
     } else {
         if (!prepared || firstFrameStale_) ui_.Render(frameList_, options_.clear);
         if (forceDraw_ || frameList_.digest() != shown_) {
             frameList_.Replay(*device_);
             SDL_RenderPresent(renderer_);
+            SdlPlatform::FramePresented(frameList_);
             shown_ = frameList_.digest();
             forceDraw_ = false;
             drewLast_ = true;
@@ -499,7 +500,7 @@ bool Session::Frame() {
     }
     ++frame_;
     if ((options_.frames >= 0 && frame_ >= options_.frames) || engine_.quitRequested()) return false;
-    if (drewLast_) {
+    if (drewLast_ && !SdlPlatform::PacesFrames()) {
         // Where vsync does not hold (software renderers, some X servers) keep to the refresh rate.
         double spent = std::chrono::duration<double>(Clock::now() - now).count();
         if (spent < interval_ * 0.9) SDL_Delay(static_cast<Uint32>((interval_ - spent) * 1000));
@@ -552,17 +553,17 @@ bool SdlRunner::ScreenSaverHeldOff() { return SDL_IsScreenSaverEnabled() == SDL_
 
 int SdlRunner::Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options) {
     auto session = std::make_shared<Session>(engine, ui, options);
+    // The page being hidden or closed is the browser's "going to the background".
+    SdlPlatform::Attach(engine, [session, &engine] {
+        session->Pause(true);
+        if (auto* settings = engine.GetService<SettingsStore>()) settings->Save();
+    });
     try {
         if (!session->Open()) return 1;
     } catch (const std::exception& e) {
         Log::Error("The game could not start: {}", e.what());
         return 1;
     }
-    // The page being hidden or closed is the browser's "going to the background".
-    SdlPlatform::WatchSaves(engine, [session, &engine] {
-        session->Pause(true);
-        if (auto* settings = engine.GetService<SettingsStore>()) settings->Save();
-    });
     SdlWindowGuard::OnConnectionLost([session] { (void)session->Finish(); });
     auto code = std::make_shared<int>(0);
     SdlPlatform::RunMainLoop(

@@ -9,9 +9,9 @@
 // client destroys it from outside, or the engine asks to quit, or the frame count runs out)
 // sends SendApplicationQuit, saves the settings store, and ends; `screenshot` then gets a PNG of
 // the last frame read back from the renderer. In the browser the page's animation clock drives
-// the same frames (SdlPlatform). While the run lasts the engine has a ScreenSaver service: the
-// screensaver is held off while the game asks it to and the window is in front, and runs
-// otherwise.
+// and paces the same frames (SdlPlatform): no sleep and no wait there. While the run lasts the
+// engine has a ScreenSaver service: the screensaver is held off while the game asks it to and
+// the window is in front, and runs otherwise.
 #pragma once
 
 #include <cstdint>

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
 #include "engine/backends/sdl/SdlAudioManager.h"
+#include "engine/platform/DeferredFiles.h"
 #include "engine/testing/Harness.h"
 
 namespace engine::test {
@@ -112,6 +115,44 @@ TEST_F(SdlAudio, WhatIsAskedForBeforeTheDeviceIsReadyStartsOnThePumpAfterIt) {
     EXPECT_EQ(audio.soundsStarted(), kept);
     audio.Play("popup");  // once ready, straight to a channel
     EXPECT_EQ(audio.soundsStarted(), kept + 1);
+}
+
+// The browser fetches a later chapter's music when it is wanted: the playlist and a chapter's loop
+// wait for a track on its way (they neither skip it nor fail on its empty placeholder), and the
+// playlist asks for its next track while one plays.
+TEST_F(SdlAudio, ATrackOnItsWayStartsWhenItArrivesAndTheNextIsAskedForMeanwhile) {
+    Harness h;
+    std::vector<std::string> asked;
+    DeferredFiles deferred([&](const std::string& package) { asked.push_back(package); });
+    deferred.Add(dir / "Music" / "a_first.wav", "one");
+    deferred.Add(dir / "Music" / "b_second.wav", "two");
+    h.engine().SetService<DeferredFiles>(&deferred);
+    SdlAudioManager audio(dir);
+    EXPECT_EQ(audio.playlist().size(), 2u);
+    audio.PlayMusicPlaylist();
+    audio.Open();
+    ASSERT_TRUE(audio.open());
+    EXPECT_FALSE(audio.musicStarted());
+    EXPECT_EQ(asked, std::vector<std::string>{"one"});
+    audio.Pump();
+    EXPECT_FALSE(audio.musicStarted()) << "still on its way";
+    deferred.Arrived("one");
+    audio.Pump();
+    EXPECT_TRUE(audio.musicStarted());
+    EXPECT_EQ(asked, (std::vector<std::string>{"one", "two"})) << "the next track is fetched while this one plays";
+    // A chapter's loop still on its way: the old track fades out, the loop waits, then plays.
+    audio.PlayMusic("b_second");
+    for (int i = 0; i < 100000 && audio.musicStarted(); ++i) {
+        audio.Pump();
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(audio.musicStarted()) << "still on its way";
+    deferred.Arrived("two");
+    audio.Pump();
+    EXPECT_EQ(audio.trackPlaying().filename(), "b_second.wav");
+    EXPECT_EQ(asked.size(), 2u) << "a loop asks for no next track";
+    EXPECT_EQ(h.log().Count("does not play", LogLevel::Warning), 0);
+    h.engine().SetService<DeferredFiles>(nullptr);
 }
 
 // A chapter's loop by its name's head: asked before the device is up it starts with the set-up;

@@ -1,16 +1,20 @@
 // File sprites are decoded at their first use, not when they are loaded: loading reads the PNG
 // header for the size, so a scene can build pages it does not show without decoding them. What
 // must still hold: the size is known before the pixels and agrees with them; a file whose pixels
-// do not decode draws the placeholder and says so once, at that first use; and two threads asking
-// at once share one decode.
+// do not decode draws the placeholder and says so once, at that first use; two threads asking
+// at once share one decode; and a file still on its way (the browser fetches a later chapter's
+// art when it is first drawn) draws nothing, is asked for once, and shows once it is there.
 #include <gtest/gtest.h>
 
 #include <png.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/platform/DeferredFiles.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteLibrary.h"
@@ -93,6 +97,53 @@ TEST(SpriteFile, TwoThreadsAtItsFirstUseShareOneDecode) {
         EXPECT_EQ(a, b);
         EXPECT_EQ(b->width(), 256);
     }
+}
+
+TEST(SpriteFile, AFileOnItsWayDrawsNothingIsAskedForOnceAndShowsWhenItArrives) {
+    Harness h;
+    TempDir dir;
+    std::vector<std::string> asked;
+    DeferredFiles deferred([&](const std::string& package) { asked.push_back(package); });
+    Write(dir / "later.png", "");  // the placeholder the page writes
+    deferred.Add(dir / "later.png", "chapter2", 6, 4);
+    h.engine().SetService<DeferredFiles>(&deferred);
+
+    Sprite s = h.ui().sprites().Load((dir / "later.png").string());
+    EXPECT_EQ(s.size(), (Vec2{6, 4})) << "the size comes from the package's table";
+    EXPECT_TRUE(asked.empty()) << "loading fetches nothing: a page not shown may never need it";
+    const std::uint32_t before = s.revision();
+    const Picture* waiting = s.picture();
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->GetPixel(0, 0).a, 0) << "a sprite on its way draws nothing";
+    EXPECT_FALSE(s.isPlaceholder());
+    EXPECT_TRUE(s.waiting());
+    (void)s.picture();
+    EXPECT_EQ(asked, std::vector<std::string>{"chapter2"}) << "one fetch, however often it is drawn";
+    EXPECT_GT(deferred.waits(), 0u);
+    deferred.Failed("chapter2");
+    (void)s.picture();
+    EXPECT_EQ(asked.size(), 2u) << "a failed fetch is asked for again at the next draw";
+
+    Write(dir / "later.png", Rgba(6, 4));
+    deferred.Arrived("chapter2");
+    EXPECT_NE(s.revision(), before) << "the frame that shows it must differ from those that did not";
+    EXPECT_FALSE(s.waiting());
+    const Picture* pic = s.picture();
+    ASSERT_NE(pic, nullptr);
+    EXPECT_NE(pic, waiting);
+    EXPECT_EQ(pic->width(), 6);
+    EXPECT_EQ(pic->GetPixel(0, 0).a, 255);
+    EXPECT_EQ(h.log().Count("later.png", LogLevel::Error), 0);
+    EXPECT_EQ(asked.size(), 2u);
+
+    // One file however its path is written; a file not in the table is no concern of it.
+    DeferredFiles names(nullptr);
+    names.Add("/Assets/a.png", "p", 1, 1);
+    EXPECT_TRUE(names.Pending("Assets/a.png"));
+    EXPECT_TRUE(names.Pending("./Assets/./a.png"));
+    EXPECT_FALSE(names.Pending("Assets/b.png"));
+    EXPECT_FALSE(names.Want("Assets/b.png"));
+    h.engine().SetService<DeferredFiles>(nullptr);
 }
 
 }  // namespace
