@@ -46,7 +46,7 @@ AssetSearch FindAssetRoot(const char* argv0) {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
     if (!exe.empty()) {
-        // Installed: PREFIX/bin/kestrune with PREFIX/share/kestrune/Assets.
+        // Installed: PREFIX/games/kestrune with PREFIX/share/kestrune/Assets.
         const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "kestrune";
         s.looked.push_back(installed.string() + " (beside the installed program)");
         if (HoldsCatalogue(installed)) {

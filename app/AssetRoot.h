@@ -1,6 +1,6 @@
 // Where the game finds its content, the folder holding Assets/ (found by its catalogue,
 // Assets/_Kestrune/Catalogue.json): $KESTRUNE_ASSET_ROOT when set (and only there), else the
-// installed place (PREFIX/share/kestrune beside PREFIX/bin/kestrune), else the first folder
+// installed place (PREFIX/share/kestrune beside PREFIX/games/kestrune), else the first folder
 // holding it going up from the program's own folder (a build tree inside the source tree), else
 // going up from the working folder.
 #pragma once

@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
         options.threadAllocations = engine::test::ThreadAllocationCount;
 #endif
         options.assetRoot = assets;
+        options.icon = assets / KESTRUNE_ICON_PICTURE;
         if (args.windowWidth > 0) {
             options.width = args.windowWidth;
             options.height = args.windowHeight;

@@ -23,15 +23,15 @@ public:
 
     [[nodiscard]] std::int32_t operator()(int y, int x) const {
         assert(y >= 0 && y < rows_ && x >= 0 && x < columns_);
-        return cells_[static_cast<size_t>(y * columns_ + x)];
+        return cells_[Index(y, x)];
     }
     std::int32_t& operator()(int y, int x) {
         assert(y >= 0 && y < rows_ && x >= 0 && x < columns_);
-        return cells_[static_cast<size_t>(y * columns_ + x)];
+        return cells_[Index(y, x)];
     }
     // Reads outside the grid as an empty cell.
     [[nodiscard]] std::int32_t GetOrEmpty(int y, int x) const {
-        return (y < 0 || y >= rows_ || x < 0 || x >= columns_) ? 0 : cells_[static_cast<size_t>(y * columns_ + x)];
+        return (y < 0 || y >= rows_ || x < 0 || x >= columns_) ? 0 : cells_[Index(y, x)];
     }
     [[nodiscard]] int TileCount() const {
         int n = 0;
@@ -41,6 +41,11 @@ public:
     bool operator==(const LayerMatrix&) const = default;
 
 private:
+    // In size_t: a product of ints would overflow before it is widened.
+    [[nodiscard]] size_t Index(int y, int x) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(columns_) + static_cast<size_t>(x);
+    }
+
     int rows_ = 0, columns_ = 0;
     std::vector<std::int32_t> cells_;
 };

@@ -41,7 +41,7 @@ constexpr Range kLevelIndex{-1, std::numeric_limits<std::int32_t>::max()};  // -
 constexpr Range kStock{-1000000, 1000000};
 
 std::string ReadInt(const json& v, const std::string& name, std::int32_t& out, Range range = kAnyInt) {
-    const std::string outside = fmt::format("\"{}\" is out of range ({} .. {})", name, range.min, range.max);
+    std::string outside = fmt::format("\"{}\" is out of range ({} .. {})", name, range.min, range.max);
     if (v.is_number_unsigned()) {
         if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(range.max)) return outside;
         out = static_cast<std::int32_t>(v.get<std::uint64_t>());

@@ -1,6 +1,7 @@
 // Build-time helper: the desktop icon in one size, from a shipped tile picture, averaged down
 // (every source pixel counts, weighted by its alpha) so small sizes stay clean.
 //   make_icon SOURCE.png SIZE OUT.png
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,8 +37,10 @@ int main(int argc, char** argv) {
                 }
             engine::Rgba8 o{0, 0, 0, 0};
             if (a > 0) {
-                o.r = static_cast<std::uint8_t>(r / a + 0.5), o.g = static_cast<std::uint8_t>(g / a + 0.5);
-                o.b = static_cast<std::uint8_t>(b / a + 0.5), o.a = static_cast<std::uint8_t>(a / n + 0.5);
+                o.r = static_cast<std::uint8_t>(std::lround(r / a));
+                o.g = static_cast<std::uint8_t>(std::lround(g / a));
+                o.b = static_cast<std::uint8_t>(std::lround(b / a));
+                o.a = static_cast<std::uint8_t>(std::lround(a / n));
             }
             out.SetPixel(x, y, o);
         }

@@ -26,6 +26,11 @@ bool BackKeyStack::Contains(const engine::Action& callback) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.callback == callback; });
 }
 
+int BackKeyStack::liveCount() const {
+    return static_cast<int>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !IsStale(e); }));
+}
+
 bool BackKeyStack::IsStale(const Entry& e) {
     if (e.callback.TargetDestroyed()) return true;
     if (!e.owner.IsSet()) return false;

@@ -31,6 +31,8 @@ public:
     // Entries as pushed, stale ones included.
     [[nodiscard]] int count() const { return static_cast<int>(entries_.size()); }
     [[nodiscard]] bool empty() const { return entries_.empty(); }
+    // Entries that are not stale: what is open and would answer the back key.
+    [[nodiscard]] int liveCount() const;
     // Whether an entry equal to `callback` is on the stack.
     [[nodiscard]] bool Contains(const engine::Action& callback) const;
 

@@ -13,6 +13,7 @@
 #include "app/scenes/GameplayScreens.h"
 #include "app/scenes/GameplayServicesBridge.h"
 #include "app/scenes/GameplayTemplates.h"
+#include "app/scenes/KeepAwakeWhilePlaying.h"
 #include "app/scenes/RewardPopups.h"
 #include "app/scenes/SceneKit.h"
 #include "app/scenes/ServiceTemplates.h"
@@ -38,7 +39,6 @@ using namespace gameplayscene;
 namespace {
 
 const engine::Color kInk = engine::Color::Rgba8(92, 56, 28);
-const engine::Color kWood = engine::Color::Rgba8(122, 78, 42);
 const engine::Color kSlotColor = engine::Color::Rgba8(232, 200, 150);
 
 constexpr float kBoardY = 110;
@@ -275,6 +275,7 @@ void BuildGameplayScene(engine::Scene& scene) {
     root->AddChild("Services")->AddComponent<GameplayServicesBridge>()->gameController = game;
     // Play testers' think times, kept in the data directory (think export turns them into CSV).
     ThinkCounter::AddToPlayScene(root, game);
+    KeepAwakeWhilePlaying::AddToPlayScene(root, game);
 }
 
 }  // namespace kestrune

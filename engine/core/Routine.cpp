@@ -21,7 +21,7 @@ bool Routine::Step(Handle h, double gameTime, double realTime) {
         auto& p = h.promise();
         if (h.done()) return true;
         switch (p.wait) {
-            case Wait::Start: break;
+            case Wait::Start:
             case Wait::NextFrame: break;
             case Wait::GameTime:
                 if (gameTime + 1e-9 < p.until) return false;

@@ -94,6 +94,8 @@ std::size_t AlignedSize(std::size_t n, std::size_t a) { return ((n ? n : 1) + a 
 #ifndef KESTRUNE_SANITIZER_OWNS_MALLOC
 // Every heap allocation of the program goes through glibc's malloc family: counting there misses
 // nothing. The replacements forward to glibc's own entry points.
+// The names are glibc's (reserved to the implementation, which is whom we call).
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
@@ -101,6 +103,7 @@ void* __libc_realloc(void*, std::size_t);
 void* __libc_memalign(std::size_t, std::size_t);
 void __libc_free(void*);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 extern "C" {
 KESTRUNE_COUNTER_CODE void* malloc(std::size_t n) {

@@ -36,10 +36,10 @@ void Selectable::RefreshLook(bool groupsAllow) {
         else image->sprite = std::exchange(upSprite_, Sprite{});
         showsPressedSprite_ = swap;
     }
+    // The pressed picture is a look of its own: no tint goes over it.
     if (!interactable || !groupsAllow) g->tint = colors.disabledColor;
-    else if (swap) g->tint = colors.normalColor;
-    else if (pressed_) g->tint = colors.pressedColor;
-    else if (hovered_) g->tint = colors.highlightedColor;
+    else if (pressed_ && !swap) g->tint = colors.pressedColor;
+    else if (hovered_ && !swap) g->tint = colors.highlightedColor;
     else g->tint = colors.normalColor;
 }
 

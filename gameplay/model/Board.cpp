@@ -13,7 +13,7 @@ void LinkCover(BoardLayout& b, engine::Vec2Int evenSize, engine::Vec2Int oddSize
     const int layers = b.layerCount;
     std::vector<int> cell(static_cast<size_t>(std::max(layers, 0)) * 81, -1);
     auto at = [&](int layer, engine::Vec2Int p) -> int& {
-        return cell[static_cast<size_t>(layer * 81 + p.y * 9 + p.x)];
+        return cell[(static_cast<size_t>(layer) * 9 + static_cast<size_t>(p.y)) * 9 + static_cast<size_t>(p.x)];
     };
     for (size_t i = 0; i < b.tiles.size(); ++i) at(b.tiles[i].layer, b.tiles[i].pos) = static_cast<int>(i);
     for (size_t i = 0; i < b.tiles.size(); ++i) {

@@ -81,18 +81,19 @@ void RulesModel::Reset(DealtBoard&& board, const RulesConfig& config, engine::Rn
     constexpr std::int32_t kDirect = 64;
     std::array<int, kDirect + 1> direct;
     direct.fill(-1);
+    // The table's slot of a small id (-1 ... kDirect - 1).
+    auto slot = [](std::int32_t id) { return static_cast<size_t>(id) + 1; };
     for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
-        if (const std::int32_t id = typeIdOfIndex_[i];
-            id >= -1 && id < kDirect && direct[static_cast<size_t>(id + 1)] < 0)
-            direct[static_cast<size_t>(id + 1)] = static_cast<int>(i);
+        if (const std::int32_t id = typeIdOfIndex_[i]; id >= -1 && id < kDirect && direct[slot(id)] < 0)
+            direct[slot(id)] = static_cast<int>(i);
     auto indexOf = [&](std::int32_t id) {
         const bool small = id >= -1 && id < kDirect;
-        if (small && direct[static_cast<size_t>(id + 1)] >= 0) return direct[static_cast<size_t>(id + 1)];
+        if (small && direct[slot(id)] >= 0) return direct[slot(id)];
         for (size_t i = 0; i < typeIdOfIndex_.size(); ++i)
             if (typeIdOfIndex_[i] == id) return static_cast<int>(i);
         typeIdOfIndex_.push_back(id);
         const int index = static_cast<int>(typeIdOfIndex_.size() - 1);
-        if (small) direct[static_cast<size_t>(id + 1)] = index;
+        if (small) direct[slot(id)] = index;
         return index;
     };
     tiles_.resize(n);
@@ -172,7 +173,7 @@ void RulesModel::Reveal(int tile) {
     int& head = revealedHead_[type];
     const size_t n = tiles_.size();
     int* part = revealedFlat_.get() + type * n;
-    if (static_cast<size_t>(head + size) == n) {  // the end of the part: back to its start
+    if (static_cast<size_t>(head) + static_cast<size_t>(size) == n) {  // the end of the part: back to its start
         std::copy(part + head, part + head + size, part);
         head = 0;
     }
@@ -580,7 +581,7 @@ void RulesModel::Advance(double seconds) {
             case TweenKind::FlyBack: {
                 Routine r{RoutineKind::FinishUndo};
                 r.entries[0] = done.entry;
-                StartRoutine(std::move(r));
+                StartRoutine(r);
                 break;
             }
             case TweenKind::Combo:
@@ -620,7 +621,7 @@ void RulesModel::OnArrived(int id) {
     inBarOfType_[static_cast<size_t>(e.typeIndex)] -= 3;
     EmitTriple(RulesEventKind::TripleFound, r.entries);
     Emit(RulesEventKind::TileLanded, entries_[static_cast<size_t>(id)].tile, id, static_cast<int>(bar_.size()), 1);
-    StartRoutine(std::move(r));
+    StartRoutine(r);
 }
 
 void RulesModel::OnMatch3Done() {
@@ -687,7 +688,7 @@ void RulesModel::StartHint() {
     }
     // Untyped tiles are never hinted; no choice: only the wait after the picks.
     r.hintLeft = chosen >= 0 ? 3 - CountOfType(chosen) : 0;
-    StartRoutine(std::move(r));
+    StartRoutine(r);
 }
 
 void RulesModel::FinishHelpItem() {

@@ -9,6 +9,7 @@
 #include "app/scenes/GameScenes.h"
 #include "content/GameInformation.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/ScreenSaver.h"
 #include "engine/ui/CanvasGroup.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
@@ -310,6 +311,42 @@ TEST_F(PlayScreens, PauseShowsTheLevelInItsChapterAndHidesThePlay) {
     EXPECT_EQ(PlayAlpha(), 1.f);
     // The first screen of the day starts the cross-promotion count again.
     EXPECT_TRUE(DataManager::Instance().lastDayShowLumadelBanner.IsToday());
+}
+
+// The screensaver is held off while the level is played and at no other moment: not behind the
+// pause screen, an offer popup, the window in the background, the lose screen or the menu.
+TEST_F(PlayScreens, TheScreensaverIsHeldOffOnlyWhileTheLevelIsPlayed) {
+    engine::ScreenSaver saver;
+    h.engine().SetService<engine::ScreenSaver>(&saver);
+    StartLevel(4);
+    h.Step();
+    EXPECT_TRUE(saver.heldOff()) << "in play";
+    h.Tap(Game()->btnPause.get());
+    h.Advance(0.4);
+    EXPECT_FALSE(saver.heldOff()) << "paused";
+    Back();
+    EXPECT_TRUE(saver.heldOff()) << "play goes on";
+    DataManager::Instance().undoCount = 0;
+    h.Tap(Game()->undoButton->node());  // no undo left: the offer of more opens
+    h.Advance(0.4);
+    EXPECT_FALSE(saver.heldOff()) << "the offer popup is open";
+    Back();
+    EXPECT_TRUE(saver.heldOff()) << "the offer closed";
+    h.engine().SendApplicationPause(true);
+    h.Step();
+    EXPECT_FALSE(saver.heldOff()) << "the window went to the background";
+    h.engine().SendApplicationPause(false);
+    h.Step();
+    EXPECT_TRUE(saver.heldOff()) << "back in front";
+    Game()->LoseGame();
+    h.Step();
+    EXPECT_FALSE(saver.heldOff()) << "lost";
+    Game()->Revive();
+    h.Advance(0.4);
+    h.LoadScene(SceneLoader::SceneMainMenu);
+    h.Step(2);
+    EXPECT_FALSE(saver.heldOff()) << "the menu";
+    h.engine().SetService<engine::ScreenSaver>(nullptr);
 }
 
 // Every shipped level: the whole stack stays inside the board's area, and the bar keeps one width.

@@ -14,7 +14,7 @@ const std::filesystem::path& ContentRoot() {
         engine::Log::SetConsoleLevel(engine::LogLevel::Error);
         std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) abort();
-        const std::filesystem::path dir = pattern;
+        std::filesystem::path dir = pattern;
         engine::Picture image(18, 9, engine::Rgba8{255, 255, 255, 255});
         for (int i = 0; i < 9; ++i) image.SetPixel(i, i, engine::Rgba8{0, 0, 0, 255});
         if (!LevelInfo::SaveLevelImagePng(image, dir / "Images/L.png")) abort();

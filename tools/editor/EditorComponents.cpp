@@ -103,7 +103,7 @@ void EditorTileLayerContainerController::Spawn(engine::Vec2Int size) {
 
 EditorTileController* EditorTileLayerContainerController::TileAt(engine::Vec2Int pos) const {
     if (pos.x < 0 || pos.y < 0 || pos.x >= layerSize.x || pos.y >= layerSize.y) return nullptr;
-    const size_t i = static_cast<size_t>(pos.y * layerSize.x + pos.x);
+    const size_t i = static_cast<size_t>(pos.y) * static_cast<size_t>(layerSize.x) + static_cast<size_t>(pos.x);
     return i < editorTileList.size() ? editorTileList[i].get() : nullptr;
 }
 

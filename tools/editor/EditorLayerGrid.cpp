@@ -10,7 +10,7 @@ using engine::Vec2Int;
 void EditorLayerGrid::Spawn(int layerNumber, Vec2Int size) {
     layer = layerNumber;
     size_ = size;
-    cells_.assign(static_cast<size_t>(std::max(0, size.x) * std::max(0, size.y)), 0);
+    cells_.assign(static_cast<size_t>(std::max(0, size.x)) * static_cast<size_t>(std::max(0, size.y)), 0);
 }
 
 int EditorLayerGrid::CalculateOtherSide(int n, int v) {
@@ -116,7 +116,7 @@ void EditorLayerGrid::AddRow() {
 
 void EditorLayerGrid::AddColumn() {
     std::vector<std::uint8_t> next;
-    next.reserve(static_cast<size_t>((size_.x + 1) * size_.y));
+    next.reserve((static_cast<size_t>(size_.x) + 1) * static_cast<size_t>(size_.y));
     for (int y = 0; y < size_.y; ++y) {
         for (int x = 0; x < size_.x; ++x) next.push_back(cells_[Index({x, y})]);
         next.push_back(0);
@@ -128,13 +128,13 @@ void EditorLayerGrid::AddColumn() {
 void EditorLayerGrid::RemoveRow() {
     if (size_.y <= 0) return;
     --size_.y;
-    cells_.resize(static_cast<size_t>(size_.x * size_.y));
+    cells_.resize(static_cast<size_t>(size_.x) * static_cast<size_t>(size_.y));
 }
 
 void EditorLayerGrid::RemoveColumn() {
     if (size_.x <= 0) return;
     std::vector<std::uint8_t> next;
-    next.reserve(static_cast<size_t>((size_.x - 1) * size_.y));
+    next.reserve(static_cast<size_t>(size_.x - 1) * static_cast<size_t>(size_.y));
     for (int y = 0; y < size_.y; ++y)
         for (int x = 0; x < size_.x - 1; ++x) next.push_back(cells_[Index({x, y})]);
     cells_ = std::move(next);

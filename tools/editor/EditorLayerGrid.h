@@ -65,7 +65,9 @@ public:
     bool operator==(const EditorLayerGrid&) const = default;
 
 private:
-    [[nodiscard]] size_t Index(engine::Vec2Int pos) const { return static_cast<size_t>(pos.y * size_.x + pos.x); }
+    [[nodiscard]] size_t Index(engine::Vec2Int pos) const {
+        return static_cast<size_t>(pos.y) * static_cast<size_t>(size_.x) + static_cast<size_t>(pos.x);
+    }
 
     engine::Vec2Int size_{0, 0};
     std::vector<std::uint8_t> cells_;  // row-major, row 0 first

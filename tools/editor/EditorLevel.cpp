@@ -58,7 +58,7 @@ EditorView EditorLevel::View() const {
         const EditorLayerGrid& g = layers[static_cast<size_t>(l)];
         std::vector<std::uint8_t>& covered = view.covered[static_cast<size_t>(l)];
         covered.assign(g.cells().size(), 0);
-        const EditorLayerGrid* above = l < top ? &layers[static_cast<size_t>(l + 1)] : nullptr;
+        const EditorLayerGrid* above = l < top ? &layers[static_cast<size_t>(l) + 1] : nullptr;
         for (int y = 0; y < g.rows(); ++y)
             for (int x = 0; x < g.columns(); ++x) {
                 if (!g.included({x, y})) continue;
@@ -83,7 +83,8 @@ EditorView EditorLevel::View() const {
                     }
                     for (int i = 0; i < n && !isCovered; ++i) isCovered = above->included(cand[i]);
                 }
-                covered[static_cast<size_t>(y * g.columns() + x)] = isCovered ? 1 : 0;
+                covered[static_cast<size_t>(y) * static_cast<size_t>(g.columns()) + static_cast<size_t>(x)] =
+                    isCovered ? 1 : 0;
                 if (!isCovered) ++view.revealCount;
             }
     }

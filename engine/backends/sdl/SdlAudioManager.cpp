@@ -16,19 +16,35 @@
 
 // Every SDL_mixer function the manager calls. The names of the table's members are the
 // functions' names without "Mix_".
-#define KESTRUNE_MIX_FUNCTIONS(X)                                                                                \
-    X(Init)                                                                                                      \
-    X(Quit)                                                                                                      \
-    X(OpenAudio)                                                                                                 \
-    X(CloseAudio)                                                                                                \
-    X(AllocateChannels)                                                                                          \
-    X(HookMusicFinished) X(HaltChannel) X(HaltMusic) X(FreeMusic) X(FreeChunk) X(LoadWAV_RW) X(PlayChannelTimed) \
-        X(Volume) X(Pause) X(Resume) X(LoadMUS) X(PlayMusic) X(PauseMusic) X(ResumeMusic) X(PlayingMusic)        \
-            X(VolumeMusic) X(FadeInMusic) X(FadeOutMusic)
+#define KESTRUNE_MIX_FUNCTIONS(X) \
+    X(Init)                       \
+    X(Quit)                       \
+    X(OpenAudio)                  \
+    X(CloseAudio)                 \
+    X(AllocateChannels)           \
+    X(HookMusicFinished)          \
+    X(HaltChannel)                \
+    X(HaltMusic)                  \
+    X(FreeMusic)                  \
+    X(FreeChunk)                  \
+    X(LoadWAV_RW)                 \
+    X(PlayChannelTimed)           \
+    X(Volume)                     \
+    X(Pause)                      \
+    X(Resume)                     \
+    X(LoadMUS)                    \
+    X(PlayMusic)                  \
+    X(PauseMusic)                 \
+    X(ResumeMusic)                \
+    X(PlayingMusic)               \
+    X(VolumeMusic)                \
+    X(FadeInMusic)                \
+    X(FadeOutMusic)
 
 namespace engine {
 
 struct MixerApi {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument names a member; it is no expression.
 #define KESTRUNE_MIX_MEMBER(name) decltype(&Mix_##name) name = nullptr;
     KESTRUNE_MIX_FUNCTIONS(KESTRUNE_MIX_MEMBER)
 #undef KESTRUNE_MIX_MEMBER

@@ -16,6 +16,7 @@ namespace engine {
     X(Init) X(Quit) X(OpenFontRW) X(CloseFont) X(FontLineSkip) X(SizeUTF8) X(RenderUTF8_Blended)
 
 struct SdlFonts::TtfApi {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument names a member; it is no expression.
 #define KESTRUNE_TTF_MEMBER(name) decltype(&TTF_##name) name = nullptr;
     KESTRUNE_TTF_FUNCTIONS(KESTRUNE_TTF_MEMBER)
 #undef KESTRUNE_TTF_MEMBER

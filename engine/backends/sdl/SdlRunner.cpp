@@ -31,6 +31,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FrameFigures.h"
 #include "engine/core/Log.h"
+#include "engine/picture/Picture.h"
+#include "engine/platform/ScreenSaver.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/DrawList.h"
@@ -49,6 +51,9 @@ constexpr const char* kDrawingHints[] = {SDL_HINT_RENDER_SCALE_QUALITY, SDL_HINT
 bool InitVideo() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the first click on the window counts
+    // SDL holds the screensaver off for as long as video runs; the game asks only while a
+    // level is played (ScreenSaver).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     // SDL's software renderer draws into the window's surface, which SDL on X11 otherwise keeps
     // as a texture of an OpenGL renderer made for the purpose: every present uploaded the whole
@@ -188,6 +193,8 @@ private:
     void RememberPlacement();
     void NoteWindowedPlacement();
     bool FinishBenchmark();
+    void SetIcon();
+    void ApplyScreenSaver();
 
     Engine& engine_;
     UiSystem& ui_;
@@ -220,6 +227,8 @@ private:
     FrameFigures figures_;
     std::unique_ptr<SdlCallTrace> trace_;
     double cpuAtFirstCounted_ = 0;
+    ScreenSaver screenSaver_;
+    bool screenSaverHeldOff_ = false;  // what SDL was last told
 };
 
 bool Session::Open() {
@@ -241,7 +250,10 @@ bool Session::Open() {
         return false;
     }
     NoteWindowedPlacement();
+    SetIcon();
     if (p.fullscreen) ToggleFullscreen();
+    // Installed before the preparing thread builds the first scene, whose components may ask.
+    engine_.SetService<ScreenSaver>(&screenSaver_);
     // The first frame needs the fonts (texts are measured as they are laid out) and the window's
     // size, not the renderer.
     fonts_ = std::make_unique<SdlFonts>(options_.assetRoot);
@@ -296,6 +308,41 @@ bool Session::Open() {
         figures_.Reserve(static_cast<std::size_t>(std::min<std::int64_t>(options_.frames, 1 << 24)));
     last_ = Clock::now();
     return true;
+}
+
+// The window's icon (X11's _NET_WM_ICON) is the shipped picture the desktop icons are made from.
+void Session::SetIcon() {
+    if (options_.icon.empty()) return;
+    auto loaded = Picture::LoadPng(options_.icon);
+    if (!loaded.ok()) {
+        Log::Warning("The window has no icon: {}", loaded.error);
+        return;
+    }
+    const Picture& pic = loaded.picture;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pic.width(), pic.height(), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Warning("The window has no icon: {}", SDL_GetError());
+        return;
+    }
+    // Pictures keep their rows bottom first; a surface's first row is the top.
+    for (int y = 0; y < pic.height(); ++y) {
+        auto* row = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < pic.width(); ++x) {
+            Rgba8 c = pic.GetPixel(x, pic.height() - 1 - y);
+            row[4 * x] = c.r, row[4 * x + 1] = c.g, row[4 * x + 2] = c.b, row[4 * x + 3] = c.a;
+        }
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+void Session::ApplyScreenSaver() {
+    // Only while the player can see the game: a window in the background never holds it off.
+    const bool want = screenSaver_.heldOff() && focused_ && !minimised_;
+    if (want == screenSaverHeldOff_) return;
+    screenSaverHeldOff_ = want;
+    if (want) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
 }
 
 void Session::UpdateSizes() {
@@ -474,6 +521,7 @@ bool Session::Frame() {
     const bool prepared = std::exchange(firstFrameReady_, false);
     if (!prepared) engine_.RunFrame(dt);
     if (audio_) audio_->Pump();
+    ApplyScreenSaver();
     SdlPlatform::AfterFrame(engine_);
     drewLast_ = false;
     if (minimised_) {
@@ -552,6 +600,9 @@ int Session::Finish() {
     engine_.SendApplicationQuit();
     if (settings && (!counted || counted->saveCount() == savesBefore)) settings->Save();
     if (audio_) audio_->LeaveDeviceOpenAtExit();
+    screenSaver_.HoldOff(false);
+    ApplyScreenSaver();
+    engine_.SetService<ScreenSaver>(nullptr);
 
     // A window taken away from outside is no quit the player asked for.
     int code = SdlWindowGuard::WindowLost() ? SdlWindowGuard::kDisplayLostExitCode : (benchmarkWritten ? 0 : 1);
@@ -578,6 +629,8 @@ int Session::Finish() {
 void SdlRunner::StartVideo() {
     if (!g_videoStarted) g_videoStarted = InitVideo();
 }
+
+bool SdlRunner::ScreenSaverHeldOff() { return SDL_IsScreenSaverEnabled() == SDL_FALSE; }
 
 int SdlRunner::Run(Engine& engine, UiSystem& ui, const SdlRunOptions& options) {
     auto session = std::make_shared<Session>(engine, ui, options);

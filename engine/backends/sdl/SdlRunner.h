@@ -9,7 +9,9 @@
 // client destroys it from outside, or the engine asks to quit, or the frame count runs out)
 // sends SendApplicationQuit, saves the settings store, and ends; `screenshot` then gets a PNG of
 // the last frame read back from the renderer. In the browser the page's animation clock drives
-// and paces the same frames (SdlPlatform): no sleep and no wait there.
+// and paces the same frames (SdlPlatform): no sleep and no wait there. While the run lasts the
+// engine has a ScreenSaver service: the screensaver is held off while the game asks it to and
+// the window is in front, and runs otherwise.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ struct SdlRunOptions {
     std::int64_t frames = -1;       // < 0: until closed
     std::filesystem::path screenshot;
     std::filesystem::path assetRoot = ".";  // where fonts named by path are found
+    std::filesystem::path icon;             // PNG the window shows as its icon; empty: none
     Color clear = Color::Rgba8(24, 22, 32);
     // `kestrune --benchmark`: no vsync and no sleeping, every frame drawn and presented, the
     // game's clock stepped 1/60 s a frame (every run draws the same frames, however fast); after
@@ -68,6 +71,8 @@ public:
     static void StartVideo();
 
     static constexpr std::int64_t kBenchmarkWarmUpFrames = 30;
+    // Whether SDL holds the screensaver off now (SDL_IsScreenSaverEnabled's opposite).
+    [[nodiscard]] static bool ScreenSaverHeldOff();
 
     // The settings key of the remembered window placement ("x,y,width,height,fullscreen").
     static constexpr const char* kPlacementKey = "WindowPlacement";

@@ -24,6 +24,7 @@
 #include "engine/backends/sdl/SdlRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/picture/Picture.h"
+#include "engine/platform/ScreenSaver.h"
 #include "engine/testing/Harness.h"
 #include "tests/engine/sdl/WindowManagerClose.h"
 
@@ -560,6 +561,59 @@ TEST(WindowSmoke, TheSoftwareRendererPresentsWithoutAGlDriver) {
     EXPECT_EQ(maps.find("_dri.so"), std::string::npos) << "a GL driver is loaded";
     EXPECT_EQ(maps.find("libGLX"), std::string::npos) << "GLX is loaded";
     fs::remove_all(run.dir);
+}
+
+// The window shows the game's icon (_NET_WM_ICON, read by another X client), and SDL holds the
+// screensaver off only while the game asks: not at the start (SDL's own default is to hold it
+// off for the whole run), not after the game stops asking, not after the run.
+class ScreenSaverProbe : public engine::Component {
+public:
+    std::string display;
+    std::vector<bool> heldOff;  // SDL's state as each frame began
+    std::string icon;
+    void Update() override {
+        const int f = frame_++;
+        heldOff.push_back(engine::SdlRunner::ScreenSaverHeldOff());
+        if (auto* saver = engine().GetService<engine::ScreenSaver>()) saver->HoldOff(f == 2 || f == 3);
+        if (f == 1) icon = RunWith(display, "xprop -id " + std::to_string(NewestWindow()) + " _NET_WM_ICON");
+    }
+
+private:
+    // Earlier runs' windows stay on the shared display, all of one connection: ours is the newest.
+    unsigned long NewestWindow() const {
+        std::istringstream ids(RunWith(display, "xdotool search --name 'Kestrune Tiles'"));
+        unsigned long newest = 0;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty()) newest = std::max(newest, std::stoul(id));
+        return newest;
+    }
+
+    int frame_ = 0;
+};
+
+TEST(WindowRunner, ShowsTheIconAndHoldsTheScreensaverOffOnlyWhenAsked) {
+    const InProcessDisplay& run = SharedDisplay();
+    if (run.display.empty()) GTEST_SKIP() << "No X server for the window test: " << run.why;
+    engine::test::Harness h;
+    ScreenSaverProbe* probe = nullptr;
+    h.engine().RegisterScene("Probe", [&](engine::Scene& s) {
+        probe = s.root()->AddChild("Probe")->AddComponent<ScreenSaverProbe>();
+        probe->display = run.display;
+    });
+    engine::SdlRunOptions options;
+    options.frames = 6;
+    options.icon = fs::path(KESTRUNE_SOURCE_DIR) / "Assets/_Kestrune/Sprites/Tile/1.CountryHome/1.png";
+    options.prepare = [&] { (void)h.engine().LoadScene("Probe"); };
+    ASSERT_EQ(engine::SdlRunner::Run(h.engine(), h.ui(), options), 0);
+    ASSERT_NE(probe, nullptr);
+    // Asked in frames 2 and 3, applied after each frame.
+    EXPECT_EQ(probe->heldOff, (std::vector<bool>{false, false, false, true, true, false}));
+    EXPECT_FALSE(engine::SdlRunner::ScreenSaverHeldOff()) << "still held off after the run";
+    EXPECT_EQ(h.engine().GetService<engine::ScreenSaver>(), nullptr) << "the run's service outlived it";
+    // A 128 x 128 icon (xprop draws it, or lists the width and height before the pixels).
+    EXPECT_TRUE(probe->icon.find("Icon (128 x 128)") != std::string::npos ||
+                probe->icon.find("_NET_WM_ICON(CARDINAL) = 128, 128,") != std::string::npos)
+        << probe->icon;
 }
 
 }  // namespace
