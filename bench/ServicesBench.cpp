@@ -96,10 +96,9 @@ void BM_UploadBatchFromTheFiles(benchmark::State& state) {
         kestrune::JsonLinesAnalytics::Options options;
         options.queueCapacity = 1u << 20;
         kestrune::JsonLinesAnalytics log(file, options);
-        const kestrune::AnalyticsParameters params{{"ad_platform", "ironSource"}, {"ad_source", "house"},
-                                                   {"ad_unit_name", "banner"},    {"ad_format", "Banner"},
-                                                   {"currency", "USD"},           {"value", "0.002"},
-                                                   {"country", "DE"}};
+        const kestrune::AnalyticsParameters params{
+            {"ad_platform", "ironSource"}, {"ad_source", "house"}, {"ad_unit_name", "banner"}, {"ad_format", "Banner"},
+            {"currency", "USD"},           {"value", "0.002"},     {"country", "DE"}};
         for (int i = 0; i < 20000; ++i)
             log.LogEvent("gamestartchapter1_level" + std::to_string(i % 300 + 1), i % 4 == 0 ? &params : nullptr);
         log.Flush();

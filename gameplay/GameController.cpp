@@ -328,11 +328,11 @@ void GameController::OnTileTapped(TileController* tile) {
     if (i < 0) return;
     // The session decides; a pick it takes shows through its events, as the hint's do.
     switch (session_->Tap(i)) {
-    case RulesModel::Result::Done: ApplyEvents(); break;
-    // The bar cannot take it until the triple flying in has left: the tile answers with a nudge,
-    // so a quick tap is seen to be refused rather than lost without a word.
-    case RulesModel::Result::BarFull: tile->Nudge(); break;
-    default: break;
+        case RulesModel::Result::Done: ApplyEvents(); break;
+        // The bar cannot take it until the triple flying in has left: the tile answers with a nudge,
+        // so a quick tap is seen to be refused rather than lost without a word.
+        case RulesModel::Result::BarFull: tile->Nudge(); break;
+        default: break;
     }
 }
 

@@ -160,9 +160,8 @@ HttpResponse SendOnce(const Curl& api, const HttpRequest& request, const std::st
         // No "Expect: 100-continue" round trip before a large body.
         headers = api.slistAppend(headers, "Expect:");
         // Without a type of its own, curl calls the body a form.
-        const bool typed = std::any_of(request.headers.begin(), request.headers.end(), [](const auto& h) {
-            return strcasecmp(h.first.c_str(), "Content-Type") == 0;
-        });
+        const bool typed = std::any_of(request.headers.begin(), request.headers.end(),
+                                       [](const auto& h) { return strcasecmp(h.first.c_str(), "Content-Type") == 0; });
         if (!typed) headers = api.slistAppend(headers, "Content-Type: application/octet-stream");
         if (request.gzipBody) headers = api.slistAppend(headers, "Content-Encoding: gzip");
     }

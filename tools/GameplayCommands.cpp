@@ -390,7 +390,8 @@ int RunReplay(const ReplayOptions& o) {
     const BoardLayout& layout = *board.layout;
     std::vector<int> picks;
     std::string error;
-    if (!ReadReplayPicks(text, layout, picks, error)) return Fail(kExitBadInput, fmt::format("{}: {}", picksName, error));
+    if (!ReadReplayPicks(text, layout, picks, error))
+        return Fail(kExitBadInput, fmt::format("{}: {}", picksName, error));
     std::string why;
     const bool won = ReplayPicks(board, p.setup.config, picks, &why);
     if (o.common.json) {

@@ -29,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (fresh && (at > now || at < 0)) __builtin_trap();  // from the future, or before the epoch
         }
     const auto life = HttpRemoteConfig::Lifetime(*cache, std::chrono::hours(3));
-    if (cache->maxAge >= 0 && (life.count() < HttpRemoteConfig::kMinMaxAgeSeconds ||
-                               life.count() > HttpRemoteConfig::kMaxMaxAgeSeconds))
+    if (cache->maxAge >= 0 &&
+        (life.count() < HttpRemoteConfig::kMinMaxAgeSeconds || life.count() > HttpRemoteConfig::kMaxMaxAgeSeconds))
         __builtin_trap();
     const auto again = HttpRemoteConfig::ParseCache(HttpRemoteConfig::CacheText(*cache));
     if (!again || again->fetchedAt != cache->fetchedAt || again->values != cache->values ||
-        again->address != cache->address || again->etag != cache->etag ||
-        again->lastModified != cache->lastModified || again->maxAge != cache->maxAge)
+        again->address != cache->address || again->etag != cache->etag || again->lastModified != cache->lastModified ||
+        again->maxAge != cache->maxAge)
         __builtin_trap();
     return 0;
 }

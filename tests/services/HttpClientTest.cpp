@@ -104,14 +104,14 @@ TEST(HttpClientTest, TrustsTheCaFileTheEnvironmentNames) {
              Case{nullptr, nullptr, false, "certificate"},  // the system's CAs do not know it
              Case{nullptr, kCert.c_str(), true, ""},
              Case{kCert.c_str(), nullptr, true, ""},
-             Case{"", kCert.c_str(), true, ""},  // an empty one counts as not set
+             Case{"", kCert.c_str(), true, ""},               // an empty one counts as not set
              Case{kCert.c_str(), missing.c_str(), true, ""},  // curl's order: CURL_CA_BUNDLE first
              Case{missing.c_str(), kCert.c_str(), false, "from CURL_CA_BUNDLE"},
          }) {
         ScopedEnv a("CURL_CA_BUNDLE", c.curlBundle), b("SSL_CERT_FILE", c.sslCertFile);
         const HttpResponse r = Get(url);
-        const std::string what = std::string(c.curlBundle ? c.curlBundle : "-") + " / " +
-                                 (c.sslCertFile ? c.sslCertFile : "-");
+        const std::string what =
+            std::string(c.curlBundle ? c.curlBundle : "-") + " / " + (c.sslCertFile ? c.sslCertFile : "-");
         if (c.trusted) {
             EXPECT_EQ(r.status, 200) << what << ": " << r.error;
             EXPECT_EQ(r.body, "secure") << what;
@@ -135,7 +135,8 @@ TEST(HttpClientTest, FollowsRedirectsWhenAskedButNeverFromHttpsToHttp) {
     const std::string downgrade = "http://127.0.0.1:" + std::to_string(plain.port) + "/values";
     secure.server.Get("/down", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(downgrade); });
     secure.server.Get("/same", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/fine"); });
-    secure.server.Get("/fine", [](const httplib::Request&, httplib::Response& res) { res.set_content("fine", "text/plain"); });
+    secure.server.Get("/fine",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_content("fine", "text/plain"); });
     secure.Start();
     ScopedEnv ca("SSL_CERT_FILE", kCert.c_str()), other("CURL_CA_BUNDLE", nullptr);
     const std::string plainBase = "http://127.0.0.1:" + std::to_string(plain.port);

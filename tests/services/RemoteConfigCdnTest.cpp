@@ -130,11 +130,11 @@ TEST_F(RemoteConfigCdn, TheAnswersMaxAgeHoldsWithinBoundsInsteadOfTheFixedInterv
     };
     for (const Case& c : {
              Case{"max-age=120", 119, 120},
-             Case{"max-age=0", 59, 60},                  // the lower bound: not at every start
+             Case{"max-age=0", 59, 60},  // the lower bound: not at every start
              Case{"no-cache", 59, 60},
-             Case{"max-age=31536000", 86399, 86400},     // a year: a day at most
+             Case{"max-age=31536000", 86399, 86400},  // a year: a day at most
              Case{"max-age=99999999999999999999", 86399, 86400},
-             Case{"", 3 * 3600 - 1, 3 * 3600},           // none: the fixed 3 hours
+             Case{"", 3 * 3600 - 1, 3 * 3600},  // none: the fixed 3 hours
              Case{"max-age=oops", 3 * 3600 - 1, 3 * 3600},
              Case{"private, MAX-AGE=\"300\"", 299, 300},
          }) {

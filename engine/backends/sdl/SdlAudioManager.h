@@ -142,8 +142,8 @@ private:
     bool fadingOut_ = false;  // the old track fades out for pendingTrack_
     std::optional<size_t> pendingTrack_;
     std::set<std::string> missingTracks_;  // reported once each
-    bool waitingForTrack_ = false;  // track_ is a file still on its way (DeferredFiles)
-    int waitingFadeMs_ = 0;         // ... to be faded in by this much once it is there
+    bool waitingForTrack_ = false;         // track_ is a file still on its way (DeferredFiles)
+    int waitingFadeMs_ = 0;                // ... to be faded in by this much once it is there
     Mix_Music* music_ = nullptr;
     bool playlistReported_ = false;
 };

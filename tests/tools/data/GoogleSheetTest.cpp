@@ -155,7 +155,8 @@ TEST_F(GoogleSheet, FailuresNeverCallBack) {
          "bad key ***"},
         {"not JSON", {502, "<html>Bad gateway</html>"}, "the answer (HTTP 502) is not JSON"},
         {"HTTP error without an error object", {404, "{}"}, "the service answered HTTP 404"},
-        {"error object without a message", {400, R"({"error": {"code": "x", "status": "BAD"}})"},
+        {"error object without a message",
+         {400, R"({"error": {"code": "x", "status": "BAD"}})"},
          "an error answer (HTTP 400) without a message"},
     };
     for (const Case& c : cases) {

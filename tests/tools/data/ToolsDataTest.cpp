@@ -148,18 +148,19 @@ TEST_F(ToolsData, PlayersWinRatesFromTheServerAreThoseOfTheFiles) {
               "{\"time\": \"2026-12-24T06:02:00.000Z\", \"name\": \"gamestartchapter1_level2\", \"params\": {}}\n"
               "{\"time\": \"2026-12-24T06:03:00.000Z\", \"name\": \"gamestartchapter1_level2\", \"params\": {}}\n");
     bool ok = false;
-    server.Query("INSERT INTO kestrune.events (name, chapter, level, id) FORMAT JSONEachRow\n"
-                 R"({"name": "gamestartchapter1_level1", "chapter": 1, "level": 1, "id": "a"})"
-                 "\n"
-                 R"({"name": "gameendchapter1_level1", "chapter": 1, "level": 1, "id": "b"})"
-                 "\n"
-                 R"({"name": "gamestartchapter1_level2", "chapter": 1, "level": 2, "id": "c"})"
-                 "\n"
-                 R"({"name": "gamestartchapter1_level2", "chapter": 1, "level": 2, "id": "d"})"
-                 "\n"
-                 R"({"name": "gamestartchapter1_level2", "chapter": 1, "level": 2, "id": "d"})"
-                 "\n",
-                 &ok);
+    server.Query(
+        "INSERT INTO kestrune.events (name, chapter, level, id) FORMAT JSONEachRow\n"
+        R"({"name": "gamestartchapter1_level1", "chapter": 1, "level": 1, "id": "a"})"
+        "\n"
+        R"({"name": "gameendchapter1_level1", "chapter": 1, "level": 1, "id": "b"})"
+        "\n"
+        R"({"name": "gamestartchapter1_level2", "chapter": 1, "level": 2, "id": "c"})"
+        "\n"
+        R"({"name": "gamestartchapter1_level2", "chapter": 1, "level": 2, "id": "d"})"
+        "\n"
+        R"({"name": "gamestartchapter1_level2", "chapter": 1, "level": 2, "id": "d"})"
+        "\n",
+        &ok);
     ASSERT_TRUE(ok);
     ToolRun r = Tool("stats levels --analytics '" + (scratch / "events.jsonl").string() + "'" + RootArg());
     ASSERT_EQ(r.status, 0) << r.err;
