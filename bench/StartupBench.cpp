@@ -40,7 +40,7 @@ Sample RunOnce(const std::string& exe, std::vector<std::string> args) {
 
 // A folder of our own under the temporary folder, emptied.
 fs::path FreshDir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    fs::path dir = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -43,12 +43,13 @@ std::atomic<bool> gClassify{false};
 std::atomic<std::int64_t> gLibraryAllocations{0};
 thread_local bool tClassifying = false;
 
-extern "C" char __executable_start;
+// The linker names these; the names are its, not ours.
+extern "C" char __executable_start;  // NOLINT(bugprone-reserved-identifier)
 extern "C" char etext;
 // The counter's own functions (below, marked KESTRUNE_COUNTER_CODE) lie in a section of their
 // own, so the frames they add on top of every allocation are told apart from the program's.
-extern "C" char __start_kestrune_counter_text;
-extern "C" char __stop_kestrune_counter_text;
+extern "C" char __start_kestrune_counter_text;  // NOLINT(bugprone-reserved-identifier)
+extern "C" char __stop_kestrune_counter_text;   // NOLINT(bugprone-reserved-identifier)
 
 bool IsPlumbing(const char* file) {
     if (!file) return true;
