@@ -4,6 +4,7 @@
 // done must be played once it is, once, and a missing library must only cost the sound.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,17 @@ namespace engine::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The music fades on the audio thread in real time, so a wait is bounded by the clock, never by
+// a count of turns: a fast idle machine goes round a counted loop before a fade has ended.
+template <typename Done>
+void PumpUntil(SdlAudioManager& audio, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        audio.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
 
 // A short silent 16-bit mono WAV.
 void WriteWav(const fs::path& file) {
@@ -142,10 +154,7 @@ TEST_F(SdlAudio, ATrackOnItsWayStartsWhenItArrivesAndTheNextIsAskedForMeanwhile)
     EXPECT_EQ(asked, (std::vector<std::string>{"one", "two"})) << "the next track is fetched while this one plays";
     // A chapter's loop still on its way: the old track fades out, the loop waits, then plays.
     audio.PlayMusic("b_second");
-    for (int i = 0; i < 100000 && audio.musicStarted(); ++i) {
-        audio.Pump();
-        std::this_thread::yield();
-    }
+    PumpUntil(audio, [&] { return !audio.musicStarted(); });
     EXPECT_FALSE(audio.musicStarted()) << "still on its way";
     deferred.Arrived("two");
     audio.Pump();
@@ -171,10 +180,7 @@ TEST_F(SdlAudio, OneTrackByNameCrossFadesToTheNext) {
     EXPECT_EQ(audio.trackPlaying().filename(), "chapter1-home.wav");
     audio.PlayMusic("chapter10");
     // The old track fades out on the audio thread; a Pump after it starts the new one.
-    for (int i = 0; i < 100000 && audio.trackPlaying().filename() != "chapter10-far.wav"; ++i) {
-        audio.Pump();
-        std::this_thread::yield();
-    }
+    PumpUntil(audio, [&] { return audio.trackPlaying().filename() == "chapter10-far.wav"; });
     EXPECT_EQ(audio.trackPlaying().filename(), "chapter10-far.wav");
     audio.PlayMusic("chapter99");
     audio.PlayMusic("chapter99");
