@@ -139,6 +139,21 @@ struct Record {
     bool operator==(const Record&) const = default;
 };
 
+// The combo's time is the model's: full when a triple clears, running down over the step's time
+// (1 s on the row board), and at 0 when it runs out; the combo bar shows it.
+TEST(PlaySession, TheComboTimeRunsDownInTheModel) {
+    PlaySession s = Row<PlaySession>({1, 1, 1, 2}, 7);
+    EXPECT_EQ(s.rules().comboTimeLeft(), 0.f);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(s.Tap(i), Result::Done);
+    while (Count(s, RulesEventKind::TripleCleared) == 0 && s.rules().time() < 2) s.Advance(kFrame);
+    ASSERT_EQ(Count(s, RulesEventKind::TripleCleared), 1);
+    EXPECT_FLOAT_EQ(s.rules().comboTimeLeft(), 1.f);
+    Frames(s, 0.5);
+    EXPECT_NEAR(s.rules().comboTimeLeft(), 0.5f, 0.02f);
+    Frames(s, 0.55);
+    EXPECT_EQ(s.rules().comboTimeLeft(), 0.f);
+}
+
 TEST(LevelProgress, AWinRaisesTheChapterAndOpensWhatComesNext) {
     struct Case {
         const char* what;
