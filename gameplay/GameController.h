@@ -7,8 +7,8 @@
 // the extra cell, revival and pause go to the model as commands, every frame advances it by the
 // frame's game time, and the controller and the slot bar show what it tells (a tile left the
 // board or came back, landed, a triple found and cleared, cover, combo and score, the help item's
-// start and end, the level won or lost). The board's tiles, the bar's entries and their pictures
-// mirror the model's lists, in the same order.
+// start and end, the level won or lost). The board's tiles and the bar's pictures mirror the
+// model's lists; score, combo and the running help item are read from the model, never copied.
 //
 // Screens and services of higher layers are reached through the hooks below, which the scene
 // builder fills in; without them the controller still plays (tests, bots, tools).
