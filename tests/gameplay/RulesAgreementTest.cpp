@@ -2,8 +2,9 @@
 // seeded random commands (taps on any tile, also while tiles fly and while a help item runs,
 // undo, hint, shuffle, the extra cell, pause, revival after a loss) played through the real
 // components with the harness and through the model alone, frame by frame, leave both in the
-// same state after every frame: board, cover, bar, history, clearing triples, score, combo,
-// help item running, level end.
+// same state after every frame: board, cover, the bar as shown (its places in the row's order
+// and the kind and question mark each picture shows), the places behind the history and the
+// clearing triples, the score label, combo, the help buttons, level end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
