@@ -200,11 +200,11 @@ SettingScreenController* AddSettingsPopup(engine::Node* root, MenuScreenControll
     for (const auto& [toggle, row] : lastRows) {
         *toggle = AddSwitch(panel, row[0], row[1], y);
         (*toggle)->node()->FindChild("Label")->GetComponent<engine::Text>()->fontSize = 40;
-        y -= 130;
+        y -= 125;
     }
     // How to play without a mouse, one line for the keys and one for a pad.
-    AddTermLabel(panel, "ControlsKeys", "controlsKeys", {0, -810}, {800, 75}, 28, kPanelInk);
-    AddTermLabel(panel, "ControlsPad", "controlsPad", {0, -887}, {800, 75}, 28, kPanelInk);
+    AddTermLabel(panel, "ControlsKeys", "controlsKeys", {0, -790}, {800, 75}, 28, kPanelInk);
+    AddTermLabel(panel, "ControlsPad", "controlsPad", {0, -872}, {800, 75}, 28, kPanelInk);
 
     engine::Node* language = AddRect(panel, "Language", {0, 420}, {780, 130});
     AddButton(language, "LeftLanguageButton", "<", {-320, 0}, {110, 110})
