@@ -93,10 +93,8 @@ void CatSlotController::NewPickedTile(TileController* tile) {
     // The board is scaled to fit its area, the bar is not: the picture grows or shrinks to the
     // bar's places on its way there (under reduced motion it takes the bar's size at once).
     if (picNode->localScale.x != node()->lossyScale().x) {
-        if (ComfortSettings::ReducedMotion())
-            picNode->localScale = engine::Vec2{1, 1} * node()->lossyScale().x;
-        else
-            engine::NodeTween::Scale(picNode, node()->lossyScale().x, AnimatedPickedTileController::MoveSeconds());
+        if (ComfortSettings::ReducedMotion()) picNode->localScale = engine::Vec2{1, 1} * node()->lossyScale().x;
+        else engine::NodeTween::Scale(picNode, node()->lossyScale().x, AnimatedPickedTileController::MoveSeconds());
     }
     picture->pickedTile = place;
     picture->SetData(tile->info, false, tile->unknown);

@@ -226,9 +226,8 @@ void Text::BuildLayoutInto(Layout& out, const FontProvider& fonts, float maxWidt
 const Text::Layout& Text::LayoutFor(CachedLayout& c, const FontProvider& fonts, float maxWidth, Vec2 box) const {
     const float scale = TextScale();
     if (c.valid && c.fonts == &fonts && c.maxWidth == maxWidth && c.box == box && c.scale == scale &&
-        c.fontSize == fontSize &&
-        c.lineSpacing == lineSpacing && c.bold == bold && c.richText == richText && c.wrap == wrap && c.text == text &&
-        c.font == font)
+        c.fontSize == fontSize && c.lineSpacing == lineSpacing && c.bold == bold && c.richText == richText &&
+        c.wrap == wrap && c.text == text && c.font == font)
         return c.layout;
     FitLayoutInto(c.layout, fonts, maxWidth, box, scale);
     c.valid = true;

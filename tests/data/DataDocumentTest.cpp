@@ -45,17 +45,16 @@ TEST(DataDocumentTest, FreshRecordIsWrittenCompactInFieldOrder) {
 }
 
 TEST(DataDocumentTest, ChapterRecordsTextsAndDatesAreWrittenExactly) {
-    EXPECT_EQ(
-        DataDocument::Write(Busy()),
-        R"({"firstTime":false,"currentLanguageCode":"pt-BR \"quoted\" \\ é","chapterDatas":[)"
-        R"({"id":0,"unlocked":true,"unlockedLevel":39,"clearLevel":39},)"
-        R"({"id":1,"unlocked":true,"unlockedLevel":0,"clearLevel":-1}],)"
-        R"("chapterPlaying":1,"levelPlaying":7,"playCount":123456,"musicOn":true,"sfxOn":true,)"
-        R"("showedTutorial1":true,"showedTutorial2":true,"finishTutorialMap2":true,)"
-        R"("undoCount":999,"hintCount":-3,"shuffleCount":1000000,)"
-        R"("lastDayShowAddTilePrompt":"02/29/2024 00:00:00","showAddTilePromptCount":2,)"
-        R"("lastDayShowLumadelBanner":"12/31/2023 23:59:58","showLumadelBannerCount":1,"currentTotalScore":9870,)"
-        R"("reducedMotion":true,"largerText":true})");
+    EXPECT_EQ(DataDocument::Write(Busy()),
+              R"({"firstTime":false,"currentLanguageCode":"pt-BR \"quoted\" \\ é","chapterDatas":[)"
+              R"({"id":0,"unlocked":true,"unlockedLevel":39,"clearLevel":39},)"
+              R"({"id":1,"unlocked":true,"unlockedLevel":0,"clearLevel":-1}],)"
+              R"("chapterPlaying":1,"levelPlaying":7,"playCount":123456,"musicOn":true,"sfxOn":true,)"
+              R"("showedTutorial1":true,"showedTutorial2":true,"finishTutorialMap2":true,)"
+              R"("undoCount":999,"hintCount":-3,"shuffleCount":1000000,)"
+              R"("lastDayShowAddTilePrompt":"02/29/2024 00:00:00","showAddTilePromptCount":2,)"
+              R"("lastDayShowLumadelBanner":"12/31/2023 23:59:58","showLumadelBannerCount":1,"currentTotalScore":9870,)"
+              R"("reducedMotion":true,"largerText":true})");
 }
 
 TEST(DataDocumentTest, EveryFieldSurvivesARoundTrip) {

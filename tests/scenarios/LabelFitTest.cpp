@@ -143,7 +143,8 @@ TEST_P(LabelFit, EveryLabelHoldsItsText) {
         data.currentLanguageCode = code;
         data.showedTutorial1 = data.showedTutorial2 = data.finishTutorialMap2 = true;
         data.largerText = larger;
-        const std::string where = std::string(larger ? "larger text, " : "") + code + ", " + view.scene + (*view.popup ? std::string(" + ") + view.popup : "");
+        const std::string where = std::string(larger ? "larger text, " : "") + code + ", " + view.scene +
+                                  (*view.popup ? std::string(" + ") + view.popup : "");
         ASSERT_NE(h.LoadScene(view.scene), nullptr) << where;
         h.Step(30);
         if (view.show) {
@@ -166,8 +167,7 @@ TEST_P(LabelFit, EveryLabelHoldsItsText) {
         if (larger)
             EXPECT_GE(measured.fullStep * 4, measured.labels * 3)
                 << where << ": " << measured.fullStep << " of " << measured.labels << " labels larger";
-        else
-            EXPECT_EQ(measured.fullStep, 0) << where;
+        else EXPECT_EQ(measured.fullStep, 0) << where;
         DataManager::Unload();
     }
 }
