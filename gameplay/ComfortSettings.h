@@ -1,7 +1,9 @@
 // The player's comfort switches (saved in the player data) as the scenes apply them.
 //
-// Reduced motion: the game's movements and fades run in a quarter of their time, a tile flies to
-// the bar in a straight line without growing or shrinking on the way, and no confetti bursts.
+// Reduced motion: a tile flies to the bar in a quarter of the time without growing or shrinking
+// on the way, earned help items fly straight to their button in a quarter of the time, popups and
+// the scene change fade in a quarter of theirs, and neither confetti bursts nor the combo label
+// pulses. (The game has no screen shake to drop.)
 // The flight's time is the one the rules model is given too (GameController::StartModel), so
 // the model settles a landing exactly when the picture arrives.
 //

@@ -387,7 +387,8 @@ void GameController::OnMatch3Done() {
     // The tween's target is this controller: it dies with it.
     comboTween_ = engine::Tween::To(
         this, [this] { return comboValue_; }, [this](float v) { SetComboValue(v); }, 0.f, seconds);
-    if (engine::Text* label = txtCombo.get()) {
+    // The label's pulse is motion only: none under reduced motion.
+    if (engine::Text* label = txtCombo.get(); label && !ComfortSettings::ReducedMotion()) {
         engine::Node* n = label->node();
         if (engine::TweenManager* tweens = engine::TweenManager::Find()) tweens->KillTweensOf(n);
         engine::Sequence::Create(n)

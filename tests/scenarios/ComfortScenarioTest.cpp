@@ -1,6 +1,6 @@
 // The comfort switches on the real scenes: reduced motion shortens a tap's flight to the bar (in
 // the engine's stepped clock), with the rules model landing the tile when its picture arrives,
-// drops the confetti and quickens the popups; both switches are flipped in the settings popup,
+// drops the confetti and quickens the popups and the earned items' flights; both switches are flipped in the settings popup,
 // act at once and are stored with the player data.
 #include <gtest/gtest.h>
 
@@ -109,11 +109,19 @@ TEST_F(ComfortScenario, ATapReachesTheBarInAThirdOfTheTimeAndTheRulesLandItOnArr
     EXPECT_FALSE(flights[1].scaledOnTheWay);
 }
 
-TEST_F(ComfortScenario, ReducedMotionDropsTheConfettiAndQuickensThePopups) {
+TEST_F(ComfortScenario, ReducedMotionDropsTheConfettiAndQuickensThePopupsAndTheItemFlights) {
     int entranceFrames[2] = {};
+    double itemFlight[2] = {};
     for (const bool reduced : {false, true}) {
         GameController* game = Play(reduced);
         ASSERT_NE(game, nullptr);
+        // A help item earned flies to its button.
+        bool arrived = false;
+        const double start = Now();
+        game->ShowEffectItemFlying(1, HelpItemType::Hint, {0, 0}, [&arrived] { arrived = true; });
+        ASSERT_TRUE(h.StepUntil([&] { return arrived; }, 240));
+        itemFlight[reduced] = Now() - start;
+
         auto* pause = h.engine().FindObjectOfType<PauseController>(true);
         ASSERT_NE(pause, nullptr);
         pause->Show();
@@ -128,6 +136,7 @@ TEST_F(ComfortScenario, ReducedMotionDropsTheConfettiAndQuickensThePopups) {
         EXPECT_EQ(win->confettiParent->FindDescendant("Confetti") != nullptr, !reduced) << "reduced " << reduced;
         DataManager::Unload();
     }
+    EXPECT_LE(itemFlight[1], itemFlight[0] / 3) << "today " << itemFlight[0] << " s, reduced " << itemFlight[1];
     // A quarter of the time, and the frame the panel waits parked either way.
     EXPECT_LE(entranceFrames[1] * 2, entranceFrames[0])
         << "today " << entranceFrames[0] << " frames, reduced " << entranceFrames[1];
