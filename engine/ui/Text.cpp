@@ -225,6 +225,8 @@ void Text::BuildLayoutInto(Layout& out, const FontProvider& fonts, float maxWidt
 
 const Text::Layout& Text::LayoutFor(CachedLayout& c, const FontProvider& fonts, float maxWidth, Vec2 box) const {
     const float scale = TextScale();
+    // At the designed size the box plays no part: a rect whose height changes lays nothing out.
+    if (scale <= 1) box = {};
     if (c.valid && c.fonts == &fonts && c.maxWidth == maxWidth && c.box == box && c.scale == scale &&
         c.fontSize == fontSize && c.lineSpacing == lineSpacing && c.bold == bold && c.richText == richText &&
         c.wrap == wrap && c.text == text && c.font == font)
