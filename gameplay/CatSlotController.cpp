@@ -12,6 +12,7 @@
 #include "engine/tween/NodeTween.h"
 #include "engine/tween/Sequence.h"
 #include "gameplay/AnimatedPickedTileController.h"
+#include "gameplay/ComfortSettings.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameSprite.h"
 #include "gameplay/PickedTileController.h"
@@ -123,9 +124,11 @@ void CatSlotController::NewPickedTile(int id, TileController* tile) {
     // The pictures live outside the scaled play area; they take its scale to fit the bar's places.
     if (const GameController* game = gameController.get()) picNode->localScale = engine::Vec2{1, 1} * game->playScale();
     // The board is scaled to fit its area, the bar is not: the picture grows or shrinks to the
-    // bar's places on its way there.
-    if (picNode->localScale.x != node()->lossyScale().x)
-        engine::NodeTween::Scale(picNode, node()->lossyScale().x, AnimatedPickedTileController::kMoveSeconds);
+    // bar's places on its way there (under reduced motion it takes the bar's size at once).
+    if (picNode->localScale.x != node()->lossyScale().x) {
+        if (ComfortSettings::ReducedMotion()) picNode->localScale = engine::Vec2{1, 1} * node()->lossyScale().x;
+        else engine::NodeTween::Scale(picNode, node()->lossyScale().x, AnimatedPickedTileController::MoveSeconds());
+    }
     picture->pickedTile = place;
     picture->SetData(tile->info, false, tile->unknown);
     place->tile = tile;

@@ -18,9 +18,11 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Input.h"
 #include "gameplay/AnalyticsLog.h"
+#include "gameplay/AnimatedPickedTileController.h"
 #include "gameplay/BannerAds.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/ChapterMusic.h"
+#include "gameplay/ComfortSettings.h"
 #include "gameplay/EventSounds.h"
 #include "gameplay/LevelTitle.h"
 #include "gameplay/MapSpawner.h"
@@ -121,6 +123,7 @@ void GameController::StartLevel() {
     data.CheckPowerUpItemLimit999();
     data.CountPlayStart();
     clearBackKeyCallbacks();
+    ComfortSettings::ApplyTextSize();
     if (!ChooseLevel()) return;
     // The tutorial maps come before any chapter: they have the first one's music.
     ChapterMusic::Play(tutorialMap_ ? 0 : data.chapterPlaying);
@@ -283,6 +286,9 @@ void GameController::StartModel(DealtBoard board) {
     if (chapter_)
         for (const TileTypeInfo& t : chapter_->tileTypeInfos) config.typeIds.push_back(t.id);
     config.maxTile = CatSlotController::kDefaultMaxTile;
+    // The model lands a tile when its picture arrives, however long the player's motion setting
+    // makes the flight.
+    config.timings.flightSeconds = AnimatedPickedTileController::MoveSeconds();
     // The model goes on with the shared generator where the deal left it.
     session_ = std::make_unique<PlaySession>(std::move(board), std::move(config), engine::Random::Shared());
     modelClock_ = engine().time().time;
@@ -372,7 +378,8 @@ void GameController::OnMatch3Done() {
     // it every frame).
     onMatch3();
     ShowComboTimeLeft();
-    if (engine::Text* label = txtCombo.get()) {
+    // The label's pulse is motion only: none under reduced motion.
+    if (engine::Text* label = txtCombo.get(); label && !ComfortSettings::ReducedMotion()) {
         engine::Node* n = label->node();
         if (engine::TweenManager* tweens = engine::TweenManager::Find()) tweens->KillTweensOf(n);
         engine::Sequence::Create(n)

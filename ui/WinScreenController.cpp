@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
+#include "gameplay/ComfortSettings.h"
 #include "gameplay/GameController.h"
 #include "ui/LocalizedText.h"
 #include "ui/PlayScreens.h"
@@ -119,7 +120,8 @@ void WinScreenController::Show(bool isWinNewLevel) {
     if (const GameController* game = ScreenServices::PlayingGame()) CountScoreUp(game->score());
     ShowNode(crossPromotion, false);
     PopupBaseController::Show({this, &WinScreenController::AdvertisementStep});
-    if (!confettiTemplate.empty())
+    // Reduced motion: no burst.
+    if (!confettiTemplate.empty() && !ComfortSettings::ReducedMotion())
         if (engine::Node* n = engine().Instantiate(confettiTemplate, confettiParent ? confettiParent.get() : node()))
             n->SetPosition({0, 0});
 }
