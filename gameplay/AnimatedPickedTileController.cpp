@@ -22,6 +22,7 @@ void SetSprite(const engine::Handle<engine::Image>& image, const std::string& pa
 
 void AnimatedPickedTileController::SetData(const TileTypeInfo* info, bool isCovered, bool isUnknown) {
     unknown = isUnknown;
+    shown = info;
     if (info) {
         SetSprite(revealImg, info->sprReveal);
         SetSprite(coverImg, info->sprCover);

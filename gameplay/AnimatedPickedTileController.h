@@ -29,6 +29,7 @@ public:
     engine::Handle<engine::Image> coverImg;
     engine::Handle<engine::Image> imgQuestion;
     bool unknown = false;
+    const TileTypeInfo* shown = nullptr;  // the kind whose pictures it shows
     // Following speed: each frame closes this many times the frame time of the remaining way.
     float followLerp = 20;
 

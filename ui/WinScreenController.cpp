@@ -86,7 +86,7 @@ void WinScreenController::Show(bool isWinNewLevel) {
         if (bar) bar->SetValueWithoutNotify(barValue_);
         if (isWinNewLevel) {
             const GameController* game = ScreenServices::PlayingGame();
-            data.currentTotalScore += game ? game->score : 0;
+            data.currentTotalScore += game ? game->score() : 0;
         }
         if (engine::Text* t = scoreProgressText.get()) {
             engine::Tween::Text(
@@ -117,7 +117,7 @@ void WinScreenController::Show(bool isWinNewLevel) {
             StartRoutine(GenerateFullScoreRewardAndShowAnimation());
         }
     }
-    if (const GameController* game = ScreenServices::PlayingGame()) CountScoreUp(game->score);
+    if (const GameController* game = ScreenServices::PlayingGame()) CountScoreUp(game->score());
     ShowNode(crossPromotion, false);
     PopupBaseController::Show({this, &WinScreenController::AdvertisementStep});
     // Reduced motion: no burst.

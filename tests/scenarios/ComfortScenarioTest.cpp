@@ -71,8 +71,8 @@ protected:
         const double start = Now();
         h.Tap(tile->node());
         CatSlotController* bar = game->catSlotController.get();
-        if (!bar || bar->pickedTiles.size() != 1) return f;
-        PickedTileController* place = bar->pickedTiles[0].get();
+        if (!bar || bar->pickedTiles().size() != 1) return f;
+        PickedTileController* place = bar->pickedTiles()[0].get();
         AnimatedPickedTileController* picture = place ? place->animatedTile.get() : nullptr;
         if (!picture) return f;
         const float scale = picture->node()->localScale.x;
