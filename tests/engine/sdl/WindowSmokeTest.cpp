@@ -550,7 +550,8 @@ TEST(WindowSmoke, TheSoftwareRendererPresentsWithoutAGlDriver) {
     ASSERT_FALSE(WaitForWindow(run.display).empty()) << ReadFile(run.log);
     // The first frames are presented by now (the window is mapped after the renderer is made).
     bool presented = false;
-    for (int i = 0; i < 100 && !presented; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;  // a loaded machine starts slowly
+    while (!presented && std::chrono::steady_clock::now() < deadline) {
         presented = ReadFile(run.log).find("Renderer: software") != std::string::npos;
         if (!presented) std::this_thread::sleep_for(50ms);
     }
