@@ -65,8 +65,9 @@ void DataManager::InstallFrameHook() {
     if (!e || e->GetService<DataAutoSave>()) return;
     auto owner = std::make_shared<DataAutoSave>();
     e->SetService<DataAutoSave>(owner.get());
-    // After everything of the frame (input, updates, routines, tweens, scene changes) ran.
-    e->AddPhaseHook(engine::FramePhase::PreRender, [owner] { SaveIfChanged(); });
+    // After everything of the frame (input, updates, routines, tweens, scene changes) ran and
+    // the frame is on screen: building the document and writing the file never delay a frame.
+    e->AddPhaseHook(engine::FramePhase::AfterPresent, [owner] { SaveIfChanged(); });
 }
 
 void DataManager::Unload() {
@@ -79,7 +80,9 @@ void DataManager::Unload() {
 bool DataManager::Save() {
     engine::SettingsStore& settings = engine::Platform::Settings();
     DataManager& record = Instance();
-    stored_ = std::make_unique<DataManager>(record);
+    // Into the record kept from the last save: its lists keep their room.
+    if (stored_) *stored_ = record;
+    else stored_ = std::make_unique<DataManager>(record);
     dirty_ = false;
     settings.SetString(dataKey, DataDocument::Write(record));
     return settings.Save();

@@ -36,7 +36,10 @@
 
 namespace engine {
 
-enum class FramePhase { Input = 0, Tweens = 1, PreRender = 2 };
+// PreRender ends RunFrame. AfterPresent is run by the program's loop once the frame is drawn and
+// presented (RunAfterPresent): work that must follow a frame but need not delay it reaching the
+// screen, such as writing the player's record.
+enum class FramePhase { Input = 0, Tweens = 1, PreRender = 2, AfterPresent = 3 };
 
 class Engine {
 public:
@@ -106,6 +109,9 @@ public:
 
     // ---- frame ----
     void RunFrame(double realDeltaSeconds);
+    // The AfterPresent hooks: the loop calls this after every RunFrame once its drawing is
+    // presented (or skipped), before the next frame.
+    void RunAfterPresent() { RunHooks(FramePhase::AfterPresent); }
     [[nodiscard]] bool inFrame() const { return inFrame_; }
     int AddPhaseHook(FramePhase phase, std::function<void()> hook);
     void RemovePhaseHook(int id);

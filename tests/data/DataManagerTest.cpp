@@ -316,9 +316,9 @@ TEST_F(DataManagerTest, AValueThatIsNoStringIsKeptAsItWasWrittenAndNamedForWhatI
     }
 }
 
-// ---- saving every change at the end of its frame ----
+// ---- saving every change once its frame is presented ----
 
-TEST_F(DataManagerTest, EveryChangeIsStoredByTheEndOfItsFrameAtMostOnce) {
+TEST_F(DataManagerTest, EveryChangeIsStoredOnceItsFrameIsPresentedAtMostOnce) {
     Catalogue();
     DataManager& data = DataManager::Instance();
     harness->Step();  // the first-start values are stored by the first frame
@@ -343,6 +343,24 @@ TEST_F(DataManagerTest, EveryChangeIsStoredByTheEndOfItsFrameAtMostOnce) {
     DataManager::MarkDirty();
     harness->Step(2);
     EXPECT_EQ(harness->settings().saveCount(), saves + 2);
+}
+
+TEST_F(DataManagerTest, AChangeIsWrittenAfterItsFrameIsPresentedNotInsideTheFrame) {
+    Catalogue();
+    DataManager& data = DataManager::Instance();
+    harness->Step();
+    const int saves = harness->settings().saveCount();
+    ++data.hintCount;
+    // The frame itself (its updates, tweens, layout) builds no document and writes no file...
+    harness->engine().RunFrame(1.0 / 60.0);
+    EXPECT_EQ(harness->settings().saveCount(), saves);
+    // ...what follows its present does, once.
+    harness->engine().RunAfterPresent();
+    harness->engine().RunAfterPresent();
+    EXPECT_EQ(harness->settings().saveCount(), saves + 1);
+    DataDocument::ReadResult read = DataDocument::Read(Stored());
+    ASSERT_TRUE(read.record) << read.error;
+    EXPECT_EQ(read.record->hintCount, data.hintCount);
 }
 
 TEST_F(DataManagerTest, AKilledRunKeepsItsLastFrame) {

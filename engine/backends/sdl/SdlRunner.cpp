@@ -550,6 +550,9 @@ bool Session::Frame() {
             }
         }
     }
+    // After the present: what the frame left to do (the player's record written when it
+    // changed) does not hold the frame back from the screen.
+    engine_.RunAfterPresent();
     ++frame_;
     if (counted) {
         const std::int64_t allocations =
