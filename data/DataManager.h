@@ -6,8 +6,10 @@
 // settings key "Data" (see DataDocument). Every change a player would mind losing (a level won or
 // lost, a help item used or earned, a setting switched) is stored right after the frame in which
 // it happened is presented, at most once a frame: a hook after the present compares the record
-// with the one last stored and saves when they differ, or when MarkDirty() asked for it (the
-// document is built and written only then, and never before a frame reaches the screen). The application shell
+// with the one last stored and, when they differ or MarkDirty() asked for it, hands a copy to
+// its writer (DataSaveWriter), whose thread builds the document and writes the file: no frame
+// builds JSON or waits on the disk for it. Save() itself (pause, quit, scene changes) writes at
+// once, after whatever the writer held. The application shell
 // also saves when the game goes to the background, on quit and at scene changes.
 //
 // A stored document that cannot be read is never dropped: its text moves to "Data.corrupt" (or

@@ -46,6 +46,8 @@ void Harness::Step(int frames) {
 void Harness::Frame() {
     engine_->RunFrame(kDt);
     engine_->RunAfterPresent();
+    // What a test looks at after a frame is what the frame did, the record's writing included.
+    engine_->Settle();
 }
 
 void Harness::Advance(double seconds) {

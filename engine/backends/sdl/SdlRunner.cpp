@@ -36,6 +36,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/FontSizesInUse.h"
 #include "engine/ui/InputState.h"
 #include "engine/ui/UiSystem.h"
 
@@ -195,6 +196,7 @@ private:
     bool FinishBenchmark();
     void SetIcon();
     void ApplyScreenSaver();
+    void OpenFontsAhead();
 
     Engine& engine_;
     UiSystem& ui_;
@@ -229,6 +231,9 @@ private:
     double cpuAtFirstCounted_ = 0;
     ScreenSaver screenSaver_;
     bool screenSaverHeldOff_ = false;  // what SDL was last told
+    // The screen whose fonts were opened ahead: its scene and the canvas's scale then.
+    const Scene* fontsOpenedFor_ = nullptr;
+    float fontsOpenedAtScale_ = 0;
 };
 
 bool Session::Open() {
@@ -560,12 +565,28 @@ bool Session::Frame() {
         figures_.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(), allocations);
     }
     if ((options_.frames >= 0 && frame_ >= options_.frames) || engine_.quitRequested()) return false;
+    OpenFontsAhead();
     if (drewLast_ && !options_.benchmark && !SdlPlatform::PacesFrames()) {
         // Where vsync does not hold (software renderers, some X servers) keep to the refresh rate.
         double spent = std::chrono::duration<double>(Clock::now() - now).count();
         if (spent < interval_ * 0.9) SDL_Delay(static_cast<Uint32>((interval_ - spent) * 1000));
     }
     return true;
+}
+
+// Once a screen is shown (a new scene, or the window at another scale), every font face its
+// texts may be drawn or measured with is opened at every size they may ask for, hidden popups
+// and zooming steps included, so the frames of play open none. After the present, and only
+// when the run goes on: the first frame, and a run of one frame, do not wait for it.
+void Session::OpenFontsAhead() {
+    const Scene* scene = engine_.activeScene();
+    const float scale = ui_.camera().canvasScale();
+    if (!fonts_ || (scene == fontsOpenedFor_ && scale == fontsOpenedAtScale_)) return;
+    fontsOpenedFor_ = scene;
+    fontsOpenedAtScale_ = scale;
+    FontSizesInUse sizes;
+    sizes.AddScene(engine_, scale);
+    fonts_->OpenAhead(sizes.sizes());
 }
 
 bool Session::FinishBenchmark() {
