@@ -30,6 +30,7 @@ struct GameArguments {
     bool assumeYes = false;
     bool benchmark = false;   // every frame drawn uncapped, the figures printed at exit
     std::string recordCalls;  // with benchmark: the counted frames' SDL calls go to this file
+    bool benchmarkTaps = false;  // with benchmark: the board tapped every 12 frames (BenchmarkTaps)
 
     // Reads the command line into the fields; `scenes` are the names --scene takes. Returns the
     // status to exit with at once (help, version, a wrong argument; the text is written by

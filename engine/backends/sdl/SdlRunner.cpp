@@ -524,6 +524,7 @@ bool Session::Frame() {
     last_ = now;
     // The first frame was run and recorded while the renderer was being made.
     const bool prepared = std::exchange(firstFrameReady_, false);
+    if (options_.benchmark && options_.benchmarkInput) options_.benchmarkInput(frame_);
     if (!prepared) engine_.RunFrame(dt);
     if (audio_) audio_->Pump();
     ApplyScreenSaver();
