@@ -87,9 +87,8 @@ void BM_Frames_SideBySide(benchmark::State& state, const char* driver, bool movi
     std::vector<double> gameMs, bareMs, ratios, cpuRatios, gameP99, bareP99, gameAlloc, bareAlloc;
     int n = 0;
     for (auto _ : state) {
-        Figures g, b;
-        if (n++ % 2 == 0) g = game(false), b = bare();
-        else b = bare(), g = game(false);
+        const auto [g, b] = bench::RunPair(
+            n++, [&] { return game(false); }, bare);
         if (!g.ok || !b.ok) {
             state.SkipWithError("a run failed");
             break;

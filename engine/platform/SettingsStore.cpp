@@ -141,6 +141,20 @@ void JsonFileSettingsStore::Load() {
         return;
     }
     values_ = std::move(*parsed);
+    // The values as loaded count as written: a run that changes nothing (a returning player
+    // who looks and quits) does not write and sync the file again at its end.
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(file_, ec);
+    const auto size = ec ? 0 : std::filesystem::file_size(file_, ec);
+    if (ec) return;
+    try {
+        written_ = WriteText(values_);
+    } catch (const std::exception&) {
+        written_.clear();  // broken UTF-8 in a value: the first save writes and says why
+        return;
+    }
+    writtenTime_ = time;
+    writtenSize_ = size;
 }
 
 std::optional<nlohmann::json> JsonFileSettingsStore::ParseText(std::string_view text, std::string& why) {

@@ -113,9 +113,10 @@ private:
     std::filesystem::path keptAside_;
     std::string saveRefusal_;
     bool refusalLogged_ = false;
-    // What the last save wrote and the file as it stood after it: a save of the same text to
-    // a file nobody touched since is not written again (each write syncs the file and its
-    // folder, and the game saves on every pause as well as at quit).
+    // What the last save wrote (or the values as loaded, in the text a save writes) and the file
+    // as it stood then: a save of the same text to a file nobody touched since is not written
+    // again (each write syncs the file and its folder, and the game saves on every pause as well
+    // as at quit).
     std::string written_;
     std::filesystem::file_time_type writtenTime_{};
     std::uintmax_t writtenSize_ = 0;
