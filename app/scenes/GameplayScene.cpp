@@ -155,16 +155,17 @@ void AddTopControls(engine::Node* canvas, GameController* game, CanvasScaler* la
     slider->SetValueWithoutNotify(0);
     game->comboBar = slider;
 
-    // Landscape: the left column, read from the top like the portrait's top rows.
+    // Landscape: the left column, read from the top like the portrait's top rows, below the
+    // corner decorations (they take the top 300 design pixels).
     const engine::Vec2 left{-kSideX, 0};
-    layouts->AddPlacement(pause->node(), left + engine::Vec2{0, 800});
-    layouts->AddPlacement(game->levelText->node(), {left + engine::Vec2{0, 640}, {480, 80}});
-    layouts->AddPlacement(game->chapterText->node(), {left + engine::Vec2{0, 570}, {480, 60}});
-    layouts->AddPlacement(top->FindChild("ScoreCard"), left + engine::Vec2{0, 360});
-    layouts->AddPlacement(top->FindChild("ScoreCaption"), left + engine::Vec2{0, 390});
-    layouts->AddPlacement(game->scoreText->node(), left + engine::Vec2{0, 340});
-    layouts->AddPlacement(game->txtCombo->node(), left + engine::Vec2{0, 170});
-    layouts->AddPlacement(barNode, {left + engine::Vec2{0, 120}, {440, 22}});
+    layouts->AddPlacement(pause->node(), left + engine::Vec2{0, 590});
+    layouts->AddPlacement(game->levelText->node(), {left + engine::Vec2{0, 450}, {480, 80}});
+    layouts->AddPlacement(game->chapterText->node(), {left + engine::Vec2{0, 380}, {480, 60}});
+    layouts->AddPlacement(top->FindChild("ScoreCard"), left + engine::Vec2{0, 210});
+    layouts->AddPlacement(top->FindChild("ScoreCaption"), left + engine::Vec2{0, 240});
+    layouts->AddPlacement(game->scoreText->node(), left + engine::Vec2{0, 190});
+    layouts->AddPlacement(game->txtCombo->node(), left + engine::Vec2{0, 50});
+    layouts->AddPlacement(barNode, {left + engine::Vec2{0, 0}, {440, 22}});
 }
 
 void AddBottomControls(engine::Node* canvas, GameController* game, CanvasScaler* layouts) {
@@ -233,7 +234,7 @@ TutorialController* AddTutorial(engine::Node* root, GameController* game, Canvas
     tutorial->tutorialText = text;
     tutorial->tutorialTextPanel = textBack;
     // Landscape: over the left column, off the larger board.
-    layouts->AddPlacement(textBack, {{-kSideX, -260}, {520, 460}});
+    layouts->AddPlacement(textBack, {{-kSideX, -330}, {520, 460}});
     layouts->AddPlacement(text->node(), {{0, 0}, {480, 420}});
     tutorial->confettiEffect = {
         "Confetti", [](engine::Node& n) {
