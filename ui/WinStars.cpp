@@ -25,11 +25,10 @@ void WinStars::Show(int count) {
         if (i >= count_) continue;
         // Grown from nothing past its size and back: a pop, and its sound as it lands.
         star->localScale = {0, 0};
-        pops_[static_cast<size_t>(i)] =
-            engine::NodeTween::Scale(star, 1.f, kPopSeconds)
-                .SetDelay(kFirstDelay + kStepSeconds * static_cast<float>(i))
-                .SetEase(engine::Ease::OutBack)
-                .OnComplete([] { engine::Platform::Audio().Play(kStarSound); });
+        pops_[static_cast<size_t>(i)] = engine::NodeTween::Scale(star, 1.f, kPopSeconds)
+                                            .SetDelay(kFirstDelay + kStepSeconds * static_cast<float>(i))
+                                            .SetEase(engine::Ease::OutBack)
+                                            .OnComplete([] { engine::Platform::Audio().Play(kStarSound); });
         star->SetActive(true);
         ++shown_;
     }

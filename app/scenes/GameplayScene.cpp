@@ -99,8 +99,8 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
     bar->animatedTileTemplate = AnimatedTileTemplate();
 
     const float eighthX = -width / 2 + 14 + kSlot.x / 2 + static_cast<float>(kBarSlots) * (kSlot.x + kSlotSpacing);
-    engine::Button* addCellButton = AddIconButton(barNode, "AddCell", "Assets/_Kestrune/Sprites/Common/AddCell.png",
-                                                  {eighthX, 0}, kSlot);
+    engine::Button* addCellButton =
+        AddIconButton(barNode, "AddCell", "Assets/_Kestrune/Sprites/Common/AddCell.png", {eighthX, 0}, kSlot);
     addCellButton->onClick.AddListener({bar, &CatSlotController::AddCellButtonOnClick});
     engine::Node* addCell = addCellButton->node();
     addCell->SetActive(false);

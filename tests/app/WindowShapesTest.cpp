@@ -139,8 +139,8 @@ TEST_F(WindowShapes, EveryScreenAndPopupFitsTheWindow) {
     };
     for (const Shape& shape : kShapes) {
         for (const Screen& s : screens) {
-            const std::string what = std::string(s.root) + " at " + std::to_string(shape.width) + "x" +
-                                     std::to_string(shape.height);
+            const std::string what =
+                std::string(s.root) + " at " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
             SCOPED_TRACE(what);
             h.camera().SetScreenSize(shape.width, shape.height);
             if (std::string(s.scene) == "menu") {

@@ -38,16 +38,17 @@ TEST_P(Letterbox, FitsTheCanvasAndCentresIt) {
     ExpectVec(cam.ScreenToDesign(cam.DesignToScreen({123, -456})), 123, -456);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Letterbox,
-                         ::testing::Values(ScreenCase{"Exact", 1080, 1920, {0, 0, 1080, 1920}, 1080},
-                                           ScreenCase{"Half", 540, 960, {0, 0, 540, 960}, 1080},
-                                           // Wider than tall, but too narrow for the sides' controls.
-                                           ScreenCase{"SquarishBarsOnTheSides", 1100, 1000, {268.75f, 0, 562.5f, 1000}, 1080},
-                                           // Landscape: the canvas widens to the window's shape, no bars.
-                                           ScreenCase{"LandscapeFillsTheWindow", 1920, 1080, {0, 0, 1920, 1080}, 3413.33f},
-                                           ScreenCase{"FourByThree", 800, 600, {0, 0, 800, 600}, 2560},
-                                           ScreenCase{"TallBarsAboveAndBelow", 1080, 2340, {0, 210, 1080, 1920}, 1080}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Letterbox,
+    ::testing::Values(ScreenCase{"Exact", 1080, 1920, {0, 0, 1080, 1920}, 1080},
+                      ScreenCase{"Half", 540, 960, {0, 0, 540, 960}, 1080},
+                      // Wider than tall, but too narrow for the sides' controls.
+                      ScreenCase{"SquarishBarsOnTheSides", 1100, 1000, {268.75f, 0, 562.5f, 1000}, 1080},
+                      // Landscape: the canvas widens to the window's shape, no bars.
+                      ScreenCase{"LandscapeFillsTheWindow", 1920, 1080, {0, 0, 1920, 1080}, 3413.33f},
+                      ScreenCase{"FourByThree", 800, 600, {0, 0, 800, 600}, 2560},
+                      ScreenCase{"TallBarsAboveAndBelow", 1080, 2340, {0, 210, 1080, 1920}, 1080}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Camera, WorldUnitsAreAHundredDesignPixels) {
     Camera cam;
