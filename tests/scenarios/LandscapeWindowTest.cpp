@@ -126,7 +126,7 @@ public:
             if (won) engine().RequestQuit();
             return;
         }
-        if (game->catSlotController->AnyTileMoving() || game->performingHelpItemAction) return;
+        if (game->catSlotController->AnyTileMoving() || game->performingHelpItemAction()) return;
         // A click on its way (X to SDL takes a frame or two): wait for its pick, or click again.
         const size_t left = game->unpickedTiles.size();
         if (left == waitingFor_ && ++waitedFrames_ < 30) return;

@@ -55,7 +55,7 @@ protected:
         return nullptr;
     }
     void Settle() {
-        h.StepUntil([&] { return !Game()->catSlotController->AnyTileMoving() && !Game()->performingHelpItemAction; },
+        h.StepUntil([&] { return !Game()->catSlotController->AnyTileMoving() && !Game()->performingHelpItemAction(); },
                     240);
     }
     // Plays level 1 by taps, `meanwhile` run after the first tap has landed.
