@@ -221,7 +221,7 @@ void BM_PlayFrame_Allocations_Moving(benchmark::State& state) {
     };
     // As the window does once a screen is shown: every face its texts may ask for, opened.
     engine::FontSizesInUse sizes;
-    sizes.AddScene(play.h.engine(), play.h.camera().canvasScale());
+    sizes.AddScene(play.h.engine(), play.h.camera().canvasScale(), play.h.ui().textScale());
     const auto aheadStart = std::chrono::steady_clock::now();
     offscreen.fonts().OpenAhead(sizes.sizes());
     const double aheadMs =
@@ -255,7 +255,7 @@ void BM_PlayFrame_Allocations_Moving(benchmark::State& state) {
     state.counters["fonts_ahead_ms"] = aheadMs;
     // Faces opened inside the frames (a size the list missed): 0 when the list is whole.
     state.counters["fonts_opened_in_frames"] = static_cast<double>(offscreen.fonts().opened() - fontsAhead);
-    state.counters["score"] = game->score;
+    state.counters["score"] = game->score();
     state.counters["texts_and_sprites"] = static_cast<double>(play.frame.size());
 }
 BENCHMARK(BM_PlayFrame_Allocations_Moving)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -21,15 +21,26 @@ float RestingScale(const Node* node) {
 }
 }  // namespace
 
-void FontSizesInUse::AddScene(const Engine& engine, float canvasScale) {
-    for (const Text* t : engine.FindObjectsOfType<Text>(true)) AddText(*t, canvasScale);
+void FontSizesInUse::AddScene(const Engine& engine, float canvasScale, float textScale) {
+    for (const Text* t : engine.FindObjectsOfType<Text>(true)) AddText(*t, canvasScale, textScale);
 }
 
-void FontSizesInUse::AddText(const Text& text, float canvasScale) {
+void FontSizesInUse::AddText(const Text& text, float canvasScale, float textScale) {
     if (text.fontSize <= 0) return;
+    // The sizes Text::FitLayoutInto tries: the scale, then a tenth less each time down to the
+    // designed size (the same steps and the same stop).
+    constexpr float kStep = 0.1f;
+    for (float s = textScale;; s -= kStep) {
+        const bool designed = s <= 1 + kStep / 2;
+        AddSize(text, designed ? text.fontSize : text.fontSize * s, canvasScale);
+        if (designed) return;
+    }
+}
+
+void FontSizesInUse::AddSize(const Text& text, float designSize, float canvasScale) {
     // What the layout measures with (SdlFonts rounds the size).
-    Add(text.font, static_cast<int>(std::lround(text.fontSize)));
-    const float screen = text.fontSize * RestingScale(text.node()) * canvasScale;
+    Add(text.font, static_cast<int>(std::lround(designSize)));
+    const float screen = designSize * RestingScale(text.node()) * canvasScale;
     if (std::lround(screen) >= kSmallestDrawn) Add(text.font, static_cast<int>(std::lround(screen)));
     // The steps of a text growing or shrinking (the device draws those runs at a step's size).
     const int top = TextDraw::StepPixels(screen * 1.2f);

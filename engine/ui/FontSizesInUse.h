@@ -7,8 +7,10 @@
 //    node scaled to nothing, a popup waiting to zoom in, counts at its full size), and
 //  - every step (TextDraw::StepPixels) a growing or shrinking text passes on its way to that
 //    size, from the smallest drawn (5 px) to a fifth past it (a popup's zoom overshoots).
-// A text whose size changes later (a setting for larger text, a resized window) is in the list
-// made the next time the screen is looked at (FontProvider::OpenAhead).
+// With the player's larger text (a text scale above 1) a label may be laid out at any of the
+// sizes Text tries, from the scale down to its designed size in steps of a tenth: each is listed
+// as above. The window makes the list again when the scene, the canvas's scale or the text
+// scale change (FontProvider::OpenAhead).
 #pragma once
 
 #include <string>
@@ -33,14 +35,15 @@ public:
     static constexpr int kSmallestDrawn = 5;
 
     // Every Text of `engine`'s scene and persistent objects, `canvasScale` screen pixels per
-    // design pixel.
-    void AddScene(const Engine& engine, float canvasScale);
-    void AddText(const Text& text, float canvasScale);
+    // design pixel, at the UI's `textScale`.
+    void AddScene(const Engine& engine, float canvasScale, float textScale = 1);
+    void AddText(const Text& text, float canvasScale, float textScale = 1);
     // Sorted, each once.
     [[nodiscard]] const std::vector<FontSize>& sizes();
 
 private:
     void Add(const std::string& font, int pixels);
+    void AddSize(const Text& text, float designSize, float canvasScale);
     std::vector<FontSize> sizes_;
     bool sorted_ = true;
 };

@@ -45,6 +45,7 @@ void RulesModel::Reset(DealtBoard&& board, const RulesConfig& config, engine::Rn
     comboTween_ = 0;
     nextTweenId_ = 1;
     picks_ = 0;
+    helpsUsed_ = revivals_ = 0;
     time_ = 0;
     deltaTime_ = 0;
     frame_ = 0;
@@ -135,6 +136,14 @@ bool RulesModel::AnyTileMoving() const {
     for (int e : bar_)
         if (entries_[static_cast<size_t>(e)].picture == Picture::Moving) return true;
     return false;
+}
+
+float RulesModel::comboTimeLeft() const {
+    if (comboTween_ == 0) return 0.f;
+    for (const Tween& t : tweens_)
+        if (t.alive && t.id == comboTween_)
+            return t.duration > 0 ? std::clamp(1.f - static_cast<float>(t.elapsed / t.duration), 0.f, 1.f) : 0.f;
+    return 0.f;
 }
 
 int RulesModel::CountOfType(std::int32_t type) const {
@@ -310,6 +319,7 @@ RulesModel::Result RulesModel::Undo() {
     if (!playing_) return Result::NotInPlay;
     if (performing_) return Result::HelpRunning;
     if (history_.empty()) return Result::NothingToUndo;
+    ++helpsUsed_;
     performing_ = true;
     Emit(RulesEventKind::HelpStarted, -1, -1, -1, 0);
     const int id = history_.back();
@@ -327,6 +337,7 @@ RulesModel::Result RulesModel::Undo() {
 RulesModel::Result RulesModel::Hint() {
     if (!playing_) return Result::NotInPlay;
     if (performing_) return Result::HelpRunning;
+    ++helpsUsed_;
     StartHint();
     return Result::Done;
 }
@@ -334,6 +345,7 @@ RulesModel::Result RulesModel::Hint() {
 RulesModel::Result RulesModel::Shuffle() {
     if (!playing_) return Result::NotInPlay;
     if (performing_) return Result::HelpRunning;
+    ++helpsUsed_;
     performing_ = true;
     Emit(RulesEventKind::HelpStarted, -1, -1, -1, 2);
     // A random permutation of types and question marks over the tiles still on the board.
@@ -356,6 +368,7 @@ RulesModel::Result RulesModel::Shuffle() {
 
 RulesModel::Result RulesModel::AddCell() {
     if (maxTile_ > config_.maxTile) return Result::NoCell;
+    ++helpsUsed_;
     ++maxTile_;
     Emit(RulesEventKind::CellAdded, -1, -1, -1, maxTile_);
     return Result::Done;
@@ -401,6 +414,7 @@ void RulesModel::SetPlaying(bool value) {
 }
 
 void RulesModel::Revive() {
+    ++revivals_;
     playing_ = true;
     lost_ = false;
     StartHint();

@@ -44,7 +44,9 @@ SDL_Color ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, const SdlFonts& fonts) : renderer_(renderer), fonts_(fonts) {
     SDL_RendererInfo info;
-    singleProgram_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    singleProgram_ = known && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    snapToPixels_ = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -171,6 +173,14 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
         float x0 = std::min(q.origin.x, q.origin.x + q.axisX.x), x1 = std::max(q.origin.x, q.origin.x + q.axisX.x);
         float y0 = std::min(q.origin.y, q.origin.y + q.axisY.y), y1 = std::max(q.origin.y, q.origin.y + q.axisY.y);
         SDL_FRect dst{x0, static_cast<float>(height_) - y1, x1 - x0, y1 - y0};
+        if (snapToPixels_) {
+            // SDL's software renderer cuts a rectangle's place and size to whole pixels each on
+            // its own, so two parts that meet (a sliced panel's nine) open a pixel's gap between
+            // them. Edges rounded to pixels meet wherever their parts are drawn.
+            const float left = std::round(dst.x), top = std::round(dst.y);
+            dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
+            if (dst.w <= 0 || dst.h <= 0) return;
+        }
         if (!tex) {
             FillRect(dst, c);
             return;

@@ -116,6 +116,7 @@ private:
     // frame). SDL's own software renderer keeps real fills and the window's format, which it
     // draws several times faster.
     bool singleProgram_ = false;
+    bool snapToPixels_ = false;  // SDL's own software renderer (see DrawSprite)
     SDL_Texture* white_ = nullptr;
     int width_ = 0, height_ = 0;
     std::int64_t frame_ = 0;

@@ -233,7 +233,7 @@ private:
     bool screenSaverHeldOff_ = false;  // what SDL was last told
     // The screen whose fonts were opened ahead: its scene and the canvas's scale then.
     const Scene* fontsOpenedFor_ = nullptr;
-    float fontsOpenedAtScale_ = 0;
+    float fontsOpenedAtScale_ = 0, fontsOpenedAtTextScale_ = 0;
 };
 
 bool Session::Open() {
@@ -575,18 +575,20 @@ bool Session::Frame() {
     return true;
 }
 
-// Once a screen is shown (a new scene, or the window at another scale), every font face its
+// Once a screen is shown (a new scene, the window at another scale, another text scale), every font face its
 // texts may be drawn or measured with is opened at every size they may ask for, hidden popups
 // and zooming steps included, so the frames of play open none. After the present, and only
 // when the run goes on: the first frame, and a run of one frame, do not wait for it.
 void Session::OpenFontsAhead() {
     const Scene* scene = engine_.activeScene();
-    const float scale = ui_.camera().canvasScale();
-    if (!fonts_ || (scene == fontsOpenedFor_ && scale == fontsOpenedAtScale_)) return;
+    const float scale = ui_.camera().canvasScale(), textScale = ui_.textScale();
+    if (!fonts_ || (scene == fontsOpenedFor_ && scale == fontsOpenedAtScale_ && textScale == fontsOpenedAtTextScale_))
+        return;
     fontsOpenedFor_ = scene;
     fontsOpenedAtScale_ = scale;
+    fontsOpenedAtTextScale_ = textScale;
     FontSizesInUse sizes;
-    sizes.AddScene(engine_, scale);
+    sizes.AddScene(engine_, scale, textScale);
     fonts_->OpenAhead(sizes.sizes());
 }
 

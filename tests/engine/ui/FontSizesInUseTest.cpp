@@ -71,6 +71,19 @@ TEST(FontSizesInUse, HoldsEverySizeAHiddenPopupAndALabelAtRestAreDrawnAt) {
     for (const FontSize& d : device.drawn) EXPECT_TRUE(listed(d)) << "'" << d.font << "' " << d.pixels << " px";
     EXPECT_TRUE(listed({"", 35, true})) << "the title at rest: 70 design px on a half-size canvas";
     EXPECT_TRUE(listed({"Fonts/Other.ttf", 22, false})) << "the score at rest";
+
+    // The player's larger text: every size the labels are laid out and drawn at is listed.
+    h.ui().SetTextScale(1.3f);
+    FontSizesInUse larger;
+    larger.AddScene(h.engine(), h.camera().canvasScale(), h.ui().textScale());
+    const std::vector<FontSize>& big = larger.sizes();
+    device.drawn.clear();
+    for (int i = 0; i < 3; ++i) h.ui().Render(device);
+    ASSERT_FALSE(device.drawn.empty());
+    for (const FontSize& d : device.drawn)
+        EXPECT_TRUE(std::binary_search(big.begin(), big.end(), d)) << "'" << d.font << "' " << d.pixels << " px";
+    EXPECT_TRUE(std::binary_search(big.begin(), big.end(), FontSize{"Fonts/Other.ttf", 57, false}))
+        << "the score laid out at 1.3 x 44 design px";
 }
 
 }  // namespace
