@@ -6,6 +6,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RenderContext.h"
 #include "engine/ui/Selectable.h"
@@ -206,6 +207,8 @@ void UiRenderer::Render(const Engine& engine, const Camera& camera, const FontPr
     walk.ctx.fonts = &fonts;
     device.SetClip(&pr);
     WalkRoots(engine, designToScreen, pr, walk);
+    // The keys' focus, over everything.
+    if (const FocusNavigator* focus = engine.GetService<FocusNavigator>()) focus->DrawRing(device, designToScreen);
     device.SetClip(nullptr);
     device.EndFrame();
 }

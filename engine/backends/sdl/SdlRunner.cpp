@@ -55,6 +55,9 @@ bool InitVideo() {
     // level is played (ScreenSaver).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // Pads are welcome, not needed: a system without the joystick subsystem plays on.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning("Game pads are not available: {}", SDL_GetError());
     // SDL's software renderer draws into the window's surface, which SDL on X11 otherwise keeps
     // as a texture of an OpenGL renderer made for the purpose: every present uploaded the whole
     // frame and drew it again through the GL driver (on Mesa's llvmpipe, fifteen threads
@@ -174,7 +177,8 @@ public:
         if (SdlWindowGuard::WindowLost()) return;
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        translator_.ClosePads();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -1,0 +1,185 @@
+// The keys' focus: the navigation rule on bare centres, then the navigator on real controls
+// (what it finds, what Enter does, what keeps the focus when controls go or are covered).
+#include "engine/ui/FocusNavigator.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/testing/Harness.h"
+#include "engine/ui/KeyShortcut.h"
+#include "tests/engine/ui/UiTestScene.h"
+
+namespace engine::test {
+namespace {
+
+using Dir = FocusNavigator::Direction;
+
+// A board's worth of spots: a 3 x 2 grid on the lower layer (100 apart), one tile of the layer
+// above it straddling the grid's first two columns, and a lone spot far down the right.
+//      0 (0,100)   1 (100,100)   2 (200,100)
+//            6 (50,60)
+//      3 (0,0)     4 (100,0)     5 (200,0)
+//                                      7 (260,-300)
+const std::vector<Vec2> kSpots = {{0, 100}, {100, 100}, {200, 100}, {0, 0}, {100, 0}, {200, 0}, {50, 60}, {260, -300}};
+
+TEST(FocusRule, MovesToTheNearestChoiceAheadAcrossLayersAndReadsOnAtTheRowEnds) {
+    std::vector<int> order;
+    FocusNavigator::ReadingOrder(kSpots, order);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 6, 3, 4, 5, 7}));
+    struct Case {
+        int from;
+        Dir dir;
+        int to;
+    } cases[] = {
+        {0, Dir::Right, 6},                      // the upper-layer tile is nearer than the next cell of the row
+        {6, Dir::Right, 1}, {1, Dir::Right, 2},  // straight on beats the cell diagonally below
+        {2, Dir::Right, 6},                      // the row's end (7 is far more aside than ahead): on in reading order
+        {0, Dir::Left, 7},                       // the first one: back round to the last
+        {0, Dir::Down, 6},  {6, Dir::Down, 3},   // a tie (3 and 4 alike) goes to the first one listed
+        {6, Dir::Up, 0},    {4, Dir::Down, 7},   // far, but the only one below
+        {7, Dir::Down, -1},                      // nothing below: up and down do not wrap
+        {5, Dir::Up, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FocusNavigator::Step(kSpots, order, c.from, c.dir), c.to)
+            << "from " << c.from << " dir " << static_cast<int>(c.dir);
+}
+
+TEST(FocusRule, ReadingOrderTakesCentresOfNearlyOneHeightAsOneRow) {
+    // Buttons of one row a few pixels apart in height, as a layout leaves them.
+    const std::vector<Vec2> spots = {{300, 10}, {-300, 0}, {0, -5}, {0, -200}};
+    std::vector<int> order;
+    FocusNavigator::ReadingOrder(spots, order);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 0, 3}));
+    EXPECT_EQ(FocusNavigator::Step(spots, order, 0, Dir::Left), 2);
+    EXPECT_EQ(FocusNavigator::Step({{0, 0}}, {0}, 0, Dir::Right), -1);  // one choice: nowhere to go
+}
+
+class FocusNavigatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.BuildScene("T", [&](Scene& s) {
+            left = AddButton(s.root(), "Left", {-200, 0}, {150, 150}, &leftClicks);
+            right = AddButton(s.root(), "Right", {200, 0}, {150, 150}, &rightClicks);
+            below = AddButton(s.root(), "Below", {0, -400}, {150, 150}, &belowClicks);
+            // A popup: a full-screen backdrop (it takes every tap) with one button.
+            popup = s.root()->AddChild("Popup");
+            popup->StretchToParent();
+            AddImage(popup, "Backdrop", {0, 0}, {0, 0}, Color::Rgba8(0, 0, 0, 128))->node()->StretchToParent();
+            AddButton(popup, "Ok", {0, 300}, {200, 100}, &okClicks);
+            popup->SetActive(false);
+        });
+    }
+    FocusNavigator& focus() { return h.ui().focus(); }
+    std::string Focused() { return focus().focused() ? focus().focused()->name() : "(none)"; }
+
+    Harness h;
+    Button *left = nullptr, *right = nullptr, *below = nullptr;
+    Node* popup = nullptr;
+    int leftClicks = 0, rightClicks = 0, belowClicks = 0, okClicks = 0;
+};
+
+TEST_F(FocusNavigatorTest, TheFirstKeyShowsTheFocusArrowsMoveItAndEnterClicks) {
+    EXPECT_FALSE(focus().showing());
+    h.TapKey(Key::RightArrow);  // shows where the focus is; no move yet
+    EXPECT_TRUE(focus().showing());
+    EXPECT_EQ(Focused(), "Left");
+    h.TapKey(Key::RightArrow);
+    EXPECT_EQ(Focused(), "Right");
+    h.TapKey(Key::Return);
+    EXPECT_EQ(rightClicks, 1);
+    h.TapKey(Key::DownArrow);
+    h.TapKey(Key::Space);
+    EXPECT_EQ(belowClicks, 1);
+    EXPECT_EQ(leftClicks, 0);
+    // The pointer hides the ring; the focus stays where it was for the next key.
+    h.PointerMove({0, 600});
+    h.Step();
+    EXPECT_FALSE(focus().showing());
+    h.TapKey(Key::Return);  // only shows it again
+    EXPECT_EQ(belowClicks, 1);
+    EXPECT_TRUE(focus().showing());
+    EXPECT_EQ(Focused(), "Below");
+}
+
+TEST_F(FocusNavigatorTest, AHeldArrowRepeatsByTheClock) {
+    h.TapKey(Key::LeftArrow);
+    h.PressKey(Key::DownArrow);  // Left -> Below at once
+    h.Step();
+    EXPECT_EQ(Focused(), "Below");
+    h.PressKey(Key::RightArrow);
+    h.Step();
+    EXPECT_EQ(Focused(), "Right");
+    h.ReleaseKey(Key::DownArrow);
+    // One repeat: nothing lies right of Right, so on in reading order to Below.
+    h.Advance(FocusNavigator::kRepeatDelay + FocusNavigator::kRepeatInterval / 2);
+    EXPECT_EQ(Focused(), "Below");
+    h.ReleaseKey(Key::RightArrow);
+    h.Advance(1);
+    EXPECT_EQ(Focused(), "Below");
+}
+
+TEST_F(FocusNavigatorTest, APopupTakesTheFocusAndGivesItBack) {
+    h.TapKey(Key::RightArrow);
+    h.TapKey(Key::RightArrow);
+    ASSERT_EQ(Focused(), "Right");
+    popup->SetActive(true);
+    h.Step();
+    EXPECT_EQ(Focused(), "Ok");
+    h.TapKey(Key::LeftArrow);  // nothing behind the backdrop can be reached
+    EXPECT_EQ(Focused(), "Ok");
+    h.TapKey(Key::Return);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(rightClicks, 0);
+    popup->SetActive(false);
+    h.Step();
+    EXPECT_EQ(Focused(), "Right");
+}
+
+TEST_F(FocusNavigatorTest, AControlThatGoesHandsTheFocusToTheNearestAndANewOneIsFoundLater) {
+    h.TapKey(Key::DownArrow);
+    h.TapKey(Key::DownArrow);
+    ASSERT_EQ(Focused(), "Below");
+    below->SetInteractable(false);  // a picked tile
+    h.Step();
+    EXPECT_EQ(Focused(), "Left");  // both are as near: the first read
+    left->node()->SetActive(false);
+    right->node()->SetActive(false);
+    h.Step();  // nothing to choose (a shuffle): the ring waits
+    EXPECT_FALSE(focus().showing());
+    right->node()->SetActive(true);
+    h.Advance(0.2);
+    EXPECT_TRUE(focus().showing());
+    EXPECT_EQ(Focused(), "Right");
+}
+
+TEST_F(FocusNavigatorTest, AShortcutClicksItsButtonOnlyWhenAClickCouldReachIt) {
+    below->node()->AddComponent<KeyShortcut>()->key = Key::U;
+    h.TapKey(Key::U);
+    EXPECT_EQ(belowClicks, 1);
+    EXPECT_EQ(Focused(), "Left");  // the focus stays where it was
+    popup->SetActive(true);
+    h.Step();
+    h.TapKey(Key::U);
+    EXPECT_EQ(belowClicks, 1);
+    below->SetInteractable(false);
+    popup->SetActive(false);
+    h.TapKey(Key::U);
+    EXPECT_EQ(belowClicks, 1);
+}
+
+TEST_F(FocusNavigatorTest, TheRingIsDrawnAroundTheFocusedControlOnly) {
+    h.TapKey(Key::RightArrow);
+    const Picture shot = h.RenderToPicture(540, 960);  // half the design size, y-up rows
+    auto at = [&](Vec2 design) {
+        return shot.GetPixel(static_cast<int>(270 + design.x / 2), static_cast<int>(480 + design.y / 2));
+    };
+    // Left sits at design (-200, 0), 150 wide: its ring lies a few pixels outside its edge.
+    const Rgba8 ringLeft = at({-200 - 75 - 9, 0});
+    EXPECT_GT(ringLeft.r, 200);
+    EXPECT_GT(ringLeft.g, 200);
+    const Rgba8 besideRight = at({200 - 75 - 9, 0});
+    EXPECT_LT(besideRight.r, 50);  // the black clear colour: no ring there
+}
+
+}  // namespace
+}  // namespace engine::test
