@@ -299,7 +299,7 @@ void FocusNavigator::Process(float realSeconds) {
     // A text field being edited keeps its keys.
     if (Node* typing = events_.currentSelectedGameObject(); typing && typing->activeInHierarchy()) return;
     const bool wasShowing = showing_;
-    if (keyed) showing_ = true;
+    if (keyed) showing_ = true, retryIn_ = 0;  // a key asks now, whatever the last look found
     if (!showing_) return;
     Settle();
     if (!keyed && !onChoice_) return;
