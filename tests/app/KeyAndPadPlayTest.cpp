@@ -113,7 +113,6 @@ protected:
     // Plays the level out: the careful bot names the tile, the arrows go there, Enter takes it.
     void PlayToTheWin() {
         ModelBot bot(PlayPolicy{}, 1);
-        ASSERT_GE(Game()->unpickedTiles.size(), 9u);
         for (int frames = 0; frames < 20000 && !Game()->hasWon(); ++frames) {
             const RulesModel* rules = Game()->rules();
             ASSERT_NE(rules, nullptr);
@@ -164,6 +163,7 @@ protected:
 
 TEST_F(KeyAndPadPlay, ALevelOfChapterOneIsWonAHintUsedAndThePauseOpenedAndClosedByKeys) {
     StartLevel(0);
+    ASSERT_GE(Game()->unpickedTiles.size(), 9u) << "a real level";
     Press(Key::RightArrow);
     ASSERT_TRUE(Focus().showing());
     UseHintAndPause();
@@ -176,6 +176,7 @@ TEST_F(KeyAndPadPlay, ALevelOfChapterOneIsWonAHintUsedAndThePauseOpenedAndClosed
 
 TEST_F(KeyAndPadPlay, TheSameByAPadPluggedInWhileTheGameRuns) {
     StartLevel(0);
+    ASSERT_GE(Game()->unpickedTiles.size(), 9u) << "a real level";
     ASSERT_TRUE(feed.AttachPad()) << feed.why();
     pad = true;
     Deliver();  // SDL_CONTROLLERDEVICEADDED: the game opens the pad by SDL's mapping
