@@ -285,6 +285,10 @@ bool FocusNavigator::RunShortcuts() {
 
 void FocusNavigator::Process(float realSeconds) {
     if (retryIn_ > 0) retryIn_ -= realSeconds;
+    if (suspended()) {
+        showing_ = false;
+        return;
+    }
     bool keyed = false;
     for (const InputEvent& e : input_.frameEvents()) {
         switch (e.type) {

@@ -10,6 +10,7 @@
 //                Right go on in reading order (rows from the top, each from the left)
 //   Enter/Space  clicks the focused control
 //   shortcuts    a KeyShortcut's key clicks its control, when a click could reach it
+// (a KeyFocusOff turns it all off while it is active: the designers' tools).
 //
 // The focus is never lost: a focused control that goes away (a picked tile, a shuffle) hands
 // the focus to the choice nearest where it was; one that is only hidden (a popup over it) is
@@ -76,6 +77,10 @@ public:
     // The choices of this moment in reading order (found anew on each call).
     [[nodiscard]] const std::vector<Node*>& Choices();
 
+    // Driven by KeyFocusOff: while any asks, the keys are left alone and no ring shows.
+    void Suspend(bool on) { suspended_ += on ? 1 : -1; }
+    [[nodiscard]] bool suspended() const { return suspended_ > 0; }
+
     // Driven by KeyShortcut.
     void Register(KeyShortcut* shortcut);
     void Unregister(KeyShortcut* shortcut);
@@ -109,6 +114,7 @@ private:
     std::vector<Node*> scratch_;
     std::vector<Vec2> scratchCentres_;
     std::vector<KeyShortcut*> shortcuts_;
+    int suspended_ = 0;
     float heldFor_ = 0;
     float nextRepeat_ = 0;
     float retryIn_ = 0;  // seconds until a focus without a choice looks again
