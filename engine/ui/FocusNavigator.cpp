@@ -87,13 +87,14 @@ void FocusNavigator::ReadingOrder(const std::vector<Vec2>& centres, std::vector<
     for (int i = 0; i < static_cast<int>(centres.size()); ++i) order.push_back(i);
     auto at = [&](int i) { return centres[static_cast<size_t>(i)]; };
     // From the top; then each run of centres close in height is one row, read from the left.
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return at(a).y > at(b).y; });
+    // Ties go by index, which keeps the order stable without stable_sort's buffer (a frame
+    // that gathers must not allocate).
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return at(a).y != at(b).y ? at(a).y > at(b).y : a < b; });
     for (size_t start = 0; start < order.size();) {
         size_t end = start + 1;
         while (end < order.size() && at(order[end - 1]).y - at(order[end]).y < rowTolerance) ++end;
-        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(start),
-                         order.begin() + static_cast<std::ptrdiff_t>(end),
-                         [&](int a, int b) { return at(a).x < at(b).x; });
+        std::sort(order.begin() + static_cast<std::ptrdiff_t>(start), order.begin() + static_cast<std::ptrdiff_t>(end),
+                  [&](int a, int b) { return at(a).x != at(b).x ? at(a).x < at(b).x : a < b; });
         start = end;
     }
 }
