@@ -178,6 +178,15 @@ void FocusNavigator::Settle() {
     if (current && IsChoice(current)) {
         onChoice_ = true;
         spot_ = current->WorldRect().Center();
+        if (driftLeft_ > 0 && driftLookIn_ <= 0) {
+            // Adrift: a choice that came up nearer the lost place takes the focus back there.
+            driftLookIn_ = 0.1f;
+            Gather();
+            const int near = NearestTo(driftFrom_);
+            if (near >= 0 &&
+                Vec2::Distance(centres_[static_cast<size_t>(near)], driftFrom_) + 1 < Vec2::Distance(spot_, driftFrom_))
+                SetFocus(choices_[static_cast<size_t>(near)]);
+        }
         return;
     }
     while (!remembered_.empty()) {
@@ -211,9 +220,17 @@ void FocusNavigator::Settle() {
             if (std::find(remembered_.begin(), remembered_.end(), Handle<Node>(current)) == remembered_.end())
                 remembered_.emplace_back(current);
             pick = 0;
+            driftLeft_ = 0;
         }
     }
-    if (pick < 0) pick = haveSpot_ ? NearestTo(spot_) : 0;
+    if (pick < 0) {
+        pick = haveSpot_ ? NearestTo(spot_) : 0;
+        if (current || driftLeft_ > 0) {
+            // A focused control went (not the very first focus, nor a scene's first).
+            if (driftLeft_ <= 0) driftFrom_ = spot_;
+            driftLeft_ = kDriftSeconds;
+        }
+    }
     SetFocus(choices_[static_cast<size_t>(pick)]);
 }
 
@@ -286,6 +303,8 @@ bool FocusNavigator::RunShortcuts() {
 
 void FocusNavigator::Process(float realSeconds) {
     if (retryIn_ > 0) retryIn_ -= realSeconds;
+    if (driftLeft_ > 0) driftLeft_ -= realSeconds;
+    if (driftLookIn_ > 0) driftLookIn_ -= realSeconds;
     if (suspended()) {
         showing_ = false;
         return;
@@ -325,8 +344,10 @@ void FocusNavigator::Process(float realSeconds) {
             }
         }
     }
+    const bool choose = wasShowing && onChoice_ && (input_.GetKeyDown(Key::Return) || input_.GetKeyDown(Key::Space));
+    if ((move && onChoice_) || choose) driftLeft_ = 0;  // the player has the focus again
     if (move && onChoice_) Move(direction);
-    if (wasShowing && onChoice_ && (input_.GetKeyDown(Key::Return) || input_.GetKeyDown(Key::Space))) Choose();
+    if (choose) Choose();
 }
 
 // ---- the ring ----
@@ -339,7 +360,8 @@ void FocusNavigator::DrawRing(RenderDevice& device, const Affine& designToScreen
     const Vec2 a = designToScreen.Apply({r.xMin() - kRingGap, r.y - kRingGap});
     const Vec2 b = designToScreen.Apply({r.xMax() + kRingGap, r.y + r.height + kRingGap});
     const float scale = std::fabs(designToScreen.Apply({1, 0}).x - designToScreen.Apply({0, 0}).x);
-    // A dark edge outside a bright band: it reads on light and dark backgrounds alike.
+    // A strong blue band between two white edges: it reads on the cream popups, the white
+    // tiles and the dark backdrops alike.
     const float band = std::max(2.f, kRingWidth * scale), edge = std::max(1.f, 3 * scale);
     auto frame = [&](float inset, float width, Color color) {
         const float x0 = a.x - inset, y0 = a.y - inset, x1 = b.x + inset, y1 = b.y + inset;
@@ -354,9 +376,9 @@ void FocusNavigator::DrawRing(RenderDevice& device, const Affine& designToScreen
             device.DrawSprite(d);
         }
     };
-    frame(band + edge, edge, Color::Rgba8(30, 20, 60, 220));
-    frame(band, band, Color::Rgba8(255, 255, 255));
-    frame(edge, edge, Color::Rgba8(30, 20, 60, 220));
+    frame(band + edge, edge, Color::Rgba8(255, 255, 255));
+    frame(band, band, Color::Rgba8(40, 80, 220));
+    frame(edge, edge, Color::Rgba8(255, 255, 255));
 }
 
 void FocusNavigator::Register(KeyShortcut* shortcut) {

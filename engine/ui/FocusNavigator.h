@@ -13,9 +13,10 @@
 // (a KeyFocusOff turns it all off while it is active: the designers' tools).
 //
 // The focus is never lost: a focused control that goes away (a picked tile, a shuffle) hands
-// the focus to the choice nearest where it was; one that is only hidden (a popup over it) is
-// remembered, the popup's first button in reading order takes the focus, and it comes back
-// once the popup is gone. The pointer hides the ring; a key shows it again, the first press
+// the focus to the choice nearest where it was, and for a moment (kDriftSeconds, unless a key
+// moves it) the focus moves on to whatever choice comes up nearer that place (the shuffled
+// tiles showing again); one that is only hidden (a popup over it) is remembered, the popup's
+// first button in reading order takes the focus, and it comes back once the popup is gone. The pointer hides the ring; a key shows it again, the first press
 // only showing where the focus is.
 //
 // The UI system owns one and runs it in the Input phase after the pointer events; the renderer
@@ -44,8 +45,9 @@ public:
     enum class Direction : std::uint8_t { Up, Down, Left, Right };
     static constexpr float kRepeatDelay = 0.35f;     // a held arrow starts repeating (real seconds)
     static constexpr float kRepeatInterval = 0.11f;  // then moves this often
-    static constexpr float kRingWidth = 7;           // design pixels
-    static constexpr float kRingGap = 4;             // design pixels between the control and the ring
+    static constexpr float kDriftSeconds = 2.f;      // the focus follows its lost place this long
+    static constexpr float kRingWidth = 12;          // design pixels
+    static constexpr float kRingGap = 6;             // design pixels between the control and the ring
 
     FocusNavigator(Engine& engine, InputState& input, EventSystem& events);
 
@@ -118,6 +120,10 @@ private:
     float heldFor_ = 0;
     float nextRepeat_ = 0;
     float retryIn_ = 0;  // seconds until a focus without a choice looks again
+    // Put by the navigator, not the player, since its control went: where that one was.
+    float driftLeft_ = 0;
+    float driftLookIn_ = 0;
+    Vec2 driftFrom_;
 };
 
 }  // namespace engine

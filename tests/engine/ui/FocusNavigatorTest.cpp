@@ -139,11 +139,24 @@ TEST_F(FocusNavigatorTest, AControlThatGoesHandsTheFocusToTheNearestAndANewOneIs
     h.TapKey(Key::DownArrow);
     h.TapKey(Key::DownArrow);
     ASSERT_EQ(Focused(), "Below");
-    below->SetInteractable(false);  // a picked tile
+    below->SetInteractable(false);  // a shuffled tile, hidden for a moment
     h.Step();
     EXPECT_EQ(Focused(), "Left");  // both are as near: the first read
+    below->SetInteractable(true);
+    h.Advance(0.2);
+    EXPECT_EQ(Focused(), "Below") << "the focus follows its place while adrift";
+    below->SetInteractable(false);  // a picked tile, for good
+    h.Step();
+    EXPECT_EQ(Focused(), "Left");
+    h.TapKey(Key::RightArrow);  // the player takes the focus: no more drifting
+    below->SetInteractable(true);
+    h.Advance(0.2);
+    EXPECT_EQ(Focused(), "Right");
+    h.TapKey(Key::LeftArrow);
+    ASSERT_EQ(Focused(), "Left");
     left->node()->SetActive(false);
     right->node()->SetActive(false);
+    below->SetInteractable(false);
     h.Step();  // nothing to choose (a shuffle): the ring waits
     EXPECT_FALSE(focus().showing());
     right->node()->SetActive(true);
@@ -174,10 +187,10 @@ TEST_F(FocusNavigatorTest, TheRingIsDrawnAroundTheFocusedControlOnly) {
         return shot.GetPixel(static_cast<int>(270 + design.x / 2), static_cast<int>(480 + design.y / 2));
     };
     // Left sits at design (-200, 0), 150 wide: its ring lies a few pixels outside its edge.
-    const Rgba8 ringLeft = at({-200 - 75 - 9, 0});
-    EXPECT_GT(ringLeft.r, 200);
-    EXPECT_GT(ringLeft.g, 200);
-    const Rgba8 besideRight = at({200 - 75 - 9, 0});
+    const Rgba8 ringLeft = at({-200 - 75 - FocusNavigator::kRingGap - 8, 0});
+    EXPECT_GT(ringLeft.b, 180);  // the blue band
+    EXPECT_LT(ringLeft.r, 100);
+    const Rgba8 besideRight = at({200 - 75 - FocusNavigator::kRingGap - 8, 0});
     EXPECT_LT(besideRight.r, 50);  // the black clear colour: no ring there
 }
 
