@@ -64,19 +64,28 @@ FocusNavigator* FocusNavigator::Current() {
 
 // ---- the rules ----
 
-int FocusNavigator::Nearest(const std::vector<Vec2>& centres, int from, Direction direction) {
-    if (from < 0 || from >= static_cast<int>(centres.size())) return -1;
+int FocusNavigator::Nearest(const std::vector<Rect>& rects, int from, Direction direction) {
+    if (from < 0 || from >= static_cast<int>(rects.size())) return -1;
     const Vec2 u = Unit(direction);
+    const Rect& here = rects[static_cast<size_t>(from)];
+    const Vec2 origin = here.Center();
+    const float hereAcross = u.x != 0 ? here.height / 2 : here.width / 2;
     int best = -1;
     float bestScore = 0;
-    for (int i = 0; i < static_cast<int>(centres.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(rects.size()); ++i) {
         if (i == from) continue;
-        const Vec2 d = centres[static_cast<size_t>(i)] - centres[static_cast<size_t>(from)];
+        const Rect& r = rects[static_cast<size_t>(i)];
+        const Vec2 d = r.Center() - origin;
         const float ahead = d.x * u.x + d.y * u.y;
         if (ahead < 1) continue;  // level with it, or behind
-        const float aside = std::fabs(d.x * u.y - d.y * u.x);
-        if (aside > 2 * ahead) continue;  // more beside than ahead of it
-        const float score = d.Length();
+        // Aside: the gap between the two rectangles across the direction, none when they overlap
+        // there (a wide button below a small one is straight below it).
+        const float centresAside = std::fabs(d.x * u.y - d.y * u.x);
+        const float across = u.x != 0 ? r.height / 2 : r.width / 2;
+        const float gap = std::max(0.f, centresAside - hereAcross - across);
+        if (gap > ahead) continue;  // more beside than ahead of it
+        // Of the equally near, the one whose centre is straighter ahead.
+        const float score = ahead * ahead + gap * gap + 0.01f * centresAside * centresAside;
         if (best < 0 || score < bestScore) best = i, bestScore = score;
     }
     return best;
@@ -99,10 +108,9 @@ void FocusNavigator::ReadingOrder(const std::vector<Vec2>& centres, std::vector<
     }
 }
 
-int FocusNavigator::Step(const std::vector<Vec2>& centres, const std::vector<int>& order, int from,
-                         Direction direction) {
-    const int near = Nearest(centres, from, direction);
-    if (near >= 0 || centres.size() < 2) return near;
+int FocusNavigator::Step(const std::vector<Rect>& rects, const std::vector<int>& order, int from, Direction direction) {
+    const int near = Nearest(rects, from, direction);
+    if (near >= 0 || rects.size() < 2) return near;
     if (direction != Direction::Left && direction != Direction::Right) return -1;
     const auto it = std::find(order.begin(), order.end(), from);
     if (it == order.end()) return -1;
@@ -135,9 +143,11 @@ void FocusNavigator::Gather() {
     // Kept in reading order, so that the first choice is the first one read.
     scratch_.assign(choices_.begin(), choices_.end());
     centres_.clear();
+    rects_.clear();
     for (size_t k = 0; k < order_.size(); ++k) {
         choices_[k] = scratch_[static_cast<size_t>(order_[k])];
         centres_.push_back(scratchCentres_[static_cast<size_t>(order_[k])]);
+        rects_.push_back(choices_[k]->WorldRect());
         order_[k] = static_cast<int>(k);
     }
 }
@@ -256,7 +266,7 @@ void FocusNavigator::Move(Direction direction) {
     Node* current = focused_.get();
     const auto it = std::find(choices_.begin(), choices_.end(), current);
     if (it == choices_.end()) return;
-    const int next = Step(centres_, order_, static_cast<int>(it - choices_.begin()), direction);
+    const int next = Step(rects_, order_, static_cast<int>(it - choices_.begin()), direction);
     if (next >= 0) SetFocus(choices_[static_cast<size_t>(next)]);
 }
 

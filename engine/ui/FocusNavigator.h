@@ -58,16 +58,18 @@ public:
     // Draws the ring over the focused control, when it shows.
     void DrawRing(RenderDevice& device, const Affine& designToScreen) const;
 
-    // ---- the rules, on the choices' centres (design space, y-up) ----
-    // The choice to move to from `from` in `direction`: the nearest one ahead (no more than
-    // twice as far aside as ahead; of equals the first listed); -1 when none lies ahead.
-    [[nodiscard]] static int Nearest(const std::vector<Vec2>& centres, int from, Direction direction);
+    // ---- the rules, on the choices' rectangles and centres (design space, y-up) ----
+    // The choice to move to from `from` in `direction`: the nearest one ahead, by its centre
+    // ahead and by the gap between the two rectangles aside (a wide button below a small one
+    // is straight below it), no farther aside than ahead; of equals the straighter, then the
+    // first listed; -1 when none lies ahead.
+    [[nodiscard]] static int Nearest(const std::vector<Rect>& rects, int from, Direction direction);
     // The indices of `centres` in reading order: rows from the top (centres less than
     // `rowTolerance` apart in height share a row), each row from the left.
     static void ReadingOrder(const std::vector<Vec2>& centres, std::vector<int>& order, float rowTolerance = 24);
     // Where an arrow leads: Nearest, else (Left, Right) the previous or next in reading order,
     // round the ends; -1 when it leads nowhere.
-    [[nodiscard]] static int Step(const std::vector<Vec2>& centres, const std::vector<int>& order, int from,
+    [[nodiscard]] static int Step(const std::vector<Rect>& rects, const std::vector<int>& order, int from,
                                   Direction direction);
 
     // ---- state ----
@@ -112,6 +114,7 @@ private:
     // Gather's results, kept from call to call so that a gather allocates nothing once warm.
     std::vector<Node*> choices_;
     std::vector<Vec2> centres_;
+    std::vector<Rect> rects_;
     std::vector<int> order_;
     std::vector<Node*> scratch_;
     std::vector<Vec2> scratchCentres_;

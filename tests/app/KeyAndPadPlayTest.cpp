@@ -67,11 +67,11 @@ protected:
         if (!Focus().showing()) Press(Key::RightArrow);  // the first press shows the focus
         for (int attempt = 0; attempt < 4 && Focus().focused() != target; ++attempt) {
             const std::vector<engine::Node*> choices = Focus().Choices();
-            std::vector<engine::Vec2> centres;
+            std::vector<engine::Rect> rects;
             std::vector<int> order;
             for (engine::Node* n : choices) {
-                order.push_back(static_cast<int>(centres.size()));
-                centres.push_back(n->WorldRect().Center());
+                order.push_back(static_cast<int>(rects.size()));
+                rects.push_back(n->WorldRect());
             }
             auto index = [&](engine::Node* n) {
                 auto it = std::find(choices.begin(), choices.end(), n);
@@ -84,7 +84,7 @@ protected:
             cameBy[static_cast<size_t>(from)] = 4;
             for (size_t q = 0; q < queue.size(); ++q)
                 for (int d = 0; d < 4; ++d) {
-                    const int next = engine::FocusNavigator::Step(centres, order, queue[q],
+                    const int next = engine::FocusNavigator::Step(rects, order, queue[q],
                                                                   static_cast<engine::FocusNavigator::Direction>(d));
                     if (next < 0 || cameBy[static_cast<size_t>(next)] >= 0) continue;
                     cameBy[static_cast<size_t>(next)] = d;

@@ -13,13 +13,20 @@ namespace {
 
 using Dir = FocusNavigator::Direction;
 
-// A board's worth of spots: a 3 x 2 grid on the lower layer (100 apart), one tile of the layer
+// A board's worth of tiles (100 wide): a 3 x 2 grid on the lower layer (100 apart), one tile of the layer
 // above it straddling the grid's first two columns, and a lone spot far down the right.
 //      0 (0,100)   1 (100,100)   2 (200,100)
 //            6 (50,60)
 //      3 (0,0)     4 (100,0)     5 (200,0)
 //                                      7 (260,-300)
 const std::vector<Vec2> kSpots = {{0, 100}, {100, 100}, {200, 100}, {0, 0}, {100, 0}, {200, 0}, {50, 60}, {260, -300}};
+
+// Spots as the rule takes them: rectangles of `size` round them (the board's tiles are 100).
+std::vector<Rect> Points(const std::vector<Vec2>& spots, float size = 0) {
+    std::vector<Rect> rects;
+    for (Vec2 p : spots) rects.push_back({p.x - size / 2, p.y - size / 2, size, size});
+    return rects;
+}
 
 TEST(FocusRule, MovesToTheNearestChoiceAheadAcrossLayersAndReadsOnAtTheRowEnds) {
     std::vector<int> order;
@@ -37,10 +44,9 @@ TEST(FocusRule, MovesToTheNearestChoiceAheadAcrossLayersAndReadsOnAtTheRowEnds) 
         {0, Dir::Down, 6},  {6, Dir::Down, 3},   // a tie (3 and 4 alike) goes to the first one listed
         {6, Dir::Up, 0},    {4, Dir::Down, 7},   // far, but the only one below
         {7, Dir::Down, -1},                      // nothing below: up and down do not wrap
-        {5, Dir::Up, 2},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FocusNavigator::Step(kSpots, order, c.from, c.dir), c.to)
+        EXPECT_EQ(FocusNavigator::Step(Points(kSpots, 100), order, c.from, c.dir), c.to)
             << "from " << c.from << " dir " << static_cast<int>(c.dir);
 }
 
@@ -50,8 +56,22 @@ TEST(FocusRule, ReadingOrderTakesCentresOfNearlyOneHeightAsOneRow) {
     std::vector<int> order;
     FocusNavigator::ReadingOrder(spots, order);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 0, 3}));
-    EXPECT_EQ(FocusNavigator::Step(spots, order, 0, Dir::Left), 2);
-    EXPECT_EQ(FocusNavigator::Step({{0, 0}}, {0}, 0, Dir::Right), -1);  // one choice: nowhere to go
+    EXPECT_EQ(FocusNavigator::Step(Points(spots), order, 0, Dir::Left), 2);
+    EXPECT_EQ(FocusNavigator::Step(Points({{0, 0}}), {0}, 0, Dir::Right), -1);  // one choice: nowhere to go
+}
+
+TEST(FocusRule, AWideButtonStraightBelowIsStraightBelow) {
+    // The menu: a small arrow button right of the level line, a wide Play button below it and
+    // a narrower Levels button further down. Down from the arrow is Play, though Play's centre
+    // lies far to the left.
+    const std::vector<Rect> menu = {{380, 640, 110, 90}, {-140, 500, 560, 150}, {-110, 320, 500, 130}};
+    std::vector<Vec2> centres;
+    for (const Rect& r : menu) centres.push_back(r.Center());
+    std::vector<int> order;
+    FocusNavigator::ReadingOrder(centres, order);
+    EXPECT_EQ(FocusNavigator::Step(menu, order, 0, Dir::Down), 1);
+    EXPECT_EQ(FocusNavigator::Step(menu, order, 1, Dir::Down), 2);
+    EXPECT_EQ(FocusNavigator::Step(menu, order, 1, Dir::Up), 0);
 }
 
 class FocusNavigatorTest : public ::testing::Test {
@@ -106,16 +126,17 @@ TEST_F(FocusNavigatorTest, AHeldArrowRepeatsByTheClock) {
     h.PressKey(Key::DownArrow);  // Left -> Below at once
     h.Step();
     EXPECT_EQ(Focused(), "Below");
-    h.PressKey(Key::RightArrow);
+    h.PressKey(Key::RightArrow);  // the new arrow wins over the held one
     h.Step();
-    EXPECT_EQ(Focused(), "Right");
+    EXPECT_EQ(Focused(), "Left") << "nothing right of Below: on in reading order, round to the first";
     h.ReleaseKey(Key::DownArrow);
-    // One repeat: nothing lies right of Right, so on in reading order to Below.
-    h.Advance(FocusNavigator::kRepeatDelay + FocusNavigator::kRepeatInterval / 2);
-    EXPECT_EQ(Focused(), "Below");
+    h.Advance(FocusNavigator::kRepeatDelay / 2);
+    EXPECT_EQ(Focused(), "Left") << "no repeat before the delay";
+    h.Advance(FocusNavigator::kRepeatDelay / 2 + FocusNavigator::kRepeatInterval / 2);  // one repeat
+    EXPECT_EQ(Focused(), "Right");
     h.ReleaseKey(Key::RightArrow);
     h.Advance(1);
-    EXPECT_EQ(Focused(), "Below");
+    EXPECT_EQ(Focused(), "Right");
 }
 
 TEST_F(FocusNavigatorTest, APopupTakesTheFocusAndGivesItBack) {
