@@ -233,13 +233,18 @@ void FocusNavigator::Settle() {
             driftLeft_ = 0;
         }
     }
+    if (pick < 0 && current && current->activeInHierarchy()) {
+        // Still in place but not to be chosen now (a picked tile, a shuffle): next door, and
+        // back if it shows again.
+        pick = NearestTo(spot_);
+        if (driftLeft_ <= 0) driftFrom_ = spot_;
+        driftLeft_ = kDriftSeconds;
+    }
     if (pick < 0) {
-        pick = haveSpot_ ? NearestTo(spot_) : 0;
-        if (current || driftLeft_ > 0) {
-            // A focused control went (not the very first focus, nor a scene's first).
-            if (driftLeft_ <= 0) driftFrom_ = spot_;
-            driftLeft_ = kDriftSeconds;
-        }
+        // Its screen went (a popup closed with nothing to give back, a new scene) or there was
+        // no focus yet: the first choice read.
+        pick = 0;
+        driftLeft_ = 0;
     }
     SetFocus(choices_[static_cast<size_t>(pick)]);
 }

@@ -16,7 +16,8 @@
 // the focus to the choice nearest where it was, and for a moment (kDriftSeconds, unless a key
 // moves it) the focus moves on to whatever choice comes up nearer that place (the shuffled
 // tiles showing again); one that is only hidden (a popup over it) is remembered, the popup's
-// first button in reading order takes the focus, and it comes back once the popup is gone. The pointer hides the ring; a key shows it again, the first press
+// first button in reading order takes the focus, and it comes back once the popup is gone; one
+// whose screen went (its node inactive or destroyed) hands it to the first choice read. The pointer hides the ring; a key shows it again, the first press
 // only showing where the focus is.
 //
 // The UI system owns one and runs it in the Input phase after the pointer events; the renderer
