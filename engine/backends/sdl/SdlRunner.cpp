@@ -36,6 +36,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/InputState.h"
 #include "engine/ui/UiSystem.h"
 
@@ -175,6 +176,7 @@ public:
         // A window destroyed from outside cannot be destroyed again: X would answer BadWindow
         // and Xlib end the process with an error. The process is ending; it takes both along.
         if (SdlWindowGuard::WindowLost()) return;
+        if (cursorHidden_) (void)SDL_ShowCursor(SDL_ENABLE);  // the next window of this process
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         translator_.ClosePads();
@@ -199,6 +201,7 @@ private:
     bool FinishBenchmark();
     void SetIcon();
     void ApplyScreenSaver();
+    void ShowPointerOrFocus();
 
     Engine& engine_;
     UiSystem& ui_;
@@ -233,6 +236,7 @@ private:
     double cpuAtFirstCounted_ = 0;
     ScreenSaver screenSaver_;
     bool screenSaverHeldOff_ = false;  // what SDL was last told
+    bool cursorHidden_ = false;        // likewise: the keys' focus shows instead of the pointer
 };
 
 bool Session::Open() {
@@ -347,6 +351,14 @@ void Session::ApplyScreenSaver() {
     screenSaverHeldOff_ = want;
     if (want) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
+}
+
+void Session::ShowPointerOrFocus() {
+    // The device used last is the one shown: the keys' (or the pad's) ring, or the pointer.
+    const bool hide = ui_.focus().showing();
+    if (hide == cursorHidden_) return;
+    cursorHidden_ = hide;
+    (void)SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 
 void Session::UpdateSizes() {
@@ -524,6 +536,7 @@ bool Session::Frame() {
     // The first frame was run and recorded while the renderer was being made.
     const bool prepared = std::exchange(firstFrameReady_, false);
     if (!prepared) engine_.RunFrame(dt);
+    ShowPointerOrFocus();
     if (audio_) audio_->Pump();
     ApplyScreenSaver();
     SdlPlatform::AfterFrame(engine_);
