@@ -199,6 +199,28 @@ TEST_F(KeyAndPadPlay, TheSameByAPadPluggedInWhileTheGameRuns) {
     EXPECT_TRUE(h.log().Contains("Game pad disconnected"));
 }
 
+TEST_F(KeyAndPadPlay, TheStickLeansPastHalfWayAndLetsGoInsideAThird) {
+    ASSERT_TRUE(feed.AttachPad()) << feed.why();
+    Deliver();
+    struct Case {
+        int x;
+        bool right, left;
+    } cases[] = {
+        {12000, false, false},   // not half way yet
+        {20000, true, false},    // leans right
+        {12000, true, false},    // eased back, still past a third: still right
+        {-12000, false, false},  // swung across: lets go first
+        {-20000, false, true},   // then leans left
+        {5000, false, false},    // back to the middle
+    };
+    for (const Case& c : cases) {
+        feed.SetPadAxis(Feed::LeftX, c.x);
+        Deliver();
+        EXPECT_EQ(h.input().GetKey(Key::RightArrow), c.right) << c.x;
+        EXPECT_EQ(h.input().GetKey(Key::LeftArrow), c.left) << c.x;
+    }
+}
+
 TEST_F(KeyAndPadPlay, BothTutorialMapsAreFinishedByKeys) {
     DataManager& d = DataManager::Instance();
     d.showedTutorial1 = d.showedTutorial2 = d.finishTutorialMap2 = false;

@@ -68,10 +68,7 @@ std::optional<InputEvent> SdlEventTranslator::StickMoved(std::int32_t instance, 
     if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return std::nullopt;
     const size_t a = axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1;
     int& lean = lean_[instance][a];
-    const int now = value >= kLeanIn                            ? 1
-                    : value <= -kLeanIn                         ? -1
-                    : (lean != 0 && std::abs(value) > kLeanOut) ? lean
-                                                                : 0;
+    const int now = value >= kLeanIn ? 1 : value <= -kLeanIn ? -1 : (lean != 0 && value * lean > kLeanOut) ? lean : 0;
     if (now == lean) return std::nullopt;
     // SDL's y grows downwards. A swing from one side to the other lets go first; the stick's
     // next report (it reports while it moves) leans the other way.
