@@ -7,11 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/InputState.h"
 #include "engine/ui/KeyShortcut.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RenderDevice.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace engine {
 namespace {
@@ -132,12 +134,16 @@ bool FocusNavigator::IsChoice(Node* node) const {
 void FocusNavigator::Gather() {
     scratch_.clear();
     Canvas::ForEachInDrawOrder(engine_, [&](Node* top) { Collect(top, scratch_); });
+    // Where a click at each one's centre lands, all in one walk of the tree.
+    points_.clear();
+    for (Node* n : scratch_) points_.push_back(n->WorldRect().Center());
+    UiRenderer::RaycastEach(engine_, points_, hits_);
     choices_.clear();
     scratchCentres_.clear();
-    for (Node* n : scratch_)
-        if (Reachable(n)) {
-            choices_.push_back(n);
-            scratchCentres_.push_back(n->WorldRect().Center());
+    for (size_t i = 0; i < scratch_.size(); ++i)
+        if (hits_[i] && ClickTarget(hits_[i]->node()) == scratch_[i]) {
+            choices_.push_back(scratch_[i]);
+            scratchCentres_.push_back(points_[i]);
         }
     ReadingOrder(scratchCentres_, order_);
     // Kept in reading order, so that the first choice is the first one read.
@@ -185,7 +191,12 @@ void FocusNavigator::Focus(Node* node) {
 // taken from and that is a choice again, else a new one.
 void FocusNavigator::Settle() {
     Node* current = focused_.get();
+    // A hit test walks the whole tree: between keys the focused control's reach is looked at
+    // every tenth of a second (a popup's entrance takes longer), its state every frame.
+    const bool stillInPlay = current && onChoice_ && current->activeInHierarchy() && ChoosableOn(*current);
+    if (stillInPlay && reachLookIn_ > 0) return;
     if (current && IsChoice(current)) {
+        reachLookIn_ = 0.1f;
         onChoice_ = true;
         spot_ = current->WorldRect().Center();
         if (driftLeft_ > 0 && driftLookIn_ <= 0) {
@@ -320,6 +331,7 @@ void FocusNavigator::Process(float realSeconds) {
     if (retryIn_ > 0) retryIn_ -= realSeconds;
     if (driftLeft_ > 0) driftLeft_ -= realSeconds;
     if (driftLookIn_ > 0) driftLookIn_ -= realSeconds;
+    if (reachLookIn_ > 0) reachLookIn_ -= realSeconds;
     if (suspended()) {
         showing_ = false;
         return;
@@ -338,7 +350,7 @@ void FocusNavigator::Process(float realSeconds) {
     // A text field being edited keeps its keys.
     if (Node* typing = events_.currentSelectedGameObject(); typing && typing->activeInHierarchy()) return;
     const bool wasShowing = showing_;
-    if (keyed) showing_ = true, retryIn_ = 0;  // a key asks now, whatever the last look found
+    if (keyed) showing_ = true, retryIn_ = reachLookIn_ = 0;  // a key asks now, whatever the last look found
     if (!showing_) return;
     Settle();
     if (!keyed && !onChoice_) return;

@@ -36,6 +36,7 @@ namespace engine {
 
 class Engine;
 class EventSystem;
+class Graphic;
 class InputState;
 class KeyShortcut;
 class Node;
@@ -119,6 +120,8 @@ private:
     std::vector<int> order_;
     std::vector<Node*> scratch_;
     std::vector<Vec2> scratchCentres_;
+    std::vector<Vec2> points_;
+    std::vector<Graphic*> hits_;
     std::vector<KeyShortcut*> shortcuts_;
     int suspended_ = 0;
     float heldFor_ = 0;
@@ -127,6 +130,7 @@ private:
     // Put by the navigator, not the player, since its control went: where that one was.
     float driftLeft_ = 0;
     float driftLookIn_ = 0;
+    float reachLookIn_ = 0;  // until the focused control's reach is looked at again
     Vec2 driftFrom_;
 };
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/testing/Harness.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/KeyShortcut.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/UiRenderer.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 namespace engine::test {
@@ -72,6 +75,37 @@ TEST(FocusRule, AWideButtonStraightBelowIsStraightBelow) {
     EXPECT_EQ(FocusNavigator::Step(menu, order, 0, Dir::Down), 1);
     EXPECT_EQ(FocusNavigator::Step(menu, order, 1, Dir::Down), 2);
     EXPECT_EQ(FocusNavigator::Step(menu, order, 1, Dir::Up), 0);
+}
+
+// The navigator asks where a click at every control's centre lands in one walk: the answers
+// are the single raycasts', through overlaps, a rotated card, a clip and a group that lets
+// raycasts through.
+TEST(FocusRaycastEach, AnswersAsOneRaycastAPointWould) {
+    Harness h;
+    h.BuildScene("T", [&](Scene& s) {
+        AddImage(s.root(), "Under", {0, 0}, {600, 600});
+        AddImage(s.root(), "Over", {150, 150}, {300, 300});
+        AddImage(s.root(), "Turned", {-200, -200}, {200, 100})->node()->localRotation = 45;
+        Node* view = AddRect(s.root(), "View", {0, -500}, {200, 200});
+        view->AddComponent<RectMask2D>();
+        AddImage(view, "Clipped", {0, 0}, {600, 100});  // wider than its clip
+        Node* ghost = AddRect(s.root(), "Ghost", {-150, 150}, {200, 200});
+        ghost->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+        AddImage(ghost, "Seen", {0, 0}, {200, 200});
+    });
+    h.Step();
+    std::vector<Vec2> points;
+    for (float y = -700; y <= 400; y += 50)
+        for (float x = -400; x <= 400; x += 50) points.push_back({x, y});
+    std::vector<Graphic*> tops;
+    UiRenderer::RaycastEach(h.engine(), points, tops);
+    ASSERT_EQ(tops.size(), points.size());
+    int hits = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(tops[i], UiRenderer::Raycast(h.engine(), points[i])) << points[i].x << ", " << points[i].y;
+        hits += tops[i] != nullptr;
+    }
+    EXPECT_GT(hits, 100);
 }
 
 class FocusNavigatorTest : public ::testing::Test {
@@ -144,7 +178,7 @@ TEST_F(FocusNavigatorTest, APopupTakesTheFocusAndGivesItBack) {
     h.TapKey(Key::RightArrow);
     ASSERT_EQ(Focused(), "Right");
     popup->SetActive(true);
-    h.Step();
+    h.Advance(0.12);  // the focused control's reach is looked at every tenth of a second
     EXPECT_EQ(Focused(), "Ok");
     h.TapKey(Key::LeftArrow);  // nothing behind the backdrop can be reached
     EXPECT_EQ(Focused(), "Ok");
@@ -152,7 +186,7 @@ TEST_F(FocusNavigatorTest, APopupTakesTheFocusAndGivesItBack) {
     EXPECT_EQ(okClicks, 1);
     EXPECT_EQ(rightClicks, 0);
     popup->SetActive(false);
-    h.Step();
+    h.Step();  // its button went: at once
     EXPECT_EQ(Focused(), "Right");
 }
 
