@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PersistentSingleton.h"
 #include "engine/core/Scene.h"
+#include "gameplay/ComfortSettings.h"
 #include "ui/PressBackKeyController.h"
 
 namespace kestrune {
@@ -60,8 +61,14 @@ void SceneLoader::LoadLevel(const std::string& name, bool showLoader) {
     loader->StartRoutine(loader->LoadRoutine(name));
 }
 
+float SceneLoader::FadeSeconds() { return ComfortSettings::MotionSeconds(kFadeSeconds); }
+
 void SceneLoader::Fade(const char* trigger) {
-    if (engine::Animator* a = anim.get()) a->SetTrigger(trigger);
+    if (engine::Animator* a = anim.get()) {
+        // The overlay's clips are kFadeSeconds long: under reduced motion they run quicker.
+        a->speed = kFadeSeconds / FadeSeconds();
+        a->SetTrigger(trigger);
+    }
 }
 
 engine::Routine SceneLoader::LoadRoutine(std::string name) {
@@ -71,7 +78,7 @@ engine::Routine SceneLoader::LoadRoutine(std::string name) {
         co_await engine::NextFrame();
 
         Fade(kFadeIn);
-        co_await engine::WaitSecondsRealtime(kFadeSeconds);
+        co_await engine::WaitSecondsRealtime(FadeSeconds());
 
         // The player's progress so far is stored before the old scene goes, so a run killed later
         // (not every platform pauses the app first) loses at most the current level.
@@ -83,7 +90,7 @@ engine::Routine SceneLoader::LoadRoutine(std::string name) {
         co_await engine::NextFrame();
 
         Fade(kFadeOut);
-        co_await engine::WaitSecondsRealtime(kFadeSeconds);
+        co_await engine::WaitSecondsRealtime(FadeSeconds());
         co_await engine::NextFrame();
 
         // A failing listener must not leave the overlay up: it would swallow every touch from then on.

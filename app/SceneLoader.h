@@ -6,7 +6,8 @@
 //
 // The change, step by step: empty the screens' back-key stack and wait a frame; "FadeIn" and
 // wait 0.2 s; load the scene in the background and wait until it is done; wait a frame;
-// "FadeOut" and wait 0.2 s; wait a frame; call OnSceneLoaded, then hide the overlay.
+// "FadeOut" and wait 0.2 s; wait a frame; call OnSceneLoaded, then hide the overlay. Under
+// reduced motion both fades take a quarter of that.
 // The waits use real time, so a change asked for while the game clock is stopped still ends.
 #pragma once
 
@@ -49,6 +50,7 @@ private:
     engine::Routine LoadRoutine(std::string name);
     std::string nextScene_;  // asked for while a change runs; loaded right after it
     void Fade(const char* trigger);
+    [[nodiscard]] static float FadeSeconds();
 };
 
 }  // namespace kestrune

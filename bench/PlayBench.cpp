@@ -245,7 +245,7 @@ void BM_PlayFrame_Allocations_Moving(benchmark::State& state) {
     state.counters["own_allocations_per_frame"] = perFrame(allocations - library);
     state.counters["frames"] = static_cast<double>(counted);
     state.counters["taps"] = static_cast<double>(taps);
-    state.counters["score"] = game->score;
+    state.counters["score"] = game->score();
     state.counters["texts_and_sprites"] = static_cast<double>(play.frame.size());
 }
 BENCHMARK(BM_PlayFrame_Allocations_Moving)->Unit(benchmark::kMillisecond)->Iterations(1);

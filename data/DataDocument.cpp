@@ -124,6 +124,8 @@ std::string ReadField(const std::string& key, const json& v, DataManager& r) {
     if (key == "lastDayShowLumadelBanner") return ReadDate(v, key, r.lastDayShowLumadelBanner);
     if (key == "showLumadelBannerCount") return ReadInt(v, key, r.showLumadelBannerCount, kCount);
     if (key == "currentTotalScore") return ReadInt(v, key, r.currentTotalScore, kCount);
+    if (key == "reducedMotion") return ReadBool(v, key, r.reducedMotion);
+    if (key == "largerText") return ReadBool(v, key, r.largerText);
     return {};  // a key of another version of the game: skipped
 }
 
@@ -156,6 +158,8 @@ std::string DataDocument::Write(const DataManager& r) {
     o["lastDayShowLumadelBanner"] = r.lastDayShowLumadelBanner.ToString();
     o["showLumadelBannerCount"] = r.showLumadelBannerCount;
     o["currentTotalScore"] = r.currentTotalScore;
+    o["reducedMotion"] = r.reducedMotion;
+    o["largerText"] = r.largerText;
     // A language code is the only text from outside; broken UTF-8 in it must not make the whole
     // save throw, so invalid bytes become U+FFFD.
     return o.dump(-1, ' ', false, json::error_handler_t::replace);

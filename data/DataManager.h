@@ -1,6 +1,6 @@
 // The player data: everything the game remembers about the player (chapter progress, the level
 // to play, help-item stocks, tutorial flags, sound switches, language, win score, daily
-// counters) in one record shared by every scene through DataManager::Instance().
+// counters, comfort switches) in one record shared by every scene through DataManager::Instance().
 //
 // It is loaded on the first use of Instance() in a run and stored as one JSON document under the
 // settings key "Data" (see DataDocument). Every change a player would mind losing (a level won or
@@ -93,6 +93,9 @@ public:
     DateTime lastDayShowLumadelBanner;
     std::int32_t showLumadelBannerCount = 0;
     std::int32_t currentTotalScore = 0;
+    // The comfort switches of the settings; a record from before them reads both as off.
+    bool reducedMotion = false;
+    bool largerText = false;
 
 private:
     static void Init();

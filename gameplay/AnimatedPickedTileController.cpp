@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/tween/NodeTween.h"
 #include "engine/tween/Sequence.h"
+#include "gameplay/ComfortSettings.h"
 #include "gameplay/GameSprite.h"
 #include "gameplay/PickedTileController.h"
 
@@ -21,6 +22,7 @@ void SetSprite(const engine::Handle<engine::Image>& image, const std::string& pa
 
 void AnimatedPickedTileController::SetData(const TileTypeInfo* info, bool isCovered, bool isUnknown) {
     unknown = isUnknown;
+    shown = info;
     if (info) {
         SetSprite(revealImg, info->sprReveal);
         SetSprite(coverImg, info->sprCover);
@@ -36,10 +38,12 @@ void AnimatedPickedTileController::SetData(const TileTypeInfo* info, bool isCove
     }
 }
 
+float AnimatedPickedTileController::MoveSeconds() { return ComfortSettings::MotionSeconds(kMoveSeconds); }
+
 engine::Tween AnimatedPickedTileController::MoveTo(engine::Vec2 pos, engine::Action onComplete, bool isMoveToCatSlot) {
     state = AnimatedTileState::Moving;
     move_.Kill();
-    move_ = engine::NodeTween::Move(node(), pos, kMoveSeconds);
+    move_ = engine::NodeTween::Move(node(), pos, MoveSeconds());
     moveDone_ = std::move(onComplete);
     moveToSlot_ = isMoveToCatSlot;
     move_.OnComplete([this] { FinishMove(); });
@@ -52,7 +56,7 @@ void AnimatedPickedTileController::FinishMove() {
     if (moveToSlot_ && unknown)
         if (engine::Image* q = imgQuestion.get()) {
             engine::Tween::To(
-                q, [q] { return q->alpha(); }, [q](float a) { q->SetAlpha(a); }, 0.f, kMoveSeconds)
+                q, [q] { return q->alpha(); }, [q](float a) { q->SetAlpha(a); }, 0.f, MoveSeconds())
                 .OnComplete([q] { q->SetEnabled(false); });
         }
     if (done) done();

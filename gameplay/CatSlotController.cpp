@@ -12,6 +12,7 @@
 #include "engine/tween/NodeTween.h"
 #include "engine/tween/Sequence.h"
 #include "gameplay/AnimatedPickedTileController.h"
+#include "gameplay/ComfortSettings.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameSprite.h"
 #include "gameplay/PickedTileController.h"
@@ -19,12 +20,6 @@
 
 namespace kestrune {
 namespace {
-
-std::int32_t TypeOf(const engine::Handle<PickedTileController>& entry) {
-    const PickedTileController* p = entry.get();
-    const TileController* t = p ? p->tile.get() : nullptr;
-    return t ? t->typeId() : -1;
-}
 
 void Fade(engine::Graphic* graphic, float to) {
     if (!graphic) return;
@@ -36,8 +31,6 @@ void Fade(engine::Graphic* graphic, float to) {
 }  // namespace
 
 void CatSlotController::Start() {
-    pickedTiles.clear();
-    pickedTilesHistory.clear();
     const GameInformation* catalogue = GameInformation::Instance();
     const DataManager& data = DataManager::Instance();
     if (catalogue && data.chapterPlaying >= 0 &&
@@ -53,14 +46,54 @@ void CatSlotController::Start() {
     }
 }
 
+const RulesModel* CatSlotController::Rules() const {
+    const GameController* game = gameController.get();
+    return game ? game->rules() : nullptr;
+}
+
+bool CatSlotController::CanUndo() const {
+    const RulesModel* rules = Rules();
+    return rules && rules->canUndo();
+}
+
+bool CatSlotController::FullPickedTile() const {
+    const RulesModel* rules = Rules();
+    return rules && rules->full();
+}
+
+std::int32_t CatSlotController::maxTile() const {
+    const RulesModel* rules = Rules();
+    return rules ? rules->maxTile() : kDefaultMaxTile;
+}
+
 int CatSlotController::CountOfType(std::int32_t typeId) const {
-    return static_cast<int>(
-        std::count_if(pickedTiles.begin(), pickedTiles.end(), [&](const auto& e) { return TypeOf(e) == typeId; }));
+    const RulesModel* rules = Rules();
+    return rules ? rules->CountOfType(typeId) : 0;
+}
+
+std::vector<engine::Handle<PickedTileController>> CatSlotController::Places(const std::vector<int>& ids) const {
+    std::vector<engine::Handle<PickedTileController>> out;
+    out.reserve(ids.size());
+    for (int id : ids)
+        if (engine::Handle<PickedTileController> place = Entry(id)) out.push_back(place);
+    return out;
+}
+
+std::vector<engine::Handle<PickedTileController>> CatSlotController::pickedTiles() const {
+    const RulesModel* rules = Rules();
+    return rules ? Places(rules->bar()) : std::vector<engine::Handle<PickedTileController>>{};
+}
+
+std::vector<engine::Handle<PickedTileController>> CatSlotController::animatingTiles() const {
+    const RulesModel* rules = Rules();
+    return rules ? Places(rules->animating()) : std::vector<engine::Handle<PickedTileController>>{};
 }
 
 bool CatSlotController::AnyTileMoving() const {
-    for (const auto& e : pickedTiles)
-        if (const PickedTileController* p = e.get())
+    const RulesModel* rules = Rules();
+    if (!rules) return false;
+    for (int id : rules->bar())
+        if (const PickedTileController* p = Entry(id).get())
             if (const AnimatedPickedTileController* a = p->animatedTile.get();
                 a && a->state == AnimatedTileState::Moving)
                 return true;
@@ -72,9 +105,10 @@ engine::Handle<PickedTileController> CatSlotController::Entry(int id) const {
     return entries_[static_cast<size_t>(id)];
 }
 
-void CatSlotController::NewPickedTile(TileController* tile) {
-    // One entry per pick, even when it cannot be shown, so the ids stay the model's.
-    engine::Handle<PickedTileController>& made = entries_.emplace_back();
+void CatSlotController::NewPickedTile(int id, TileController* tile) {
+    if (id < 0) return;
+    if (static_cast<size_t>(id) >= entries_.size()) entries_.resize(static_cast<size_t>(id) + 1);
+    engine::Handle<PickedTileController>& made = entries_[static_cast<size_t>(id)];
     if (!tile || !container) return;
     engine::Engine& eng = engine();
     engine::Node* placeNode = eng.Instantiate(pickedTileTemplate, container.get());
@@ -90,45 +124,42 @@ void CatSlotController::NewPickedTile(TileController* tile) {
     // The pictures live outside the scaled play area; they take its scale to fit the bar's places.
     if (const GameController* game = gameController.get()) picNode->localScale = engine::Vec2{1, 1} * game->playScale();
     // The board is scaled to fit its area, the bar is not: the picture grows or shrinks to the
-    // bar's places on its way there.
-    if (picNode->localScale.x != node()->lossyScale().x)
-        engine::NodeTween::Scale(picNode, node()->lossyScale().x, AnimatedPickedTileController::kMoveSeconds);
+    // bar's places on its way there (under reduced motion it takes the bar's size at once).
+    if (picNode->localScale.x != node()->lossyScale().x) {
+        if (ComfortSettings::ReducedMotion()) picNode->localScale = engine::Vec2{1, 1} * node()->lossyScale().x;
+        else engine::NodeTween::Scale(picNode, node()->lossyScale().x, AnimatedPickedTileController::MoveSeconds());
+    }
     picture->pickedTile = place;
     picture->SetData(tile->info, false, tile->unknown);
-
-    // Next to the last entry of the same type, else at the end of the bar.
-    size_t insertAt = pickedTiles.size();
-    for (size_t i = pickedTiles.size(); i-- > 0;)
-        if (TypeOf(pickedTiles[i]) == tile->typeId()) {
-            insertAt = i + 1;
-            break;
-        }
     place->tile = tile;
     place->animatedTile = picture;
-    engine::Handle<PickedTileController> entry(place);
-    made = entry;
-    pickedTilesHistory.push_back(entry);
-    pickedTiles.insert(pickedTiles.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+    made = engine::Handle<PickedTileController>(place);
+    // The place stands where the model put the entry (next to its kind, else at the end).
     UpdatePickedTilesLocation();
     // The landing is the rules' to tell (ShowLanding); the flight is only shown.
     picture->MoveTo(placeNode->position(), {}, true);
 }
 
 void CatSlotController::UpdatePickedTilesLocation() {
-    for (size_t i = 0; i < pickedTiles.size(); ++i)
-        if (PickedTileController* p = pickedTiles[i].get(); p && p->node()->GetSiblingIndex() != static_cast<int>(i))
-            p->node()->SetSiblingIndex(static_cast<int>(i));
+    // The places of the model's bar lead the row, in its order; the clearing ones stay behind.
+    int i = 0;
+    if (const RulesModel* rules = Rules())
+        for (int id : rules->bar())
+            if (PickedTileController* p = Entry(id).get()) {
+                if (p->node()->GetSiblingIndex() != i) p->node()->SetSiblingIndex(i);
+                ++i;
+            }
     if (engine::HorizontalLayoutGroup* layout = containerLayoutGroup.get()) layout->RebuildNow();
 }
 
-void CatSlotController::ShowLanding(int id, bool completedTriple) {
+void CatSlotController::ShowLanding(int id, bool completedTriple, int barSize) {
     if (PickedTileController* place = Entry(id).get())
         if (AnimatedPickedTileController* picture = place->animatedTile.get())
             picture->state = AnimatedTileState::Following;
     if (!completedTriple) UpdatePickedTilesLocation();
-    if (maxTile == kDefaultMaxTile && addTilePrompt) {
+    if (maxTile() == kDefaultMaxTile && addTilePrompt) {
         DataManager& data = DataManager::Instance();
-        if (pickedTiles.size() == 6) {
+        if (barSize == kDefaultMaxTile - 1) {
             if (data.showAddTilePromptCount <= 1) {
                 FadePrompt(true);
                 ++data.showAddTilePromptCount;
@@ -140,12 +171,9 @@ void CatSlotController::ShowLanding(int id, bool completedTriple) {
     if (engine::Animator* animator = imgCatSlotAnimator.get()) animator->SetTrigger("PickedTile");
 }
 
-void CatSlotController::ShowTripleFound(const int (&ids)[3]) {
-    for (int id : ids) {
-        const engine::Handle<PickedTileController> e = Entry(id);
-        std::erase(pickedTilesHistory, e);
-        std::erase(pickedTiles, e);
-    }
+void CatSlotController::ShowTripleFound(const int (&)[3]) {
+    // The three have left the model's bar; their places keep their spots in the row until their
+    // clear ends (the next move of the row puts them behind the bar's).
 }
 
 void CatSlotController::ShowTripleCleared(const int (&ids)[3]) {
@@ -154,16 +182,13 @@ void CatSlotController::ShowTripleCleared(const int (&ids)[3]) {
         const engine::Handle<PickedTileController> e = Entry(id);
         if (PickedTileController* p = e.get())
             if (AnimatedPickedTileController* picture = p->animatedTile.get()) picture->PlayMatchAnimation();
-        animatingTiles.push_back(e);
     }
     onMatch3Done();
 }
 
 void CatSlotController::ShowClearFinished(const int (&ids)[3]) {
     for (int id : ids) {
-        const engine::Handle<PickedTileController> e = Entry(id);
-        std::erase(animatingTiles, e);
-        if (PickedTileController* p = e.get()) engine().Destroy(p->node());
+        if (PickedTileController* p = Entry(id).get()) engine().Destroy(p->node());
     }
     UpdatePickedTilesLocation();
 }
@@ -180,8 +205,6 @@ void CatSlotController::Undo() {
 
 void CatSlotController::ShowUndo(int id) {
     const engine::Handle<PickedTileController> entry = Entry(id);
-    std::erase(pickedTilesHistory, entry);
-    std::erase(pickedTiles, entry);
     UpdatePickedTilesLocation();
     PickedTileController* place = entry.get();
     TileController* tile = place ? place->tile.get() : nullptr;
@@ -194,7 +217,8 @@ void CatSlotController::ShowUndo(int id) {
         // Its return is the rules' to tell (ShowReturn).
         picture->MoveTo(tile->node()->position(), {}, false);
     }
-    if (addTilePrompt) FadePrompt(static_cast<std::int32_t>(pickedTiles.size()) + 1 == maxTile);
+    if (const RulesModel* rules = Rules(); rules && addTilePrompt)
+        FadePrompt(static_cast<std::int32_t>(rules->bar().size()) + 1 == rules->maxTile());
 }
 
 void CatSlotController::ShowReturn(int id) {
@@ -224,7 +248,8 @@ void CatSlotController::AddCell() {
 }
 
 void CatSlotController::ShowCellAdded() {
-    if (maxTile > kDefaultMaxTile) return;
+    if (cellShown_) return;
+    cellShown_ = true;
     if (engine::Node* button = btnAddCell.get()) {
         if (auto* image = button->GetComponent<engine::Image>())
             engine::Tween::To(
@@ -233,7 +258,6 @@ void CatSlotController::ShowCellAdded() {
             engine::Engine::Current().Destroy(button);
         });
     }
-    ++maxTile;
     if (engine::Image* prompt = addTilePrompt.get()) engine().Destroy(prompt->node());
 }
 

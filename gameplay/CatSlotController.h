@@ -2,11 +2,12 @@
 // other, shows three of a type clearing once the third has arrived (match-three), takes back the
 // newest tile on undo, and can grow by one slot (the extra cell, once per level).
 //
-// The decisions are the rules model's (the game controller owns it): a triple and the loss are
-// decided when a tile lands (0.4 s after the pick), with the bar as it is then, and the bar
-// counts an entry from the moment of the pick, so tapping is blocked as soon as the bar holds
-// maxTile entries. The bar's lists mirror the model's, in the same order; its entries are made
-// in the model's order, so entry k of the model is entries()[k].
+// The decisions are the rules model's (the game controller's session owns it): a triple and the
+// loss are decided when a tile lands (0.4 s after the pick), with the bar as it is then, and the
+// bar counts an entry from the moment of the pick, so tapping is blocked as soon as the bar holds
+// maxTile entries. The bar holds pictures only: one place and picture per model entry, by the
+// model's entry id. Which entries stand in the bar, in which order, which are clearing, the
+// history and the slot count are read from the model whenever they are needed.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ namespace kestrune {
 class AnimatedPickedTileController;
 class GameController;
 class PickedTileController;
+class RulesModel;
 class TileController;
 
 class CatSlotController : public engine::Component {
@@ -43,11 +45,8 @@ public:
     engine::Handle<engine::Animator> imgCatSlotAnimator;
     engine::Handle<engine::Image> imgCatSlotIdle;
     engine::Handle<engine::Image> imgCatSlotPicked;
-    engine::NodeTemplate pickedTileTemplate;                               // builds a PickedTileController
-    engine::NodeTemplate animatedTileTemplate;                             // builds an AnimatedPickedTileController
-    std::vector<engine::Handle<PickedTileController>> pickedTiles;         // bar order
-    std::vector<engine::Handle<PickedTileController>> pickedTilesHistory;  // pick order, oldest first
-    std::vector<engine::Handle<PickedTileController>> animatingTiles;      // triples still clearing
+    engine::NodeTemplate pickedTileTemplate;    // builds a PickedTileController
+    engine::NodeTemplate animatedTileTemplate;  // builds an AnimatedPickedTileController
     engine::Handle<GameController> gameController;
     engine::Handle<engine::Node> animatedTileContainer;
     engine::Handle<engine::Node> container;
@@ -55,16 +54,22 @@ public:
     engine::Handle<engine::Node> btnAddCell;
     // How far the bar stands left of the centre to keep room for the eighth slot (design pixels).
     float addCellRoom = 0;
-    std::int32_t maxTile = kDefaultMaxTile;
     HookRef<AddCellScreen> addCellScreen;
     engine::Handle<engine::Image> addTilePrompt;
     engine::Handle<engine::Text> addTilePromptText;
 
-    [[nodiscard]] bool CanUndo() const { return !pickedTilesHistory.empty(); }
-    [[nodiscard]] bool FullPickedTile() const { return static_cast<std::int32_t>(pickedTiles.size()) >= maxTile; }
+    // ---- the model's bar, read out (before the level starts: empty, kDefaultMaxTile slots) ----
+    [[nodiscard]] bool CanUndo() const;
+    [[nodiscard]] bool FullPickedTile() const;
+    [[nodiscard]] std::int32_t maxTile() const;
+    // The places of the model's bar entries, in bar order, and of the triples still clearing.
+    [[nodiscard]] std::vector<engine::Handle<PickedTileController>> pickedTiles() const;
+    [[nodiscard]] std::vector<engine::Handle<PickedTileController>> animatingTiles() const;
+    // The place made for a model entry (empty when none was made).
+    [[nodiscard]] engine::Handle<PickedTileController> Entry(int id) const;
 
-    // A picked tile's entry and its picture flying in (next to its kind, else at the end).
-    void NewPickedTile(TileController* tile);
+    // A picked tile's place and its picture flying in, at the place the model gave the entry.
+    void NewPickedTile(int entry, TileController* tile);
     void UpdatePickedTilesLocation();
     // Takes back the newest tile still in the bar (the undo help item, which the game controller
     // runs through the rules); the caller checks CanUndo first.
@@ -74,7 +79,8 @@ public:
     void AddCell();
 
     // ---- what the rules tell, shown (the game controller calls these) ----
-    void ShowLanding(int entry, bool completedTriple);
+    // `barSize`: the model's bar then (the triple it completed already out).
+    void ShowLanding(int entry, bool completedTriple, int barSize);
     void ShowTripleFound(const int (&entries)[3]);
     void ShowTripleCleared(const int (&entries)[3]);
     void ShowClearFinished(const int (&entries)[3]);
@@ -82,7 +88,7 @@ public:
     void ShowReturn(int entry);
     void ShowCellAdded();
 
-    // Entries of the bar whose tile has this type id.
+    // Entries of the model's bar whose tile has this type id.
     [[nodiscard]] int CountOfType(std::int32_t typeId) const;
     // Some moving picture of the bar is still flying.
     [[nodiscard]] bool AnyTileMoving() const;
@@ -91,10 +97,12 @@ public:
 
 private:
     void FadePrompt(bool visible);
-    [[nodiscard]] engine::Handle<PickedTileController> Entry(int id) const;
+    [[nodiscard]] const RulesModel* Rules() const;
+    [[nodiscard]] std::vector<engine::Handle<PickedTileController>> Places(const std::vector<int>& ids) const;
 
-    // Every entry made, in the order made (the model's entry ids).
+    // The places made, by the model's entry id (pictures only; no list of the bar's own).
     std::vector<engine::Handle<PickedTileController>> entries_;
+    bool cellShown_ = false;  // the extra cell's button went (once per level)
 };
 
 }  // namespace kestrune

@@ -12,14 +12,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Platform.h"
+#include "engine/tween/Ease.h"
 #include "engine/tween/NodeTween.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Input.h"
 #include "gameplay/AnalyticsLog.h"
+#include "gameplay/AnimatedPickedTileController.h"
 #include "gameplay/BannerAds.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/ChapterMusic.h"
+#include "gameplay/ComfortSettings.h"
 #include "gameplay/EventSounds.h"
 #include "gameplay/LevelTitle.h"
 #include "gameplay/MapSpawner.h"
@@ -120,6 +123,7 @@ void GameController::StartLevel() {
     data.CheckPowerUpItemLimit999();
     data.CountPlayStart();
     clearBackKeyCallbacks();
+    ComfortSettings::ApplyTextSize();
     if (!ChooseLevel()) return;
     // The tutorial maps come before any chapter: they have the first one's music.
     ChapterMusic::Play(tutorialMap_ ? 0 : data.chapterPlaying);
@@ -152,8 +156,6 @@ void GameController::StartLevel() {
     spawner->ShowDeal(board, deal_, PlayingChapter());
 
     if (CatSlotController* bar = catSlotController.get()) bar->onMatch3Done = {this, &GameController::OnMatch3Done};
-    score = 0;
-    currentCombo = 0;
     if (LoseScreen* lose = popupLoseScreen.get()) lose->onDoneAd = {this, &GameController::Revive};
     if (PauseScreen* pause = pauseScreen.get()) {
         pause->onPaused = {this, &GameController::Pause};
@@ -215,8 +217,8 @@ float GameController::playScale() const {
 }
 
 void GameController::Refresh() {
-    SetLabel(scoreText, std::to_string(score));
-    SetLabel(txtCombo, Translate("Combo") + " +" + std::to_string(currentCombo));
+    SetLabel(scoreText, std::to_string(score()));
+    SetLabel(txtCombo, Translate("Combo") + " +" + std::to_string(currentCombo()));
     SetLabel(txtUndoCount, std::to_string(stock(HelpItemType::Undo)));
     SetLabel(txtHintCount, std::to_string(stock(HelpItemType::Hint)));
     SetLabel(txtShuffleCount, std::to_string(stock(HelpItemType::Shuffle)));
@@ -283,7 +285,10 @@ void GameController::StartModel(DealtBoard board) {
     }
     if (chapter_)
         for (const TileTypeInfo& t : chapter_->tileTypeInfos) config.typeIds.push_back(t.id);
-    if (const CatSlotController* bar = catSlotController.get()) config.maxTile = bar->maxTile;
+    config.maxTile = CatSlotController::kDefaultMaxTile;
+    // The model lands a tile when its picture arrives, however long the player's motion setting
+    // makes the flight.
+    config.timings.flightSeconds = AnimatedPickedTileController::MoveSeconds();
     // The model goes on with the shared generator where the deal left it.
     session_ = std::make_unique<PlaySession>(std::move(board), std::move(config), engine::Random::Shared());
     modelClock_ = engine().time().time;
@@ -359,29 +364,22 @@ void GameController::OnTilePicked(TileController* tile) {
     ApplyEvents();
 }
 
-void GameController::SetComboValue(float value) {
-    comboValue_ = value;
-    if (engine::Slider* bar = comboBar.get()) bar->SetValueWithoutNotify(value);
+void GameController::ShowComboTimeLeft() {
+    engine::Slider* bar = comboBar.get();
+    if (!bar || !session_) return;
+    // The bar runs empty as the tweens run by default (OutQuad), over the model's time.
+    const float left = session_->rules().comboTimeLeft();
+    const float value = 1.f - engine::EaseValue(engine::Ease::OutQuad, 1.f - left);
+    if (bar->value() != value) bar->SetValueWithoutNotify(value);
 }
 
 void GameController::OnMatch3Done() {
-    // What a triple shows; the model has scored it (score and combo come with its events).
+    // What a triple shows; the model has scored it and started the combo's time (the bar shows
+    // it every frame).
     onMatch3();
-    const GameInformation* catalogue = GameInformation::Instance();
-    const ComboInfo empty;
-    const ComboInfo& combo = catalogue ? catalogue->comboInfo : empty;
-    const auto steps = static_cast<std::int32_t>(std::min(combo.comboScores.size(), combo.comboTimes.size()));
-    const std::int32_t step = std::clamp(currentCombo, 0, std::max(steps - 1, 0));
-    // The bar runs empty over the step's time; the model resets the combo at the same moment.
-    comboTween_.Kill();
-    if (engine::Slider* bar = comboBar.get())
-        if (engine::TweenManager* tweens = engine::TweenManager::Find()) tweens->KillTweensOf(bar);
-    SetComboValue(1);
-    const float seconds = steps > 0 ? combo.comboTimes[static_cast<size_t>(step)] : 0.f;
-    // The tween's target is this controller: it dies with it.
-    comboTween_ = engine::Tween::To(
-        this, [this] { return comboValue_; }, [this](float v) { SetComboValue(v); }, 0.f, seconds);
-    if (engine::Text* label = txtCombo.get()) {
+    ShowComboTimeLeft();
+    // The label's pulse is motion only: none under reduced motion.
+    if (engine::Text* label = txtCombo.get(); label && !ComfortSettings::ReducedMotion()) {
         engine::Node* n = label->node();
         if (engine::TweenManager* tweens = engine::TweenManager::Find()) tweens->KillTweensOf(n);
         engine::Sequence::Create(n)
@@ -405,7 +403,7 @@ void GameController::ApplyEvents() {
             case RulesEventKind::TilePicked:
                 if (tile) {
                     if (tile->state != TileState::Empty) tile->Pick();  // the hint's pick: the tile shows it
-                    if (bar) bar->NewPickedTile(tile);
+                    if (bar) bar->NewPickedTile(e.entry, tile);
                     std::erase(unpickedTiles, engine::Handle<TileController>(tile));
                 }
                 onPickTile();
@@ -414,7 +412,7 @@ void GameController::ApplyEvents() {
                 if (tile && tile->state != TileState::Empty) tile->SetState(e.value != 0);
                 break;
             case RulesEventKind::TileLanded:
-                if (bar) bar->ShowLanding(e.entry, e.value != 0);
+                if (bar) bar->ShowLanding(e.entry, e.value != 0, e.slot);
                 break;
             case RulesEventKind::TripleFound:
                 if (bar) bar->ShowTripleFound({e.entry, e.entry2, e.entry3});
@@ -426,13 +424,7 @@ void GameController::ApplyEvents() {
                 if (bar) bar->ShowClearFinished({e.entry, e.entry2, e.entry3});
                 break;
             case RulesEventKind::ComboChanged:
-                currentCombo = static_cast<std::int32_t>(e.value);
-                Refresh();
-                break;
-            case RulesEventKind::ScoreChanged:
-                score = static_cast<std::int32_t>(e.value);
-                Refresh();
-                break;
+            case RulesEventKind::ScoreChanged: Refresh(); break;
             case RulesEventKind::UndoStarted:
                 if (bar) bar->ShowUndo(e.entry);
                 break;
@@ -448,14 +440,8 @@ void GameController::ApplyEvents() {
                 break;
             case RulesEventKind::ShuffleStarted: ShowShuffle(); break;
             case RulesEventKind::ShuffleApplied: FinishShuffle(); break;
-            case RulesEventKind::HelpStarted:
-                SetHelpButtonsInteractable(false);
-                performingHelpItemAction = true;
-                break;
-            case RulesEventKind::HelpFinished:
-                SetHelpButtonsInteractable(true);
-                performingHelpItemAction = false;
-                break;
+            case RulesEventKind::HelpStarted: SetHelpButtonsInteractable(false); break;
+            case RulesEventKind::HelpFinished: SetHelpButtonsInteractable(true); break;
             case RulesEventKind::CellAdded:
                 if (bar) bar->ShowCellAdded();
                 break;
@@ -574,6 +560,7 @@ void GameController::Update() {
         session_->Advance(now - modelClock_);
         modelClock_ = now;
         ApplyEvents();
+        ShowComboTimeLeft();
     }
     // The designers' level keys: Ctrl with an arrow, the plain arrows being the player's focus.
     if (!engine::Input::GetKey(engine::Key::LeftControl) && !engine::Input::GetKey(engine::Key::RightControl)) return;

@@ -7,8 +7,8 @@
 // the extra cell, revival and pause go to the model as commands, every frame advances it by the
 // frame's game time, and the controller and the slot bar show what it tells (a tile left the
 // board or came back, landed, a triple found and cleared, cover, combo and score, the help item's
-// start and end, the level won or lost). The board's tiles, the bar's entries and their pictures
-// mirror the model's lists, in the same order.
+// start and end, the level won or lost). The board's tiles and the bar's pictures mirror the
+// model's lists; score, combo and the running help item are read from the model, never copied.
 //
 // Screens and services of higher layers are reached through the hooks below, which the scene
 // builder fills in; without them the controller still plays (tests, bots, tools).
@@ -65,18 +65,15 @@ public:
     engine::Handle<engine::Node> btnPause;
     engine::Handle<engine::Text> chapterText;
     engine::Handle<engine::Text> levelText;
-    std::int32_t score = 0;
     engine::Handle<engine::Text> scoreText;
-    std::int32_t currentCombo = 0;
     engine::Handle<engine::Text> txtCombo;
-    engine::Handle<engine::Slider> comboBar;
+    engine::Handle<engine::Slider> comboBar;  // the combo's time left (the model's)
     engine::Handle<engine::Text> txtUndoCount;
     engine::Handle<engine::Text> txtHintCount;
     engine::Handle<engine::Text> txtShuffleCount;
     engine::Handle<engine::Button> shuffleButton;
     engine::Handle<engine::Button> undoButton;
     engine::Handle<engine::Button> hintButton;
-    bool performingHelpItemAction = false;
     HookRef<WinScreen> winScreen;
     HookRef<LoseScreen> popupLoseScreen;
     HookRef<PauseScreen> pauseScreen;
@@ -145,6 +142,13 @@ public:
     // The board accepts taps and help items (the session's "in play").
     [[nodiscard]] bool playing() const;
     [[nodiscard]] float playScale() const;
+    // The session's score, combo step and running help item (0, 0 and false before the level
+    // starts): read-outs, the model alone keeps them.
+    [[nodiscard]] std::int32_t score() const { return session_ ? session_->rules().score() : 0; }
+    [[nodiscard]] std::int32_t currentCombo() const { return session_ ? session_->rules().currentCombo() : 0; }
+    [[nodiscard]] bool performingHelpItemAction() const {
+        return session_ && session_->rules().performingHelpItemAction();
+    }
     // The level ended with a win (the win screen was asked to open), or is lost and not revived.
     [[nodiscard]] bool hasWon() const { return won_; }
     [[nodiscard]] bool hasLost() const { return lost_; }
@@ -174,7 +178,8 @@ private:
     void LoadScene(const std::string& name);
     void OfferHelpItem(HelpItemType type);
     std::int32_t& Stock(HelpItemType type);
-    void SetComboValue(float value);
+    // The combo bar shows what is left of the model's combo time.
+    void ShowComboTimeLeft();
     // The catalogue chapter the saved data plays (the deal's tile types), or null.
     [[nodiscard]] const ChapterInfo* PlayingChapter() const;
     // Deals the level's board from the shared generator and logs the deal's problems.
@@ -199,9 +204,7 @@ private:
     bool started_ = false;
     bool won_ = false;
     bool lost_ = false;
-    float comboValue_ = 0;
     engine::Vec2 boardRestPosition_;
-    engine::Tween comboTween_;
     TileDeal deal_;  // the last deal's lists (planted triples, problems)
     std::unique_ptr<PlaySession> session_;
     std::vector<engine::Handle<TileController>> boardTiles_;  // model index -> tile

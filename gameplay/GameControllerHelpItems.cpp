@@ -1,8 +1,8 @@
 // GameController's help items: undo, hint (also the revival's pick) and shuffle. The stocks are
 // the saved record's (a tutorial map's own); the play session decides whether an item runs, is
 // offered or refused, and spends the stock; the item runs in the rules, whose events disable the
-// three help buttons and set performingHelpItemAction until it is over. The shuffle's moving
-// pictures are shown here.
+// three help buttons until it is over (performingHelpItemAction() reads the rules). The shuffle's
+// moving pictures are shown here.
 #include <algorithm>
 
 #include "content/GameInformation.h"

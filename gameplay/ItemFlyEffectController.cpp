@@ -2,6 +2,7 @@
 #include "gameplay/ItemFlyEffectController.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "content/GameInformation.h"
 #include "engine/core/Engine.h"
@@ -11,6 +12,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
+#include "gameplay/ComfortSettings.h"
 #include "gameplay/GameController.h"
 
 namespace kestrune {
@@ -75,15 +77,20 @@ engine::Routine GameController::EffectItemFlying(int quantity, HelpItemType help
         p2.x += Random::Range(-0.5f, 0.5f);
 
         iconNode->SetPosition(engine::Camera::WorldToDesign(p0));
+        // Reduced motion: straight to the button, in a quarter of the time (the bends are still
+        // drawn, so the shared generator goes on as it would).
+        std::vector<Vec2> path{engine::Camera::WorldToDesign(p3)};
+        if (!ComfortSettings::ReducedMotion())
+            path.insert(path.begin(), {engine::Camera::WorldToDesign(p1), engine::Camera::WorldToDesign(p2)});
         const float start = static_cast<float>(i) * ItemFlyEffectController::kStagger;
         engine::Sequence seq = engine::Sequence::Create(iconNode);
         seq.Insert(start,
                    engine::NodeTween::Scale(iconNode, scale, ItemFlyEffectController::kGrowSeconds).From(Vec2{0, 0}));
-        seq.Insert(start, engine::NodeTween::Path(iconNode,
-                                                  {engine::Camera::WorldToDesign(p1), engine::Camera::WorldToDesign(p2),
-                                                   engine::Camera::WorldToDesign(p3)},
-                                                  ItemFlyEffectController::kFlightSeconds, engine::PathType::Linear, 10)
-                              .SetEase(engine::Ease::InQuad));
+        seq.Insert(start,
+                   engine::NodeTween::Path(iconNode, std::move(path),
+                                           ComfortSettings::MotionSeconds(ItemFlyEffectController::kFlightSeconds),
+                                           engine::PathType::Linear, 10)
+                       .SetEase(engine::Ease::InQuad));
         const bool last = i == quantity - 1;
         engine::Handle<engine::Node> iconHandle = iconNode;
         engine::Handle<GameController> self = this;

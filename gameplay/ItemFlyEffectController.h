@@ -1,6 +1,7 @@
-// The flying-item effect: help-item icons flying along curved paths to the item's button, which
-// pops as each one lands (GameController::ShowEffectItemFlying starts it). This is one icon of
-// the flight, made from the controller's flyEffectTemplate.
+// The flying-item effect: help-item icons flying along curved paths (straight and in a quarter of
+// the time under reduced motion) to the item's button, which pops as each one lands
+// (GameController::ShowEffectItemFlying starts it). This is one icon of the flight, made from
+// the controller's flyEffectTemplate.
 #pragma once
 
 #include <cstdint>

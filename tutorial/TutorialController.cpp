@@ -6,6 +6,7 @@
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "gameplay/ComfortSettings.h"
 #include "gameplay/GameController.h"
 #include "gameplay/TileController.h"
 #include "tutorial/ForceClickController.h"
@@ -39,7 +40,7 @@ void TutorialController::Say(const char* term) {
 }
 
 void TutorialController::Confetti() {
-    if (confettiEffect.empty()) return;
+    if (confettiEffect.empty() || ComfortSettings::ReducedMotion()) return;
     if (engine::Node* n = engine().Instantiate(confettiEffect, confettiParent ? confettiParent.get() : node()))
         n->SetPosition({0, 0});
 }

@@ -13,6 +13,7 @@
 #include "engine/tween/NodeTween.h"
 #include "engine/tween/TweenManager.h"
 #include "gameplay/ChapterMusic.h"
+#include "gameplay/ComfortSettings.h"
 #include "services/RateUsManager.h"
 #include "ui/LocalizedText.h"
 #include "ui/PopupMoreGameController.h"
@@ -65,6 +66,7 @@ void MenuScreenController::Start() {
     auto& audio = engine::Platform::Audio();
     audio.SetCategoryVolume(engine::AudioManager::kMusic, data.musicOn ? 1.f : 0.f);
     audio.SetCategoryVolume(engine::AudioManager::kSfx, data.sfxOn ? 1.f : 0.f);
+    ComfortSettings::ApplyTextSize();
 
     // A new player never sees the menu: straight into tutorial map 1, or back into map 2.
     if (!data.showedTutorial1 || !data.finishTutorialMap2) {

@@ -6,6 +6,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/NodeTween.h"
 #include "engine/tween/WaitForTween.h"
+#include "gameplay/ComfortSettings.h"
 #include "ui/BlockInteractionCanvasController.h"
 #include "ui/PressBackKeyController.h"
 
@@ -131,12 +132,14 @@ engine::Routine PopupBaseController::Entrance() {
 
     Unpark();
     if (engine::Node* panel = panelContent.get())
-        panelTween_ = engine::NodeTween::ScaleY(panel, 1.f, kEntranceSeconds).SetEase(engine::Ease::OutQuart);
+        panelTween_ = engine::NodeTween::ScaleY(panel, 1.f, ComfortSettings::MotionSeconds(kEntranceSeconds))
+                          .SetEase(engine::Ease::OutQuart);
     if (engine::Image* backdrop = imgBackground.get())
-        backgroundTween_ = engine::Tween::To(
-                               backdrop, [backdrop] { return backdrop->alpha(); },
-                               [backdrop](float a) { backdrop->SetAlpha(a); }, 1.f, kEntranceSeconds)
-                               .SetEase(engine::Ease::OutQuart);
+        backgroundTween_ =
+            engine::Tween::To(
+                backdrop, [backdrop] { return backdrop->alpha(); }, [backdrop](float a) { backdrop->SetAlpha(a); }, 1.f,
+                ComfortSettings::MotionSeconds(kEntranceSeconds))
+                .SetEase(engine::Ease::OutQuart);
     co_await engine::WaitForTween(panelTween_);
     co_await engine::WaitForTween(backgroundTween_);
 
@@ -151,14 +154,16 @@ engine::Routine PopupBaseController::Exit() {
     RaiseBlocker();
     if (engine::Node* panel = panelContent.get()) {
         panel->localScale.y = 1;
-        panelTween_ = engine::NodeTween::ScaleY(panel, kHiddenScaleY, kExitSeconds).SetEase(engine::Ease::InCubic);
+        panelTween_ = engine::NodeTween::ScaleY(panel, kHiddenScaleY, ComfortSettings::MotionSeconds(kExitSeconds))
+                          .SetEase(engine::Ease::InCubic);
     }
     if (engine::Image* backdrop = imgBackground.get()) {
         backdrop->SetAlpha(kExitStartAlpha);
-        backgroundTween_ = engine::Tween::To(
-                               backdrop, [backdrop] { return backdrop->alpha(); },
-                               [backdrop](float a) { backdrop->SetAlpha(a); }, 0.f, kExitSeconds)
-                               .SetEase(engine::Ease::InCubic);
+        backgroundTween_ =
+            engine::Tween::To(
+                backdrop, [backdrop] { return backdrop->alpha(); }, [backdrop](float a) { backdrop->SetAlpha(a); }, 0.f,
+                ComfortSettings::MotionSeconds(kExitSeconds))
+                .SetEase(engine::Ease::InCubic);
     }
     co_await engine::WaitForTween(panelTween_);
     co_await engine::WaitForTween(backgroundTween_);

@@ -6,7 +6,7 @@
 // and scaled to 1 (0.22 s, out-quart) while the backdrop fades in to alpha 1. Exit: the panel
 // scales from 1 to 0.01 and the backdrop from 0.6666667 to 0 (0.17 s, in-cubic), the panel is
 // parked for one frame, then put back where it was and the popup's object is deactivated.
-// Both run on the game clock.
+// Both run on the game clock, in a quarter of the time under reduced motion.
 //
 // Only one animation runs at a time: showing or hiding again restarts it from the panel's real
 // position. A popup disabled or destroyed mid-animation puts its panel back, drops its tweens and

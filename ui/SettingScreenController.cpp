@@ -8,6 +8,7 @@
 #include "data/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "gameplay/ComfortSettings.h"
 #include "services/PlayDataSharing.h"
 #include "ui/MenuScreenController.h"
 #include "ui/ScreenServices.h"
@@ -62,6 +63,14 @@ void SettingScreenController::Start() {
         t->ChangeValue(PlayDataSharing::IsOn());
         t->onValueChangedByUser = {this, &SettingScreenController::ShareChanged};
     }
+    if (ToggleController* t = reducedMotionToggle.get()) {
+        t->ChangeValue(data.reducedMotion);
+        t->onValueChangedByUser = {this, &SettingScreenController::ReducedMotionChanged};
+    }
+    if (ToggleController* t = largerTextToggle.get()) {
+        t->ChangeValue(data.largerText);
+        t->onValueChangedByUser = {this, &SettingScreenController::LargerTextChanged};
+    }
     if (engine::Text* t = txtLanguage.get()) {
         const engine::Localization& words = engine::Platform::Localize();
         t->SetText(words.DisplayName(data.currentLanguageCode.value_or(words.CurrentLanguageCode())));
@@ -90,6 +99,22 @@ void SettingScreenController::HighContrastChanged() {
 
 void SettingScreenController::ShareChanged() {
     if (const ToggleController* t = shareToggle.get()) PlayDataSharing::Set(t->isOn);
+}
+
+void SettingScreenController::ReducedMotionChanged() {
+    if (const ToggleController* t = reducedMotionToggle.get()) {
+        DataManager::Instance().reducedMotion = t->isOn;
+        DataManager::MarkDirty();
+    }
+}
+
+void SettingScreenController::LargerTextChanged() {
+    if (const ToggleController* t = largerTextToggle.get()) {
+        DataManager::Instance().largerText = t->isOn;
+        DataManager::MarkDirty();
+        // Every label on screen, this popup's too, at once.
+        ComfortSettings::ApplyTextSize();
+    }
 }
 
 int SettingScreenController::StepLanguage(const std::vector<std::string>& codes, const std::string& current,

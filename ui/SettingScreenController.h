@@ -1,5 +1,6 @@
-// The settings popup of the menu: music, sound-effect, high-contrast and "Share play data"
-// switches that act at once and are saved, the language chooser stepping through the catalogue's language codes (every text on
+// The settings popup of the menu: music, sound-effect, high-contrast, "Share play data" and the
+// two comfort switches (reduced motion, larger text: gameplay/ComfortSettings.h) that act at
+// once and are saved, a line on playing by keys or pad, the language chooser stepping through the catalogue's language codes (every text on
 // screen changes at once and the menu is refreshed), the two rating buttons, and the store,
 // social, privacy and terms links opened through the platform's URL opener.
 #pragma once
@@ -25,6 +26,8 @@ public:
     engine::Handle<ToggleController> highContrastToggle;
     // "Share play data": whether the game's events are uploaded (services/PlayDataSharing.h).
     engine::Handle<ToggleController> shareToggle;
+    engine::Handle<ToggleController> reducedMotionToggle;
+    engine::Handle<ToggleController> largerTextToggle;
     engine::Handle<engine::Text> txtLanguage;
 
     void Show();
@@ -51,6 +54,8 @@ private:
     void SfxChanged();
     void HighContrastChanged();
     void ShareChanged();
+    void ReducedMotionChanged();
+    void LargerTextChanged();
     void SelectLanguage(int direction);
     void OpenLink(const std::string& url, const char* what);
     void ShowOpenableLinks();

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
+#include "gameplay/ComfortSettings.h"
 #include "gameplay/GameController.h"
 #include "ui/LocalizedText.h"
 #include "ui/PlayScreens.h"
@@ -85,7 +86,7 @@ void WinScreenController::Show(bool isWinNewLevel) {
         if (bar) bar->SetValueWithoutNotify(barValue_);
         if (isWinNewLevel) {
             const GameController* game = ScreenServices::PlayingGame();
-            data.currentTotalScore += game ? game->score : 0;
+            data.currentTotalScore += game ? game->score() : 0;
         }
         if (engine::Text* t = scoreProgressText.get()) {
             engine::Tween::Text(
@@ -116,10 +117,11 @@ void WinScreenController::Show(bool isWinNewLevel) {
             StartRoutine(GenerateFullScoreRewardAndShowAnimation());
         }
     }
-    if (const GameController* game = ScreenServices::PlayingGame()) CountScoreUp(game->score);
+    if (const GameController* game = ScreenServices::PlayingGame()) CountScoreUp(game->score());
     ShowNode(crossPromotion, false);
     PopupBaseController::Show({this, &WinScreenController::AdvertisementStep});
-    if (!confettiTemplate.empty())
+    // Reduced motion: no burst.
+    if (!confettiTemplate.empty() && !ComfortSettings::ReducedMotion())
         if (engine::Node* n = engine().Instantiate(confettiTemplate, confettiParent ? confettiParent.get() : node()))
             n->SetPosition({0, 0});
 }

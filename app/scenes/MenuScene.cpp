@@ -7,7 +7,9 @@
 //   bottom   the level line with its arrows (or the lock notice), Play, the level list
 #include "app/scenes/MenuScene.h"
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "app/CanvasIphoneXSupport.h"
 #include "app/CanvasScaler.h"
@@ -180,40 +182,52 @@ ToggleController* AddSwitch(engine::Node* panel, const std::string& name, const 
 
 SettingScreenController* AddSettingsPopup(engine::Node* root, MenuScreenController* menu) {
     engine::Node* panel = nullptr;
-    auto* settings = AddMenuPopup<SettingScreenController>(root, "PopupSetting", {900, 1750}, panel);
+    // Rows 130 apart: the panel holds them all within the design height.
+    auto* settings = AddMenuPopup<SettingScreenController>(root, "PopupSetting", {900, 1870}, panel);
     settings->menuScreen = menu;
-    AddTermLabel(panel, "Title", "settings", {0, 675}, {700, 110}, 76, kPanelInk);
-    settings->musicToggle = AddSwitch(panel, "Music", "music", 525);
-    settings->sfxToggle = AddSwitch(panel, "Sound", "sound", 375);
-    // The last rows: high-contrast tiles and sharing; their captions are longer, so they are set
-    // smaller and may wrap.
-    settings->highContrastToggle = AddSwitch(panel, "HighContrast", "highContrast", -595);
-    settings->highContrastToggle->node()->FindChild("Label")->GetComponent<engine::Text>()->fontSize = 40;
-    settings->shareToggle = AddSwitch(panel, "SharePlayData", "sharePlayData", -745);
-    settings->shareToggle->node()->FindChild("Label")->GetComponent<engine::Text>()->fontSize = 40;
+    AddTermLabel(panel, "Title", "settings", {0, 815}, {660, 110}, 76, kPanelInk);
+    settings->musicToggle = AddSwitch(panel, "Music", "music", 680);
+    settings->sfxToggle = AddSwitch(panel, "Sound", "sound", 550);
+    // The last rows: high-contrast tiles, sharing and the comfort switches; their captions are
+    // longer, so they are set smaller and may wrap.
+    const std::pair<engine::Handle<ToggleController>*, std::array<const char*, 2>> lastRows[] = {
+        {&settings->highContrastToggle, {"HighContrast", "highContrast"}},
+        {&settings->shareToggle, {"SharePlayData", "sharePlayData"}},
+        {&settings->reducedMotionToggle, {"ReducedMotion", "reducedMotion"}},
+        {&settings->largerTextToggle, {"LargerText", "largerText"}},
+    };
+    float y = -290;
+    for (const auto& [toggle, row] : lastRows) {
+        *toggle = AddSwitch(panel, row[0], row[1], y);
+        (*toggle)->node()->FindChild("Label")->GetComponent<engine::Text>()->fontSize = 40;
+        y -= 125;
+    }
+    // How to play without a mouse, one line for the keys and one for a pad.
+    AddTermLabel(panel, "ControlsKeys", "controlsKeys", {0, -790}, {800, 75}, 28, kPanelInk);
+    AddTermLabel(panel, "ControlsPad", "controlsPad", {0, -872}, {800, 75}, 28, kPanelInk);
 
-    engine::Node* language = AddRect(panel, "Language", {0, 225}, {780, 130});
+    engine::Node* language = AddRect(panel, "Language", {0, 420}, {780, 130});
     AddButton(language, "LeftLanguageButton", "<", {-320, 0}, {110, 110})
         ->onClick.AddListener({settings, &SettingScreenController::LeftLanguageOnClick});
     settings->txtLanguage = AddLabel(language, "LanguageName", "", {0, 0}, {500, 110}, 52, kPanelInk);
     AddButton(language, "RightLanguageButton", ">", {320, 0}, {110, 110})
         ->onClick.AddListener({settings, &SettingScreenController::RightLanguageOnClick});
 
-    AddTermLabel(panel, "RateCaption", "rateUs", {0, 85}, {780, 70}, 44, kPanelInk);
-    AddTermButton(panel, "RateUs14Button", "rateUs14", {-200, -15}, {360, 120}, kGrey)
+    AddTermLabel(panel, "RateCaption", "rateUs", {0, 305}, {780, 70}, 44, kPanelInk);
+    AddTermButton(panel, "RateUs14Button", "rateUs14", {-200, 215}, {360, 110}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::RateUs14OnClick});
-    AddTermButton(panel, "RateUs5Button", "rateUs5", {200, -15}, {360, 120})
+    AddTermButton(panel, "RateUs5Button", "rateUs5", {200, 215}, {360, 110})
         ->onClick.AddListener({settings, &SettingScreenController::RateUs5OnClick});
 
-    AddTermButton(panel, "GooglePlayButton", "moreGames", {0, -165}, {760, 110}, kGreen)
+    AddTermButton(panel, "GooglePlayButton", "moreGames", {0, 85}, {760, 110}, kGreen)
         ->onClick.AddListener({settings, &SettingScreenController::GooglePlayOnClick});
-    AddTermButton(panel, "InstagramButton", "instagram", {-200, -295}, {360, 110}, kGreen)
+    AddTermButton(panel, "InstagramButton", "instagram", {-200, -35}, {360, 110}, kGreen)
         ->onClick.AddListener({settings, &SettingScreenController::InstagramOnClick});
-    AddTermButton(panel, "FacebookButton", "fanpage", {200, -295}, {360, 110}, kGreen)
+    AddTermButton(panel, "FacebookButton", "fanpage", {200, -35}, {360, 110}, kGreen)
         ->onClick.AddListener({settings, &SettingScreenController::FacebookOnClick});
-    AddTermButton(panel, "PrivacyPolicyButton", "privacyPolicy", {-200, -445}, {390, 110}, kGrey)
+    AddTermButton(panel, "PrivacyPolicyButton", "privacyPolicy", {-200, -160}, {390, 110}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::PrivacyPolicyOnClick});
-    AddTermButton(panel, "TermOfServiceButton", "termsOfService", {200, -445}, {390, 110}, kGrey)
+    AddTermButton(panel, "TermOfServiceButton", "termsOfService", {200, -160}, {390, 110}, kGrey)
         ->onClick.AddListener({settings, &SettingScreenController::TermOfServiceOnClick});
     // Translations run longer than the English words: the small buttons get a smaller caption.
     for (const auto& child : panel->children())

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -123,20 +124,40 @@ const FontProvider& FontsInUse() {
     return fallback;
 }
 
+float TextScale() {
+    const UiSystem* ui = UiSystem::Current();
+    return ui ? ui->textScale() : 1.f;
+}
+
 }  // namespace
 
 Text::Layout Text::BuildLayout(const FontProvider& fonts, float maxWidth) const {
     Layout out;
-    BuildLayoutInto(out, fonts, maxWidth);
+    FitLayoutInto(out, fonts, maxWidth, node() ? node()->RectSize() : Vec2{}, TextScale());
     return out;
+}
+
+void Text::FitLayoutInto(Layout& out, const FontProvider& fonts, float maxWidth, Vec2 box, float scale) const {
+    // Few steps, so a larger text opens few more font sizes.
+    constexpr float kStep = 0.1f;
+    constexpr float kLeading = 1.15f;
+    for (float s = scale;; s -= kStep) {
+        const bool designed = s <= 1 + kStep / 2;
+        BuildLayoutInto(out, fonts, maxWidth, designed ? fontSize : fontSize * s);
+        if (designed) return;
+        float widest = 0;
+        for (float w : out.lineWidths) widest = std::max(widest, w);
+        if ((box.x <= 0 || widest <= box.x + 1) && (box.y <= 0 || out.height() <= box.y * kLeading + 1)) return;
+    }
 }
 
 // Into `out`, keeping the room its lists had: a label whose text changes every few frames (a
 // score, a count) lays itself out again without allocating.
-void Text::BuildLayoutInto(Layout& out, const FontProvider& fonts, float maxWidth) const {
+void Text::BuildLayoutInto(Layout& out, const FontProvider& fonts, float maxWidth, float size) const {
     out.runs.clear();
     out.lineWidths.clear();
-    out.lineHeight = fonts.LineHeight(font, fontSize) * lineSpacing;
+    out.size = size;
+    out.lineHeight = fonts.LineHeight(font, size) * lineSpacing;
     out.lineWidths.push_back(0);
     bool limit = wrap && maxWidth > 0;
     auto addPiece = [&](const Span& sp, std::string_view piece, float w) {
@@ -174,7 +195,7 @@ void Text::BuildLayoutInto(Layout& out, const FontProvider& fonts, float maxWidt
             size_t j = i;
             while (j < s.size() && s[j] != '\n' && (s[j] == ' ') == space) ++j;
             std::string_view piece = s.substr(i, j - i);
-            float w = fonts.MeasureWidth(font, piece, fontSize, sp.bold);
+            float w = fonts.MeasureWidth(font, piece, size, sp.bold);
             if (space) {
                 // Spaces at the start of a wrapped line are dropped.
                 if (!(limit && out.lineWidths.back() == 0 && out.lineWidths.size() > 1)) addPiece(sp, piece, w);
@@ -186,7 +207,7 @@ void Text::BuildLayoutInto(Layout& out, const FontProvider& fonts, float maxWidt
                         size_t n = r.text.find_last_not_of(' ');
                         if (n == r.text.size() - 1) break;
                         std::string kept = n == std::string::npos ? "" : r.text.substr(0, n + 1);
-                        float kw = fonts.MeasureWidth(font, kept, fontSize, r.bold);
+                        float kw = fonts.MeasureWidth(font, kept, size, r.bold);
                         out.lineWidths.back() -= r.width - kw;
                         r.width = kw;
                         r.text = kept;
@@ -202,15 +223,20 @@ void Text::BuildLayoutInto(Layout& out, const FontProvider& fonts, float maxWidt
     }
 }
 
-const Text::Layout& Text::LayoutFor(CachedLayout& c, const FontProvider& fonts, float maxWidth) const {
-    if (c.valid && c.fonts == &fonts && c.maxWidth == maxWidth && c.fontSize == fontSize &&
-        c.lineSpacing == lineSpacing && c.bold == bold && c.richText == richText && c.wrap == wrap && c.text == text &&
-        c.font == font)
+const Text::Layout& Text::LayoutFor(CachedLayout& c, const FontProvider& fonts, float maxWidth, Vec2 box) const {
+    const float scale = TextScale();
+    // At the designed size the box plays no part: a rect whose height changes lays nothing out.
+    if (scale <= 1) box = {};
+    if (c.valid && c.fonts == &fonts && c.maxWidth == maxWidth && c.box == box && c.scale == scale &&
+        c.fontSize == fontSize && c.lineSpacing == lineSpacing && c.bold == bold && c.richText == richText &&
+        c.wrap == wrap && c.text == text && c.font == font)
         return c.layout;
-    BuildLayoutInto(c.layout, fonts, maxWidth);
+    FitLayoutInto(c.layout, fonts, maxWidth, box, scale);
     c.valid = true;
     c.fonts = &fonts;
     c.maxWidth = maxWidth;
+    c.box = box;
+    c.scale = scale;
     c.text = text;
     c.font = font;
     c.fontSize = fontSize;
@@ -222,26 +248,29 @@ const Text::Layout& Text::LayoutFor(CachedLayout& c, const FontProvider& fonts, 
 }
 
 float Text::preferredWidth() const {
-    const Layout& l = LayoutFor(widthLayout_, FontsInUse(), 0);
+    const Layout& l = LayoutFor(widthLayout_, FontsInUse(), 0, {});
     float w = 0;
     for (float lw : l.lineWidths) w = std::max(w, lw);
     return w;
 }
 
-float Text::preferredHeight() const { return LayoutFor(heightLayout_, FontsInUse(), node()->RectSize().x).height(); }
+float Text::preferredHeight() const {
+    const float width = node()->RectSize().x;
+    return LayoutFor(heightLayout_, FontsInUse(), width, {width, 0}).height();
+}
 
 void Text::Draw(RenderContext& ctx) const {
     if (text.empty()) return;
     float baseAlpha = color.a * tint.a * ctx.groupAlpha;
     if (baseAlpha <= 0) return;
     const Rect& r = ctx.localRect;
-    const Layout& l = LayoutFor(drawLayout_, *ctx.fonts, r.width);
+    const Layout& l = LayoutFor(drawLayout_, *ctx.fonts, r.width, {r.width, r.height});
     Vec2 frac = AnchorFraction(alignment);
     float blockTop = r.y + r.height - (r.height - l.height()) * (1 - frac.y);
     Vec2 ax = ctx.transform.ApplyVector({1, 0}), ay = ctx.transform.ApplyVector({0, 1});
     float scaleX = ax.Length(), scaleY = ay.Length();
     // While it grows or shrinks its runs come from a few sizes, scaled; at rest, its own size.
-    const float screenSize = fontSize * scaleY;
+    const float screenSize = l.size * scaleY;
     const bool resizing = lastScreenSize_ > 0 && std::abs(screenSize - lastScreenSize_) > 0.01f;
     lastScreenSize_ = screenSize;
     const int pixels = resizing ? TextDraw::StepPixels(screenSize) : 0;

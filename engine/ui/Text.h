@@ -3,6 +3,11 @@
 // <b> … </b>, nested; anything else in angle brackets is shown as written. Lines break at '\n'
 // and, with wrapping on, between words that no longer fit the rect's width.
 // Sizes are design pixels; the backend's font draws them at the screen's scale.
+//
+// With the UI system's text scale above 1 (the player's larger text), a label is laid out that
+// much larger, or, where its box cannot hold it so, at the largest of a few steps down to its own
+// size that the box holds: the box's width, and its height with a line's leading allowed to
+// reach 15 % past it. A box of size 0 on a side (sized by a layout) sets no limit on that side.
 #pragma once
 
 #include <string>
@@ -50,9 +55,11 @@ public:
         std::vector<Run> runs;
         std::vector<float> lineWidths;
         float lineHeight = 0;
+        float size = 0;  // the font size it is laid out at
         [[nodiscard]] float height() const { return lineHeight * static_cast<float>(lineWidths.size()); }
     };
-    // Lays the text out for a rect `maxWidth` wide (<= 0: no limit) with the given font metrics.
+    // Lays the text out for a rect `maxWidth` wide (<= 0: no limit) with the given font metrics,
+    // at the size it is shown at in its node's rect.
     [[nodiscard]] Layout BuildLayout(const FontProvider& fonts, float maxWidth) const;
 
     void Draw(RenderContext& ctx) const override;
@@ -65,13 +72,17 @@ private:
         bool valid = false;
         const FontProvider* fonts = nullptr;
         float maxWidth = 0;
+        Vec2 box;
+        float scale = 0;
         std::string text, font;
         float fontSize = 0, lineSpacing = 0;
         bool bold = false, richText = false, wrap = false;
         Layout layout;
     };
-    const Layout& LayoutFor(CachedLayout& slot, const FontProvider& fonts, float maxWidth) const;
-    void BuildLayoutInto(Layout& out, const FontProvider& fonts, float maxWidth) const;
+    const Layout& LayoutFor(CachedLayout& slot, const FontProvider& fonts, float maxWidth, Vec2 box) const;
+    // At the text scale, or the largest step down to `fontSize` whose layout `box` holds.
+    void FitLayoutInto(Layout& out, const FontProvider& fonts, float maxWidth, Vec2 box, float scale) const;
+    void BuildLayoutInto(Layout& out, const FontProvider& fonts, float maxWidth, float size) const;
     mutable CachedLayout drawLayout_, widthLayout_, heightLayout_;
     mutable float lastScreenSize_ = 0;  // the size on screen it was last drawn at
 };

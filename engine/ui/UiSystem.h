@@ -46,6 +46,11 @@ public:
     [[nodiscard]] const FontProvider& fonts() const { return *fonts_; }
     // The backend's font metrics (not owned); null goes back to the built-in bitmap font.
     void SetFonts(const FontProvider* fonts);
+    // How much larger than designed every label is drawn (1: as designed). A label whose box
+    // cannot hold its text that large takes the largest size between its own and this that fits
+    // (Text.h).
+    [[nodiscard]] float textScale() const { return textScale_; }
+    void SetTextScale(float scale) { textScale_ = scale < 1 ? 1 : scale; }
 
     // Lays out every enabled layout group and content size fitter now.
     void RunLayout();
@@ -67,6 +72,7 @@ private:
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<BitmapFont> bitmapFont_;
     const FontProvider* fonts_ = nullptr;
+    float textScale_ = 1;
     std::vector<LayoutGroup*> groups_;
     std::vector<ContentSizeFitter*> fitters_;
     // The layout pass's working lists, kept so that a frame allocates nothing.

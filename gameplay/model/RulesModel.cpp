@@ -137,6 +137,14 @@ bool RulesModel::AnyTileMoving() const {
     return false;
 }
 
+float RulesModel::comboTimeLeft() const {
+    if (comboTween_ == 0) return 0.f;
+    for (const Tween& t : tweens_)
+        if (t.alive && t.id == comboTween_)
+            return t.duration > 0 ? std::clamp(1.f - static_cast<float>(t.elapsed / t.duration), 0.f, 1.f) : 0.f;
+    return 0.f;
+}
+
 int RulesModel::CountOfType(std::int32_t type) const {
     int n = 0;
     for (int e : bar_) n += entries_[static_cast<size_t>(e)].type == type ? 1 : 0;

@@ -153,6 +153,9 @@ public:
     [[nodiscard]] bool lost() const { return lost_; }
     [[nodiscard]] std::int32_t score() const { return score_; }
     [[nodiscard]] std::int32_t currentCombo() const { return combo_; }
+    // What is left of the running combo step's time, 1 at the triple that started it down to 0
+    // when the combo ends (0 with no combo running): the combo bar shows it.
+    [[nodiscard]] float comboTimeLeft() const;
     [[nodiscard]] double time() const { return time_; }
     [[nodiscard]] int picks() const { return picks_; }
     // Some picture of a bar entry is still flying in.

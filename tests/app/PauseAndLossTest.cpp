@@ -33,13 +33,13 @@ protected:
     // Six tiles tapped and landed: the next tile of a kind not completed fills the bar.
     void FillTheBarButOne() {
         CatSlotController* bar = Game()->catSlotController.get();
-        for (int taps = 0; taps < bar->maxTile - 1; ++taps) {
+        for (int taps = 0; taps < bar->maxTile() - 1; ++taps) {
             TileController* tile = NoTripleTile();
             ASSERT_NE(tile, nullptr) << "no tile left that avoids a triple";
             h.Tap(tile->node());
             ASSERT_TRUE(h.StepUntil([&] { return !bar->AnyTileMoving(); }, 120));
         }
-        ASSERT_EQ(bar->pickedTiles.size(), static_cast<size_t>(bar->maxTile - 1));
+        ASSERT_EQ(bar->pickedTiles().size(), static_cast<size_t>(bar->maxTile() - 1));
     }
     // A covering ad holds the offer whatever its length; once it has closed the offer runs on.
     void ExpectTheOfferWaitsBehindTheAd(double leftAfterwards) {
@@ -86,7 +86,7 @@ TEST_F(PauseAndLoss, PausingWhileTheLosingTileFliesEndsOnTheLoseScreen) {
         if (!c.pausedFirst) h.TapKey(engine::Key::Escape);  // the back key pauses too
         h.Advance(1.0);
         CatSlotController* bar = Game()->catSlotController.get();
-        EXPECT_EQ(bar->pickedTiles.size(), static_cast<size_t>(bar->maxTile));
+        EXPECT_EQ(bar->pickedTiles().size(), static_cast<size_t>(bar->maxTile()));
         if (c.pausedFirst) {
             ASSERT_TRUE(Pause()->node()->activeSelf());
             EXPECT_FALSE(Lose()->node()->activeSelf()) << "the loss waits for play to go on";

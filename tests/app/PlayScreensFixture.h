@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/SceneLoader.h"
 #include "app/scenes/GameScenes.h"
+#include "content/GameInformation.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/CanvasGroup.h"
@@ -36,6 +39,27 @@ protected:
         ASSERT_NE(Game(), nullptr);
         ASSERT_TRUE(Game()->levelStarted());
     }
+    void TearDown() override {
+        if (savedCombo_)
+            if (GameInformation* catalogue = GameInformation::Instance()) catalogue->comboInfo = *savedCombo_;
+    }
+    // Starts the level with every triple scoring `points` (the catalogue's combo table, put back
+    // after the test), so a test reaches a score by playing for it.
+    void StartLevelScoring(int level, std::int32_t points) {
+        StartLevel(level);  // the catalogue loads with the first scene
+        GameInformation* catalogue = GameInformation::Instance();
+        ASSERT_NE(catalogue, nullptr);
+        if (!savedCombo_) savedCombo_ = catalogue->comboInfo;
+        catalogue->comboInfo.comboScores = {points};
+        catalogue->comboInfo.comboTimes = {5.f};
+        StartLevel(level);  // the session takes the table at level start
+    }
+    // Clears one triple with the free hint and waits for the session to score it.
+    void ClearTriple() {
+        const std::int32_t before = Game()->score();
+        Game()->DoHint();
+        ASSERT_TRUE(h.StepUntil([&] { return Game()->score() > before && !Game()->performingHelpItemAction(); }, 300));
+    }
     GameController* Game() { return ScreenServices::PlayingGame(); }
     WinScreenController* Win() { return dynamic_cast<WinScreenController*>(Game()->winScreen.get()); }
     LoseScreenController* Lose() { return dynamic_cast<LoseScreenController*>(Game()->popupLoseScreen.get()); }
@@ -50,6 +74,9 @@ protected:
     }
 
     FakeScreenServices services;
+
+private:
+    std::optional<ComboInfo> savedCombo_;
 };
 
 }  // namespace kestrune::test

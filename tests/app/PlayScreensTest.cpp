@@ -28,11 +28,12 @@ namespace {
 using engine::Key;
 
 TEST_F(PlayScreens, AFullBarHandsOutARewardAndStartsTheTotalAgain) {
-    StartLevel(3);
+    StartLevelScoring(3, 700);
     DataManager& d = DataManager::Instance();
     d.currentTotalScore = 9500;
     const int stocksBefore = d.undoCount + d.hintCount + d.shuffleCount;
-    Game()->score = 700;
+    ClearTriple();
+    ASSERT_EQ(Game()->score(), 700);
     WinScreenController* win = Win();
     win->Show(true);
     EXPECT_FLOAT_EQ(win->scoreBar->value(), 0.95f);  // the total before this win
@@ -73,10 +74,11 @@ TEST_F(PlayScreens, TheWinScoreLineOverlapsNeitherTheChapterNorTheRewardCaption)
 }
 
 // The level's score counts up from 0 as the screen comes in, and ends on the score itself; a
-// second win counts its own score from 0 again.
+// second showing counts the score as it is then from 0 again.
 TEST_F(PlayScreens, TheWinScoreCountsUp) {
-    StartLevel(0);
-    Game()->score = 900;
+    StartLevelScoring(0, 900);
+    ClearTriple();
+    ASSERT_EQ(Game()->score(), 900);
     Win()->Show(false);
     EXPECT_EQ(Win()->txtScore->text, "0");
     h.Advance(WinScreenController::kScoreCountSeconds / 3);
@@ -85,18 +87,19 @@ TEST_F(PlayScreens, TheWinScoreCountsUp) {
     EXPECT_LT(midway, 900);
     h.Advance(WinScreenController::kScoreCountSeconds);
     EXPECT_EQ(Win()->txtScore->text, "900");
-    Game()->score = 300;
+    ClearTriple();
+    ASSERT_EQ(Game()->score(), 1800);
     Win()->Show(false);
     EXPECT_EQ(Win()->txtScore->text, "0");
     h.Advance(WinScreenController::kScoreCountSeconds + 0.1f);
-    EXPECT_EQ(Win()->txtScore->text, "300");
+    EXPECT_EQ(Win()->txtScore->text, "1800");
 }
 
 TEST_F(PlayScreens, AReplayedLevelAddsNothingToTheTotal) {
-    StartLevel(0);
+    StartLevelScoring(0, 900);
     DataManager& d = DataManager::Instance();
     d.currentTotalScore = 4000;
-    Game()->score = 900;
+    ClearTriple();
     Win()->Show(false);
     h.Advance(1.2);
     EXPECT_EQ(d.currentTotalScore, 4000);

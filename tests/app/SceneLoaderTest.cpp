@@ -5,8 +5,10 @@
 
 #include "app/SceneLoader.h"
 #include "app/scenes/ServiceTemplates.h"
+#include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/CanvasGroup.h"
+#include "gameplay/ComfortSettings.h"
 #include "tests/app/AppTestFixture.h"
 #include "ui/PressBackKeyController.h"
 
@@ -87,6 +89,23 @@ TEST_F(SceneChange, RunsBehindTheFadeAndEmptiesTheBackKeyStackFirst) {
     EXPECT_EQ(sceneWhenLoaded, SceneLoader::SceneGamePlay);
     EXPECT_FLOAT_EQ(FadeAlpha(), 0.f);
     EXPECT_FALSE(SceneLoader::Instance()->node()->activeSelf());
+}
+
+// Reduced motion: the same fade, opaque before the change and clear after, in a quarter of the
+// time.
+TEST_F(SceneChange, UnderReducedMotionTheFadesTakeAQuarterOfTheTime) {
+    DataManager::Instance().reducedMotion = true;
+    const double quarter = SceneLoader::kFadeSeconds * ComfortSettings::kReducedMotionFactor;
+    const double asked = Now();
+    SceneLoader::LoadLevel(SceneLoader::SceneGamePlay, true);
+    ASSERT_TRUE(h.StepUntil([&] { return ActiveScene() == SceneLoader::SceneGamePlay; }, 120));
+    const double changedAt = Now();
+    EXPECT_GE(changedAt - asked, quarter);
+    EXPECT_LE(changedAt - asked, quarter + 5 * engine::test::Harness::kDt);
+    EXPECT_FLOAT_EQ(FadeAlpha(), 1.f);
+    ASSERT_TRUE(h.StepUntil([] { return !SceneLoader::isLoading(); }, 120));
+    EXPECT_LE(Now() - changedAt, quarter + 5 * engine::test::Harness::kDt);
+    EXPECT_FLOAT_EQ(FadeAlpha(), 0.f);
 }
 
 TEST_F(SceneChange, ReloadingTheSameSceneGoesThroughTheWholeFade) {

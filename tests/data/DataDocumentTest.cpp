@@ -35,6 +35,8 @@ DataManager Busy() {
     r.lastDayShowLumadelBanner = *DateTime::Make(2023, 12, 31, 23, 59, 58);
     r.showLumadelBannerCount = 1;
     r.currentTotalScore = 9870;
+    r.reducedMotion = true;
+    r.largerText = true;
     return r;
 }
 
@@ -43,16 +45,16 @@ TEST(DataDocumentTest, FreshRecordIsWrittenCompactInFieldOrder) {
 }
 
 TEST(DataDocumentTest, ChapterRecordsTextsAndDatesAreWrittenExactly) {
-    EXPECT_EQ(
-        DataDocument::Write(Busy()),
-        R"({"firstTime":false,"currentLanguageCode":"pt-BR \"quoted\" \\ é","chapterDatas":[)"
-        R"({"id":0,"unlocked":true,"unlockedLevel":39,"clearLevel":39},)"
-        R"({"id":1,"unlocked":true,"unlockedLevel":0,"clearLevel":-1}],)"
-        R"("chapterPlaying":1,"levelPlaying":7,"playCount":123456,"musicOn":true,"sfxOn":true,)"
-        R"("showedTutorial1":true,"showedTutorial2":true,"finishTutorialMap2":true,)"
-        R"("undoCount":999,"hintCount":-3,"shuffleCount":1000000,)"
-        R"("lastDayShowAddTilePrompt":"02/29/2024 00:00:00","showAddTilePromptCount":2,)"
-        R"("lastDayShowLumadelBanner":"12/31/2023 23:59:58","showLumadelBannerCount":1,"currentTotalScore":9870})");
+    EXPECT_EQ(DataDocument::Write(Busy()),
+              R"({"firstTime":false,"currentLanguageCode":"pt-BR \"quoted\" \\ é","chapterDatas":[)"
+              R"({"id":0,"unlocked":true,"unlockedLevel":39,"clearLevel":39},)"
+              R"({"id":1,"unlocked":true,"unlockedLevel":0,"clearLevel":-1}],)"
+              R"("chapterPlaying":1,"levelPlaying":7,"playCount":123456,"musicOn":true,"sfxOn":true,)"
+              R"("showedTutorial1":true,"showedTutorial2":true,"finishTutorialMap2":true,)"
+              R"("undoCount":999,"hintCount":-3,"shuffleCount":1000000,)"
+              R"("lastDayShowAddTilePrompt":"02/29/2024 00:00:00","showAddTilePromptCount":2,)"
+              R"("lastDayShowLumadelBanner":"12/31/2023 23:59:58","showLumadelBannerCount":1,"currentTotalScore":9870,)"
+              R"("reducedMotion":true,"largerText":true})");
 }
 
 TEST(DataDocumentTest, EveryFieldSurvivesARoundTrip) {
@@ -80,6 +82,20 @@ TEST(DataDocumentTest, ReadingSetsOnlyThePresentKeysInAnyOrderAndSkipsUnknownOne
     ChapterData chapter;  // missing keys inside a chapter keep their initial values too
     chapter.clearLevel = 4;
     expected.chapterDatas = std::vector<ChapterData>{chapter};
+    EXPECT_EQ(*read.record, expected);
+}
+
+// A record stored before the comfort switches existed: everything in it is kept, and both
+// switches read as off.
+TEST(DataDocumentTest, ARecordFromBeforeTheComfortSwitchesKeepsItsFieldsWithBothOff) {
+    std::string old = DataDocument::Write(Busy());
+    const size_t cut = old.find(R"(,"reducedMotion")");
+    ASSERT_NE(cut, std::string::npos);
+    old = old.substr(0, cut) + "}";
+    auto read = DataDocument::Read(old);
+    ASSERT_TRUE(read.record) << read.error;
+    DataManager expected = Busy();
+    expected.reducedMotion = expected.largerText = false;
     EXPECT_EQ(*read.record, expected);
 }
 
@@ -114,6 +130,7 @@ TEST(DataDocumentTest, UnreadableDocumentsAreRefusedWithAReason) {
         {R"({"chapterDatas":[{"id":0,"clearLevel":-2}]})", "\"chapterDatas[0].clearLevel\" is out of range (-1 .. "},
         {R"({"chapterDatas":[{"id":-1}]})", "\"chapterDatas[0].id\" is out of range (0 .. "},
         {R"({"musicOn":1})", "\"musicOn\""},
+        {R"({"largerText":"yes"})", "\"largerText\""},
         {R"({"currentLanguageCode":5})", "\"currentLanguageCode\""},
         {R"({"chapterDatas":{}})", "\"chapterDatas\""},
         {R"({"chapterDatas":[null]})", "chapterDatas[0]"},

@@ -28,7 +28,8 @@ constexpr const char* kFirstStartDocument =
     R"("showedTutorial1":false,"showedTutorial2":false,"finishTutorialMap2":false,)"
     R"("undoCount":4,"hintCount":4,"shuffleCount":4,)"
     R"("lastDayShowAddTilePrompt":"01/01/0001 00:00:00","showAddTilePromptCount":0,)"
-    R"("lastDayShowLumadelBanner":"01/01/0001 00:00:00","showLumadelBannerCount":0,"currentTotalScore":0})";
+    R"("lastDayShowLumadelBanner":"01/01/0001 00:00:00","showLumadelBannerCount":0,"currentTotalScore":0,)"
+    R"("reducedMotion":false,"largerText":false})";
 
 ChapterData Chapter(std::int32_t id, bool unlocked, std::int32_t unlockedLevel, std::int32_t clearLevel) {
     ChapterData c(id);

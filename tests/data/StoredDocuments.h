@@ -9,6 +9,7 @@ inline constexpr const char* kFreshDocument =
     R"("playCount":0,"musicOn":false,"sfxOn":false,"showedTutorial1":false,"showedTutorial2":false,)"
     R"("finishTutorialMap2":false,"undoCount":0,"hintCount":0,"shuffleCount":0,)"
     R"("lastDayShowAddTilePrompt":"01/01/0001 00:00:00","showAddTilePromptCount":0,)"
-    R"("lastDayShowLumadelBanner":"01/01/0001 00:00:00","showLumadelBannerCount":0,"currentTotalScore":0})";
+    R"("lastDayShowLumadelBanner":"01/01/0001 00:00:00","showLumadelBannerCount":0,"currentTotalScore":0,)"
+    R"("reducedMotion":false,"largerText":false})";
 
 }  // namespace kestrune

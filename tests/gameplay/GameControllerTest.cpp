@@ -115,7 +115,7 @@ TEST_F(GameControllerTest, ComboTableRun) {
     for (int i = 0; i < 4; ++i) {
         ClearTriple(i);
         Settle();
-        EXPECT_EQ(game->score, scores[i]) << "triple " << i;
+        EXPECT_EQ(game->score(), scores[i]) << "triple " << i;
         EXPECT_EQ(game->txtCombo->text, labels[i]);
         EXPECT_EQ(game->scoreText->text, std::to_string(scores[i]));
     }
@@ -125,7 +125,7 @@ TEST_F(GameControllerTest, ComboTableRun) {
     EXPECT_FLOAT_EQ(game->comboBar->value(), 0.f);
     ClearTriple(4);
     Settle();
-    EXPECT_EQ(game->score, 100);
+    EXPECT_EQ(game->score(), 100);
 }
 
 TEST_F(GameControllerTest, WinOpensOnceAfterTheLastClearAnimation) {
@@ -141,7 +141,7 @@ TEST_F(GameControllerTest, WinOpensOnceAfterTheLastClearAnimation) {
         }
         // The last triples picked in quick succession.
         for (int t = 3 - endingTriples; t < 3; ++t) ClearTriple(t);
-        ASSERT_TRUE(harness.StepUntil([&] { return !bar->animatingTiles.empty(); }, 120));
+        ASSERT_TRUE(harness.StepUntil([&] { return !bar->animatingTiles().empty(); }, 120));
         EXPECT_TRUE(game->unpickedTiles.empty());
         EXPECT_EQ(winScreen->shows, 0);
         harness.Advance(0.3);
@@ -175,7 +175,7 @@ TEST_F(GameControllerTest, ATileTakenBackAfterTheBoardEmptiedKeepsTheLevelGoing)
     TapTile(tiles[5]);  // completes the 1s
     harness.Step(10);
     TapTile(tiles[2]);  // the board is empty now; this 0 flies
-    ASSERT_TRUE(harness.StepUntil([&] { return !bar->animatingTiles.empty(); }, 60));
+    ASSERT_TRUE(harness.StepUntil([&] { return !bar->animatingTiles().empty(); }, 60));
     ASSERT_TRUE(bar->AnyTileMoving());
     game->UndoOnClick();
     harness.Advance(2);

@@ -119,7 +119,7 @@ TileController* GameplayTest::At(int layer, int x, int y) const {
 
 std::vector<int> GameplayTest::BarTypes() const {
     std::vector<int> out;
-    for (const auto& e : bar->pickedTiles) out.push_back(e->tile->typeId());
+    for (const auto& e : bar->pickedTiles()) out.push_back(e->tile->typeId());
     return out;
 }
 
@@ -135,7 +135,7 @@ void GameplayTest::Settle() {
             for (const AnimatedPickedTileController* p : pictures)
                 if (p->state == AnimatedTileState::Moving) return false;
             // Cleared pictures are gone and every picture left stands for a bar entry.
-            return bar->animatingTiles.empty() && pictures.size() == bar->pickedTiles.size();
+            return bar->animatingTiles().empty() && pictures.size() == bar->pickedTiles().size();
         },
         600);
 }

@@ -54,14 +54,14 @@ TEST_F(HelpItemsTest, HintCompletesTheFirstBarEntryThatTheBoardCanComplete) {
         const auto before = BoardTypes();
         DataManager::Instance().hintCount = 3;
         game->HintOnClick();
-        EXPECT_TRUE(game->performingHelpItemAction);
+        EXPECT_TRUE(game->performingHelpItemAction());
         EXPECT_FALSE(game->hintButton->interactable);
         harness.Advance(1.5);
         const auto after = BoardTypes();
         EXPECT_EQ(before.at(c.pickedType) - (after.count(c.pickedType) ? after.at(c.pickedType) : 0), c.pickedCount);
         EXPECT_EQ(Board().size() + static_cast<size_t>(c.pickedCount), 9u - c.bar.size());
         EXPECT_EQ(DataManager::Instance().hintCount, 2);
-        EXPECT_FALSE(game->performingHelpItemAction);
+        EXPECT_FALSE(game->performingHelpItemAction());
         EXPECT_TRUE(game->hintButton->interactable);
         EXPECT_EQ(bar->CountOfType(c.pickedType), 0) << "the triple cleared";
     }
@@ -99,7 +99,7 @@ TEST_F(HelpItemsTest, UndoGuards) {
     data.undoCount = 2;
     game->UndoOnClick();  // nothing in the bar
     EXPECT_EQ(data.undoCount, 2);
-    EXPECT_FALSE(game->performingHelpItemAction);
+    EXPECT_FALSE(game->performingHelpItemAction());
     data.undoCount = 0;
     game->UndoOnClick();  // an empty stock starts the offer, even with nothing to take back
     EXPECT_EQ(offers, (std::vector<HelpItemType>{HelpItemType::Undo}));
@@ -118,7 +118,7 @@ TEST_F(HelpItemsTest, HintAndShuffleDoNothingWhenNotInPlay) {
         game->ShuffleOnClick();
         EXPECT_EQ(data.hintCount, stock);
         EXPECT_EQ(data.shuffleCount, stock);
-        EXPECT_FALSE(game->performingHelpItemAction);
+        EXPECT_FALSE(game->performingHelpItemAction());
     }
     EXPECT_TRUE(offers.empty());
     game->Resume();
@@ -144,11 +144,11 @@ TEST_F(HelpItemsTest, ShuffleKeepsTypeCountsAndCoverStates) {
     DataManager::Instance().shuffleCount = 2;
     harness.Seed(99);
     game->ShuffleOnClick();
-    EXPECT_TRUE(game->performingHelpItemAction);
+    EXPECT_TRUE(game->performingHelpItemAction());
     harness.Advance(0.3);
-    EXPECT_TRUE(game->performingHelpItemAction);
+    EXPECT_TRUE(game->performingHelpItemAction());
     harness.Advance(0.2);
-    EXPECT_FALSE(game->performingHelpItemAction);
+    EXPECT_FALSE(game->performingHelpItemAction());
     EXPECT_EQ(DataManager::Instance().shuffleCount, 1);
     EXPECT_EQ(BoardTypes(), counts);
     EXPECT_EQ(BarTypes(), barTypes);
@@ -175,7 +175,7 @@ TEST_F(HelpItemsTest, RevivalFromAFullBarClearsTheTripleWithoutANewLoss) {
     EXPECT_TRUE(game->playing());
     EXPECT_EQ(BarTypes(), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(DataManager::Instance().hintCount, hints) << "the revival's hint is free";
-    EXPECT_FALSE(game->performingHelpItemAction);
+    EXPECT_FALSE(game->performingHelpItemAction());
 }
 
 }  // namespace

@@ -7,32 +7,17 @@
 
 #include "gameplay/model/LevelProgress.h"
 #include "gameplay/model/PlaySession.h"
+#include "tests/gameplay/RowBoard.h"
 
 namespace kestrune {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using test::Frames;
+using test::kFrame;
+using test::Row;
+
 using Result = RulesModel::Result;
 using Answer = PlaySession::HelpAnswer;
-
-// One row of tiles on one layer, nothing covered: every tile can be tapped.
-PlaySession Row(const std::vector<int>& types, int maxTile) {
-    std::vector<std::pair<int, engine::Vec2Int>> cells;
-    for (size_t i = 0; i < types.size(); ++i) cells.push_back({0, {static_cast<int>(i), 0}});
-    DealtBoard b;
-    b.layout = std::make_shared<BoardLayout>(BoardLayout::FromTiles(cells, 1, AlternateType::Horizontal));
-    for (const auto& t : b.layout->tiles) b.types.push_back(types[static_cast<size_t>(t.pos.x)]);
-    b.unknown.assign(b.types.size(), false);
-    RulesConfig config;
-    config.maxTile = maxTile;
-    config.comboScores = {10};
-    config.comboTimes = {1.f};
-    return PlaySession(std::move(b), std::move(config), engine::Rng(1));
-}
-
-void Frames(PlaySession& s, double seconds) {
-    for (double t = 0; t < seconds; t += kFrame) s.Advance(kFrame);
-}
 
 int Count(const PlaySession& s, RulesEventKind kind) {
     int n = 0;
@@ -53,7 +38,7 @@ TEST(PlaySession, ThePauseOverTheLosingTileInFlightLosesOnResume) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlaySession s = Row(c.types, 4);
+        PlaySession s = Row<PlaySession>(c.types, 4);
         const int last = static_cast<int>(c.types.size()) - 1;
         for (int i = 0; i < last; ++i) {
             ASSERT_EQ(s.Tap(i), Result::Done);
@@ -75,7 +60,7 @@ TEST(PlaySession, ThePauseOverTheLosingTileInFlightLosesOnResume) {
 }
 
 TEST(PlaySession, NothingIsAcceptedWhilePausedAndAnEndedLevelStaysEnded) {
-    PlaySession s = Row({1, 2, 3, 4, 5}, 4);
+    PlaySession s = Row<PlaySession>({1, 2, 3, 4, 5}, 4);
     s.Pause();
     EXPECT_EQ(s.Tap(0), Result::NotInPlay);
     std::int32_t stock = 3;
@@ -130,7 +115,7 @@ TEST(PlaySession, HelpItemsAnswerFromTheirStocks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlaySession s = Row({1, 1, 1, 2, 2, 2, 3, 3, 3}, 7);
+        PlaySession s = Row<PlaySession>({1, 1, 1, 2, 2, 2, 3, 3, 3}, 7);
         if (c.picked) {
             ASSERT_EQ(s.Tap(3), Result::Done);
             Frames(s, 0.5);
@@ -153,6 +138,21 @@ struct Record {
     std::int32_t clearLevel = -1;
     bool operator==(const Record&) const = default;
 };
+
+// The combo's time is the model's: full when a triple clears, running down over the step's time
+// (1 s on the row board), and at 0 when it runs out; the combo bar shows it.
+TEST(PlaySession, TheComboTimeRunsDownInTheModel) {
+    PlaySession s = Row<PlaySession>({1, 1, 1, 2}, 7);
+    EXPECT_EQ(s.rules().comboTimeLeft(), 0.f);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(s.Tap(i), Result::Done);
+    while (Count(s, RulesEventKind::TripleCleared) == 0 && s.rules().time() < 2) s.Advance(kFrame);
+    ASSERT_EQ(Count(s, RulesEventKind::TripleCleared), 1);
+    EXPECT_FLOAT_EQ(s.rules().comboTimeLeft(), 1.f);
+    Frames(s, 0.5);
+    EXPECT_NEAR(s.rules().comboTimeLeft(), 0.5f, 0.02f);
+    Frames(s, 0.55);
+    EXPECT_EQ(s.rules().comboTimeLeft(), 0.f);
+}
 
 TEST(LevelProgress, AWinRaisesTheChapterAndOpensWhatComesNext) {
     struct Case {

@@ -2,10 +2,12 @@
 // seeded random commands (taps on any tile, also while tiles fly and while a help item runs,
 // undo, hint, shuffle, the extra cell, pause, revival after a loss) played through the real
 // components with the harness and through the model alone, frame by frame, leave both in the
-// same state after every frame: board, cover, bar, history, clearing triples, score, combo,
-// help item running, level end.
+// same state after every frame: board, cover, the bar as shown (its places in the row's order
+// and the kind and question mark each picture shows), the places behind the history and the
+// clearing triples, the score label, combo, the help buttons, level end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -37,16 +39,28 @@ protected:
             s << ' ' << index.at(t) << ':' << t->typeId() << (t->unknown ? "?" : "")
               << (t->state == TileState::Covered ? "c" : "r");
         }
+        // The bar as the player sees it: the places of the model's entries in the row's order, each
+        // with the tile it came from and the picture it shows (kind, question mark, flying).
+        const RulesModel& rules = *game->rules();
+        std::vector<engine::Handle<PickedTileController>> places = bar->pickedTiles();
+        if (places.size() != rules.bar().size()) s << " | " << rules.bar().size() - places.size() << " places missing";
+        std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
+            return a->node()->GetSiblingIndex() < b->node()->GetSiblingIndex();
+        });
         s << " | bar";
-        for (const auto& e : bar->pickedTiles) {
+        for (const auto& e : places) {
             const AnimatedPickedTileController* a = e->animatedTile.get();
-            s << ' ' << index.at(e->tile.get()) << (a && a->state == AnimatedTileState::Moving ? "m" : "");
+            s << ' ' << index.at(e->tile.get()) << ':' << (a && a->shown ? a->shown->id : -1)
+              << (a && a->unknown ? "?" : "") << (a && a->state == AnimatedTileState::Moving ? "m" : "");
         }
         s << " | history";
-        for (const auto& e : bar->pickedTilesHistory) s << ' ' << index.at(e->tile.get());
-        s << " | clearing " << bar->animatingTiles.size() << " | score " << game->score << " combo "
-          << game->currentCombo << " max " << bar->maxTile << " help " << game->performingHelpItemAction << " playing "
-          << game->playing() << " won " << game->hasWon() << " lost " << game->hasLost();
+        for (int id : rules.history()) {
+            const PickedTileController* place = bar->Entry(id).get();
+            s << ' ' << (place ? index.at(place->tile.get()) : -1);
+        }
+        s << " | clearing " << bar->animatingTiles().size() << " | score " << game->scoreText->text << " combo "
+          << game->currentCombo() << " max " << bar->maxTile() << " help " << !game->undoButton->interactable
+          << " playing " << game->playing() << " won " << game->hasWon() << " lost " << game->hasLost();
         return s.str();
     }
 
@@ -59,7 +73,8 @@ protected:
         }
         s << " | bar";
         for (int e : m.bar())
-            s << ' ' << m.entry(e).tile << (m.entry(e).picture == RulesModel::Picture::Moving ? "m" : "");
+            s << ' ' << m.entry(e).tile << ':' << m.entry(e).type << (m.entry(e).unknown ? "?" : "")
+              << (m.entry(e).picture == RulesModel::Picture::Moving ? "m" : "");
         s << " | history";
         for (int e : m.history()) s << ' ' << m.entry(e).tile;
         s << " | clearing " << m.animating().size() << " | score " << m.score() << " combo " << m.currentCombo()

@@ -7,35 +7,19 @@
 #include <vector>
 
 #include "gameplay/model/RulesModel.h"
+#include "tests/gameplay/RowBoard.h"
 
 namespace kestrune {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-// One row of tiles on one layer, nothing covered: every tile can be tapped.
-RulesModel Row(const std::vector<int>& types, int maxTile) {
-    std::vector<std::pair<int, engine::Vec2Int>> cells;
-    for (size_t i = 0; i < types.size(); ++i) cells.push_back({0, {static_cast<int>(i), 0}});
-    DealtBoard b;
-    b.layout = std::make_shared<BoardLayout>(BoardLayout::FromTiles(cells, 1, AlternateType::Horizontal));
-    for (const auto& t : b.layout->tiles) b.types.push_back(types[static_cast<size_t>(t.pos.x)]);
-    b.unknown.assign(b.types.size(), false);
-    RulesConfig config;
-    config.maxTile = maxTile;
-    config.comboScores = {10};
-    config.comboTimes = {1.f};
-    return RulesModel(std::move(b), std::move(config), engine::Rng(1));
-}
+using test::Frames;
+using test::kFrame;
+using test::Row;
 
 int Lost(const RulesModel& m) {
     int n = 0;
     for (const RulesEvent& e : m.events()) n += e.kind == RulesEventKind::Lost ? 1 : 0;
     return n;
-}
-
-void Frames(RulesModel& m, double seconds) {
-    for (double t = 0; t < seconds; t += kFrame) m.Advance(kFrame);
 }
 
 TEST(RulesModelPause, ALandingWhilePausedIsSettledWhenPlayGoesOn) {
@@ -52,7 +36,7 @@ TEST(RulesModelPause, ALandingWhilePausedIsSettledWhenPlayGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RulesModel m = Row(c.types, 4);
+        RulesModel m = Row<RulesModel>(c.types, 4);
         const int last = static_cast<int>(c.types.size()) - 1;
         for (int i = 0; i < last; ++i) {
             ASSERT_EQ(m.Tap(i), RulesModel::Result::Done);

@@ -53,8 +53,8 @@ TEST_F(SlotBarTest, NewTileGoesRightAfterTheLastOfItsType) {
         // Inserted at the pick, before it arrives.
         EXPECT_EQ(BarTypes(), c.after);
         // The place holders stand in bar order in their row.
-        for (size_t i = 0; i < bar->pickedTiles.size(); ++i)
-            EXPECT_EQ(bar->pickedTiles[i]->node()->GetSiblingIndex(), static_cast<int>(i));
+        for (size_t i = 0; i < bar->pickedTiles().size(); ++i)
+            EXPECT_EQ(bar->pickedTiles()[i]->node()->GetSiblingIndex(), static_cast<int>(i));
     }
 }
 
@@ -66,9 +66,9 @@ TEST_F(SlotBarTest, ATripleClearsOnTheThirdArrival) {
     harness.Advance(0.45);
     EXPECT_EQ(BarTypes(), (std::vector<int>{1}));
     EXPECT_EQ(harness.audio().played.back(), "match3");
-    EXPECT_EQ(bar->animatingTiles.size(), 3u);
+    EXPECT_EQ(bar->animatingTiles().size(), 3u);
     harness.Advance(0.45);
-    EXPECT_TRUE(bar->animatingTiles.empty());
+    EXPECT_TRUE(bar->animatingTiles().empty());
     EXPECT_EQ(bar->container->childCount(), 1);
 }
 
@@ -97,10 +97,10 @@ TEST_F(SlotBarTest, ATileThatFillsTheBarWhileAHelpItemRunsLosesWhenItEnds) {
     DataManager::Instance().shuffleCount = 1;
     game->ShuffleOnClick();  // while the seventh tile still flies
     harness.Advance(0.2);
-    EXPECT_TRUE(game->performingHelpItemAction);
+    EXPECT_TRUE(game->performingHelpItemAction());
     EXPECT_EQ(loseScreen->shows, 0);
     harness.Advance(0.3);
-    EXPECT_FALSE(game->performingHelpItemAction);
+    EXPECT_FALSE(game->performingHelpItemAction());
     EXPECT_EQ(loseScreen->shows, 1);
     EXPECT_FALSE(game->playing());
 }
@@ -145,18 +145,18 @@ TEST_F(SlotBarTest, ThreeQuickPicksClearOnceAllHaveArrived) {
         TapTile(FirstOfType(0));
         harness.Step(3);
     }
-    EXPECT_EQ(bar->pickedTiles.size(), 3u);
+    EXPECT_EQ(bar->pickedTiles().size(), 3u);
     // The first arrival finds the triple; the clear waits for the two still flying.
-    harness.StepUntil([&] { return bar->pickedTiles.empty(); }, 60);
-    EXPECT_TRUE(bar->pickedTiles.empty());
-    EXPECT_TRUE(bar->animatingTiles.empty());
+    harness.StepUntil([&] { return bar->pickedTiles().empty(); }, 60);
+    EXPECT_TRUE(bar->pickedTiles().empty());
+    EXPECT_TRUE(bar->animatingTiles().empty());
     std::vector<AnimatedPickedTileController*> pictures;
     bar->animatedTileContainer->GetComponentsInChildren(pictures);
     EXPECT_TRUE(
         std::any_of(pictures.begin(), pictures.end(), [](auto* p) { return p->state == AnimatedTileState::Moving; }));
-    harness.StepUntil([&] { return !bar->animatingTiles.empty(); }, 60);
+    harness.StepUntil([&] { return !bar->animatingTiles().empty(); }, 60);
     int moving = 0;
-    for (const auto& e : bar->animatingTiles)
+    for (const auto& e : bar->animatingTiles())
         if (e->animatedTile && e->animatedTile->state == AnimatedTileState::Moving) ++moving;
     EXPECT_EQ(moving, 0);
     EXPECT_EQ(harness.audio().played.back(), "match3");
@@ -167,14 +167,14 @@ TEST_F(SlotBarTest, UndoTakesTheNewestTileStillInTheBar) {
     EXPECT_FALSE(bar->CanUndo());
     PickSettled({0, 1, 0, 0});  // the three 0s clear; 1 stays
     ASSERT_EQ(BarTypes(), (std::vector<int>{1}));
-    TileController* one = bar->pickedTiles[0]->tile.get();
+    TileController* one = bar->pickedTiles()[0]->tile.get();
     game->UndoOnClick();
     EXPECT_TRUE(BarTypes().empty());
     Settle();
     harness.Advance(0.5);
     EXPECT_EQ(one->state, TileState::Revealed);
     EXPECT_EQ(game->unpickedTiles.back().get(), one);
-    EXPECT_FALSE(game->performingHelpItemAction);
+    EXPECT_FALSE(game->performingHelpItemAction());
     EXPECT_FALSE(bar->CanUndo());
 }
 
@@ -203,23 +203,23 @@ TEST_F(SlotBarTest, UndoBringsAQuestionMarkTileBackFaceUpAndCoveredAgain) {
 TEST_F(SlotBarTest, UndoWhilePausedFinishesWhenPlayGoesOn) {
     Prepare({0, 1});
     PickSettled({0});
-    TileController* tile = bar->pickedTiles[0]->tile.get();
+    TileController* tile = bar->pickedTiles()[0]->tile.get();
     game->UndoOnClick();
     game->Pause();  // the pause screen opened
     harness.Advance(1.0);
     EXPECT_EQ(tile->state, TileState::Empty);
-    EXPECT_TRUE(game->performingHelpItemAction);
+    EXPECT_TRUE(game->performingHelpItemAction());
     game->Resume();
     harness.Step(2);
     EXPECT_EQ(tile->state, TileState::Revealed);
-    EXPECT_FALSE(game->performingHelpItemAction);
+    EXPECT_FALSE(game->performingHelpItemAction());
 }
 
 TEST_F(SlotBarTest, ExtraCellAddsOneSlotAndEndsThePrompt) {
     bar->AddCell();
-    EXPECT_EQ(bar->maxTile, 8);
+    EXPECT_EQ(bar->maxTile(), 8);
     bar->AddCell();  // the button is still fading out: a second popup's reward adds nothing
-    EXPECT_EQ(bar->maxTile, 8);
+    EXPECT_EQ(bar->maxTile(), 8);
     harness.Step(1);
     EXPECT_FALSE(bar->addTilePrompt);
     harness.Advance(1.1);

@@ -1,7 +1,8 @@
 // Every label of the menu and the play scene, with its popups, in every language the settings
-// offer: the text laid out with the window's own font (DejaVu through SDL_ttf) stays inside the
-// label's rectangle. A translation that is too long for its button shows here, by language,
-// scene and label path.
+// offer and at both text sizes (as designed, and the player's larger text): the text laid out
+// with the window's own font (DejaVu through SDL_ttf) stays inside the label's rectangle. A
+// translation that is too long for its button shows here, by size, language, scene and label
+// path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "app/SceneLoader.h"
 #include "app/scenes/GameScenes.h"
@@ -19,6 +21,7 @@
 #include "engine/backends/sdl/SdlFonts.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Text.h"
+#include "gameplay/ComfortSettings.h"
 #include "services/DesktopAdNetwork.h"
 #include "ui/LocalizedText.h"
 #include "ui/LoseScreenController.h"
@@ -38,17 +41,28 @@ std::string PathOf(const engine::Node* n) {
     return path;
 }
 
-// Labels whose laid-out text runs past their rectangle (a pixel of slack for rounding).
-std::vector<std::string> Overflows(engine::Node* root, const engine::FontProvider& fonts, int& measured) {
+// How many labels were measured, and of those how many are drawn at the larger text's full step.
+struct Measured {
+    int labels = 0;
+    int fullStep = 0;
+};
+
+// Labels whose laid-out text runs past their rectangle (a pixel of slack for rounding), or that
+// are drawn smaller than designed.
+std::vector<std::string> Overflows(engine::Node* root, const engine::FontProvider& fonts, Measured& measured) {
     std::vector<engine::Text*> texts;
     root->GetComponentsInChildren<engine::Text>(texts, true);
     std::vector<std::string> out;
     for (engine::Text* t : texts) {
         if (t->text.empty()) continue;
-        ++measured;
+        ++measured.labels;
         const engine::Vec2 size = t->node()->RectSize();
-        if (size.x <= 0 || size.y <= 0) continue;  // sized by a layout elsewhere
         const engine::Text::Layout layout = t->BuildLayout(fonts, t->wrap ? size.x : 0);
+        if (layout.size < t->fontSize)
+            out.push_back(fmt::format("{} \"{}\": drawn at {:.1f}, designed {:.1f}", PathOf(t->node()), t->text,
+                                      layout.size, t->fontSize));
+        if (layout.size >= t->fontSize * ComfortSettings::kLargerTextScale - 0.01f) ++measured.fullStep;
+        if (size.x <= 0 || size.y <= 0) continue;  // sized by a layout elsewhere
         float widest = 0;
         for (float w : layout.lineWidths) widest = std::max(widest, w);
         if (widest > size.x + 1 || layout.height() > size.y * 1.15f + 1)
@@ -58,7 +72,9 @@ std::vector<std::string> Overflows(engine::Node* root, const engine::FontProvide
     return out;
 }
 
-class LabelFit : public ::testing::TestWithParam<std::string> {};
+// A language, and whether the player's larger text is on.
+using Case = std::tuple<std::string, bool>;
+class LabelFit : public ::testing::TestWithParam<Case> {};
 
 TEST(LabelFitSetup, TheWindowFontIsThere) {
     engine::SdlFonts fonts(KESTRUNE_SOURCE_DIR);
@@ -110,7 +126,7 @@ std::vector<View> Views() {
 }
 
 TEST_P(LabelFit, EveryLabelHoldsItsText) {
-    const std::string code = GetParam();
+    const auto& [code, larger] = GetParam();
     const std::set<std::string> terms = TableTerms();
     engine::SdlFonts fonts(KESTRUNE_SOURCE_DIR);
     ASSERT_TRUE(fonts.ok());
@@ -126,14 +142,16 @@ TEST_P(LabelFit, EveryLabelHoldsItsText) {
         DataManager& data = DataManager::Instance();
         data.currentLanguageCode = code;
         data.showedTutorial1 = data.showedTutorial2 = data.finishTutorialMap2 = true;
-        const std::string where = code + ", " + view.scene + (*view.popup ? std::string(" + ") + view.popup : "");
+        data.largerText = larger;
+        const std::string where = std::string(larger ? "larger text, " : "") + code + ", " + view.scene +
+                                  (*view.popup ? std::string(" + ") + view.popup : "");
         ASSERT_NE(h.LoadScene(view.scene), nullptr) << where;
         h.Step(30);
         if (view.show) {
             view.show(h.engine());
             h.Step(90);
         }
-        int measured = 0;
+        Measured measured;
         for (engine::Node* root : {h.engine().activeScene()->root(), h.engine().persistentRoot()}) {
             for (const std::string& o : Overflows(root, fonts, measured)) ADD_FAILURE() << where << ": " << o;
             std::vector<LocalizedText*> labels;
@@ -143,7 +161,13 @@ TEST_P(LabelFit, EveryLabelHoldsItsText) {
                     << where << ": " << PathOf(l->node()) << " shows term \"" << l->term
                     << "\", which is not in Terms.csv";
         }
-        EXPECT_GE(measured, 5) << where << ": the walk found the scene's labels";
+        EXPECT_GE(measured.labels, 5) << where << ": the walk found the scene's labels";
+        // The scene's start applied the saved switch: with it, most labels are the full step
+        // larger (the others as large as their boxes allow); without it, none is.
+        if (larger)
+            EXPECT_GE(measured.fullStep * 4, measured.labels * 3)
+                << where << ": " << measured.fullStep << " of " << measured.labels << " labels larger";
+        else EXPECT_EQ(measured.fullStep, 0) << where;
         DataManager::Unload();
     }
 }
@@ -152,11 +176,12 @@ TEST_P(LabelFit, EveryLabelHoldsItsText) {
 // text is the table's, and holds its label, for an interstitial and for a rewarded video before
 // and after its countdown.
 TEST_P(LabelFit, TheHouseAdPanelsSpeakTheLanguageAndHoldTheirTexts) {
-    const std::string code = GetParam();
+    const auto& [code, larger] = GetParam();
     engine::SdlFonts fonts(KESTRUNE_SOURCE_DIR);
     ASSERT_TRUE(fonts.ok());
     engine::test::Harness h;
     h.ui().SetFonts(&fonts);
+    h.ui().SetTextScale(larger ? ComfortSettings::kLargerTextScale : 1.f);
     ASSERT_TRUE(
         h.localization().LoadFromFile((fs::path(KESTRUNE_SOURCE_DIR) / "Assets/Localization/Terms.csv").string()));
     ASSERT_TRUE(h.localization().SetLanguage(code));
@@ -178,7 +203,7 @@ TEST_P(LabelFit, TheHouseAdPanelsSpeakTheLanguageAndHoldTheirTexts) {
         return t ? t->text : std::string("(no label)");
     };
     auto fits = [&](const std::string& where) {
-        int measured = 0;
+        Measured measured;
         for (const std::string& o : Overflows(network->panel()->node(), fonts, measured))
             ADD_FAILURE() << code << ", " << where << ": " << o;
     };
@@ -221,7 +246,8 @@ TEST(LabelLanguage, NoEnglishWordIsLeftInRussian) {
     DataManager& data = DataManager::Instance();
     data.currentLanguageCode = "ru";
     data.showedTutorial1 = data.showedTutorial2 = data.finishTutorialMap2 = true;
-    const std::vector<std::string> names{"Kestrune", "Tiles", "Lumadels", "Instagram"};
+    // The keys' and pad buttons' names are printed on them.
+    const std::vector<std::string> names{"Kestrune", "Tiles", "Lumadels", "Instagram", "Esc", "Start"};
     auto english = [&](const std::string& text) {
         std::string word;
         for (size_t i = 0; i <= text.size(); ++i) {
@@ -254,8 +280,11 @@ std::vector<std::string> Languages() {
     return info.allLanguageCodes;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LabelFit, ::testing::ValuesIn(Languages()),
-                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+INSTANTIATE_TEST_SUITE_P(SizesAndLanguages, LabelFit,
+                         ::testing::Combine(::testing::ValuesIn(Languages()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                             return std::get<0>(i.param) + (std::get<1>(i.param) ? "_larger" : "");
+                         });
 
 }  // namespace
 }  // namespace kestrune

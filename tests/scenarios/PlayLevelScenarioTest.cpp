@@ -155,7 +155,7 @@ TEST_F(PlayLevelScenario, FirstChapterLevelPlayedToTheWinThenNext) {
     EXPECT_TRUE(win->IsOpen());
     EXPECT_EQ(win->txtLevel->text, "Level 1");
     // The score counts up to the level's own.
-    EXPECT_TRUE(h.StepUntil([&] { return win->txtScore->text == std::to_string(game->score); }, 120))
+    EXPECT_TRUE(h.StepUntil([&] { return win->txtScore->text == std::to_string(game->score()); }, 120))
         << win->txtScore->text;
     // The first level of the first chapter is won: the second one opens.
     const ChapterData& record = (*data.chapterDatas)[0];

@@ -128,7 +128,7 @@ TEST_F(RewardScenario, HintsRunOutTheOfferOpensAVideoIsWatchedTheItemsFlyAndAreS
     h.Tap(game->hintButton->node());
     EXPECT_EQ(data.hintCount, first->boostCount);
     h.Step();
-    ASSERT_TRUE(h.StepUntil([&] { return !game->performingHelpItemAction; }, 120));
+    ASSERT_TRUE(h.StepUntil([&] { return !game->performingHelpItemAction(); }, 120));
     EXPECT_EQ(game->unpickedTiles.size(), onBoard - 3);
 }
 
@@ -175,7 +175,7 @@ TEST_F(RewardScenario, TheExtraCellIsEarnedOncePerLevel) {
     ASSERT_TRUE(popup->node()->activeSelf());
     h.Tap(popup->node()->FindChild("Panel")->FindChild("GetFreeButton"));
     WatchVideo();
-    EXPECT_EQ(bar->maxTile, CatSlotController::kDefaultMaxTile + 1);
+    EXPECT_EQ(bar->maxTile(), CatSlotController::kDefaultMaxTile + 1);
     EXPECT_TRUE(extraSlot->activeSelf()) << "the eighth slot shows";
     EXPECT_FALSE(popup->node()->activeSelf());
     h.Advance(1.2);
@@ -185,7 +185,7 @@ TEST_F(RewardScenario, TheExtraCellIsEarnedOncePerLevel) {
     h.Advance(0.4);
     popup->GetFreeOnClick();
     WatchVideo();
-    EXPECT_EQ(bar->maxTile, CatSlotController::kDefaultMaxTile + 1);
+    EXPECT_EQ(bar->maxTile(), CatSlotController::kDefaultMaxTile + 1);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ protected:
         return nullptr;
     }
     void Settle() {
-        h.StepUntil([&] { return !Game()->catSlotController->AnyTileMoving() && !Game()->performingHelpItemAction; },
+        h.StepUntil([&] { return !Game()->catSlotController->AnyTileMoving() && !Game()->performingHelpItemAction(); },
                     240);
     }
     void Tap(engine::Node* n) {

@@ -72,7 +72,7 @@ TEST_F(TutorialFlow, TapsOutsideTheHighlightDoNothing) {
     for (engine::Vec2 p : elsewhere) h.Tap(p);
     h.Step(5);
     EXPECT_EQ(Game()->unpickedTiles.size(), tiles);
-    EXPECT_TRUE(Game()->catSlotController->pickedTiles.empty());
+    EXPECT_TRUE(Game()->catSlotController->pickedTiles().empty());
     EXPECT_EQ(DataManager::Instance().hintCount, 4);
     EXPECT_EQ(Tutorial()->step(), 1);
 }
@@ -155,7 +155,7 @@ TEST_F(TutorialFlow, ThePauseScreenOverTheLessonTakesEveryTapAndItsButtonsWork) 
     ASSERT_TRUE(h.StepUntil([&] { return Overlay()->activeInHierarchy(); }, 120));
     const engine::Vec2 focus = Overlay()->FindChild("FocusedRect")->WorldRect().Center();
     const size_t tiles = Game()->unpickedTiles.size();
-    const size_t inBar = Game()->catSlotController->pickedTiles.size();
+    const size_t inBar = Game()->catSlotController->pickedTiles().size();
     h.TapKey(engine::Key::Escape);
     h.Advance(0.5);
     engine::Node* pause = Find("PopupPause");
@@ -170,7 +170,7 @@ TEST_F(TutorialFlow, ThePauseScreenOverTheLessonTakesEveryTapAndItsButtonsWork) 
     h.Tap(focus);
     h.Step(5);
     EXPECT_EQ(Game()->unpickedTiles.size(), tiles) << "a tap on the highlight picked the tile behind the pause";
-    EXPECT_EQ(Game()->catSlotController->pickedTiles.size(), inBar);
+    EXPECT_EQ(Game()->catSlotController->pickedTiles().size(), inBar);
 
     h.Tap(pause->FindDescendant("ContinueButton"));
     h.Advance(0.5);
