@@ -141,7 +141,7 @@ protected:
         ASSERT_GT(hints, 0);
         Press(Key::H);
         ASSERT_TRUE(h.StepUntil([&] { return DataManager::Instance().hintCount == hints - 1; }, 60)) << "no hint";
-        ASSERT_TRUE(h.StepUntil([&] { return !Game()->performingHelpItemAction; }, 600));
+        ASSERT_TRUE(h.StepUntil([&] { return !Game()->performingHelpItemAction(); }, 600));
         h.Step(30);
         before = Focus().focused();
         ASSERT_NE(before, nullptr);
