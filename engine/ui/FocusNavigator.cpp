@@ -12,6 +12,7 @@
 #include "engine/ui/KeyShortcut.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RenderDevice.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -132,28 +133,28 @@ bool FocusNavigator::IsChoice(Node* node) const {
 }
 
 void FocusNavigator::Gather() {
-    scratch_.clear();
-    Canvas::ForEachInDrawOrder(engine_, [&](Node* top) { Collect(top, scratch_); });
+    collected_.clear();
+    Canvas::ForEachInDrawOrder(engine_, [&](Node* top) { Collect(top, collected_); });
     // Where a click at each one's centre lands, all in one walk of the tree.
     points_.clear();
-    for (Node* n : scratch_) points_.push_back(n->WorldRect().Center());
+    for (Node* n : collected_) points_.push_back(n->WorldRect().Center());
     UiRenderer::RaycastEach(engine_, points_, hits_);
-    choices_.clear();
+    scratch_.clear();
     scratchCentres_.clear();
-    for (size_t i = 0; i < scratch_.size(); ++i)
-        if (hits_[i] && ClickTarget(hits_[i]->node()) == scratch_[i]) {
-            choices_.push_back(scratch_[i]);
+    for (size_t i = 0; i < collected_.size(); ++i)
+        if (hits_[i] && ClickTarget(hits_[i]->node()) == collected_[i]) {
+            scratch_.push_back(collected_[i]);
             scratchCentres_.push_back(points_[i]);
         }
-    ReadingOrder(scratchCentres_, order_);
     // Kept in reading order, so that the first choice is the first one read.
-    scratch_.assign(choices_.begin(), choices_.end());
+    ReadingOrder(scratchCentres_, order_);
+    choices_.clear();
     centres_.clear();
     rects_.clear();
     for (size_t k = 0; k < order_.size(); ++k) {
-        choices_[k] = scratch_[static_cast<size_t>(order_[k])];
+        choices_.push_back(scratch_[static_cast<size_t>(order_[k])]);
         centres_.push_back(scratchCentres_[static_cast<size_t>(order_[k])]);
-        rects_.push_back(choices_[k]->WorldRect());
+        rects_.push_back(choices_.back()->WorldRect());
         order_[k] = static_cast<int>(k);
     }
 }
@@ -282,8 +283,41 @@ void FocusNavigator::Move(Direction direction) {
     Node* current = focused_.get();
     const auto it = std::find(choices_.begin(), choices_.end(), current);
     if (it == choices_.end()) return;
-    const int next = Step(rects_, order_, static_cast<int>(it - choices_.begin()), direction);
-    if (next >= 0) SetFocus(choices_[static_cast<size_t>(next)]);
+    const int from = static_cast<int>(it - choices_.begin());
+    int next = Nearest(rects_, from, direction);
+    if (next < 0 && ScrollTowards(direction)) return;
+    if (next < 0) next = Step(rects_, order_, from, direction);
+    if (next < 0) return;
+    Node* to = choices_[static_cast<size_t>(next)];
+    SetFocus(to);
+    // Half cut off by its list's edge: the list shows it whole.
+    if (ScrollView* view = to->parent() ? to->parent()->GetComponentInParent<ScrollView>() : nullptr)
+        if (view->isActiveAndEnabled()) view->ScrollIntoView(*to);
+}
+
+// Nothing to choose that way on screen: a scroll view round the focus that holds a control
+// further that way (clipped, so not a choice) scrolls it into view, and the focus goes there.
+bool FocusNavigator::ScrollTowards(Direction direction) {
+    Node* current = focused_.get();
+    ScrollView* view = current && current->parent() ? current->parent()->GetComponentInParent<ScrollView>() : nullptr;
+    if (!view || !view->isActiveAndEnabled()) return false;
+    hidden_.clear();
+    hiddenRects_.clear();
+    hidden_.push_back(current);
+    hiddenRects_.push_back(current->WorldRect());
+    for (Node* n : collected_)
+        if (n != current && view->node()->IsAncestorOf(n) &&
+            std::find(choices_.begin(), choices_.end(), n) == choices_.end()) {
+            hidden_.push_back(n);
+            hiddenRects_.push_back(n->WorldRect());
+        }
+    const int k = Nearest(hiddenRects_, 0, direction);
+    if (k <= 0) return false;
+    Node* target = hidden_[static_cast<size_t>(k)];
+    view->ScrollIntoView(*target);
+    if (!IsChoice(target)) return false;
+    SetFocus(target);
+    return true;
 }
 
 void FocusNavigator::Choose() {

@@ -6,8 +6,10 @@
 // raycast target there belongs to it). So a popup's backdrop hides the screen below it, the
 // forced-click overlay leaves only its focused rectangle, and a covered tile is not a choice.
 //
-//   arrows       the nearest choice in that direction (held: repeats); none there, Left and
-//                Right go on in reading order (rows from the top, each from the left)
+//   arrows       the nearest choice in that direction (held: repeats); none there, a scroll
+//                view round the focus scrolls the next control of its content into view,
+//                else Left and Right go on in reading order (rows from the top, each from
+//                the left)
 //   Enter/Space  clicks the focused control
 //   shortcuts    a KeyShortcut's key clicks its control, when a click could reach it
 // (a KeyFocusOff turns it all off while it is active: the designers' tools).
@@ -95,6 +97,7 @@ private:
     void Gather();
     void Settle();
     void Move(Direction direction);
+    bool ScrollTowards(Direction direction);
     void Choose();
     bool RunShortcuts();
     void SetFocus(Node* node);
@@ -114,6 +117,7 @@ private:
     // Controls hidden under something that took the focus, the latest last.
     std::vector<Handle<Node>> remembered_;
     // Gather's results, kept from call to call so that a gather allocates nothing once warm.
+    std::vector<Node*> collected_;  // every control that takes clicks, reachable or not
     std::vector<Node*> choices_;
     std::vector<Vec2> centres_;
     std::vector<Rect> rects_;
@@ -122,6 +126,8 @@ private:
     std::vector<Vec2> scratchCentres_;
     std::vector<Vec2> points_;
     std::vector<Graphic*> hits_;
+    std::vector<Node*> hidden_;
+    std::vector<Rect> hiddenRects_;
     std::vector<KeyShortcut*> shortcuts_;
     int suspended_ = 0;
     float heldFor_ = 0;

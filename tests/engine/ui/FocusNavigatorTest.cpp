@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/KeyShortcut.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/UiRenderer.h"
 #include "tests/engine/ui/UiTestScene.h"
 
@@ -106,6 +107,42 @@ TEST(FocusRaycastEach, AnswersAsOneRaycastAPointWould) {
         hits += tops[i] != nullptr;
     }
     EXPECT_GT(hits, 100);
+}
+
+// A list longer than its view (the chapter's levels): the arrows scroll the next one into view.
+TEST(FocusScroll, TheArrowsScrollAListToTheControlTheyGoTo) {
+    int clicks = 0;
+    Harness h;
+    Node* content = nullptr;
+    std::vector<Button*> rows;
+    h.BuildScene("T", [&](Scene& s) {
+        Image* vp = AddImage(s.root(), "Levels", {0, 0}, {400, 400});
+        vp->node()->AddComponent<RectMask2D>();
+        content = AddRect(vp->node(), "Content", {0, 0}, {400, 1000});
+        content->anchorMin = content->anchorMax = content->pivot = {0.5f, 1};
+        for (int i = 0; i < 5; ++i) {
+            Button* b = AddButton(content, "Row" + std::to_string(i), {0, -100.f - 200 * i}, {300, 150}, &clicks);
+            b->node()->anchorMin = b->node()->anchorMax = {0.5f, 1};
+            rows.push_back(b);
+        }
+        auto* view = vp->node()->AddComponent<ScrollView>();
+        view->content = content;
+        view->inertia = false;
+    });
+    h.Step();
+    FocusNavigator& focus = h.ui().focus();
+    h.TapKey(Key::DownArrow);
+    ASSERT_EQ(focus.focused(), rows[0]->node());
+    for (int i = 1; i < 5; ++i) {
+        h.TapKey(Key::DownArrow);
+        ASSERT_EQ(focus.focused(), rows[static_cast<size_t>(i)]->node()) << i;
+    }
+    EXPECT_NEAR(content->anchoredPosition.y, 575, 1);  // the least that shows the last row whole
+    h.TapKey(Key::Return);
+    EXPECT_EQ(clicks, 1);
+    for (int i = 0; i < 4; ++i) h.TapKey(Key::UpArrow);
+    EXPECT_EQ(focus.focused(), rows[0]->node());
+    EXPECT_NEAR(content->anchoredPosition.y, 25, 1);  // the first row whole again
 }
 
 class FocusNavigatorTest : public ::testing::Test {
