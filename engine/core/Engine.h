@@ -40,6 +40,8 @@ enum class FramePhase { Input = 0, Tweens = 1, PreRender = 2 };
 
 class Engine {
 public:
+    // The canvas the screens are designed on (portrait). A landscape window widens the canvas
+    // (`canvasSize`): the height stays, so every screen built on this one still fits.
     static constexpr Vec2 kDesignSize{1080, 1920};
 
     Engine();
@@ -61,6 +63,10 @@ public:
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
     [[nodiscard]] Scene* activeScene() const { return activeScene_.get(); }
     [[nodiscard]] Node* persistentRoot() const { return persistent_->root(); }
+    // The size of the roots' rectangle in design pixels: kDesignSize, or wider in a landscape
+    // window (the camera sets it). Nodes stretched over a root follow it.
+    [[nodiscard]] Vec2 canvasSize() const { return canvasSize_; }
+    void SetCanvasSize(Vec2 size);
     // Moves the node's top-most ancestor under the persistent root: it survives scene changes.
     void DontDestroyOnLoad(Node* node);
     [[nodiscard]] bool IsPersistent(const Node* node) const;
@@ -193,6 +199,7 @@ private:
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> persistent_;
+    Vec2 canvasSize_ = kDesignSize;
     Time time_;
     bool inFrame_ = false;
     bool quitRequested_ = false;

@@ -265,8 +265,8 @@ void UiRenderer::RaycastEach(const Engine& engine, const std::vector<Vec2>& poin
 
 Graphic* UiRenderer::Raycast(const Engine& engine, Vec2 design) {
     HitWalk walk{design};
-    Vec2 half = Engine::kDesignSize / 2;
-    WalkRoots(engine, Affine{}, {-half.x, -half.y, Engine::kDesignSize.x, Engine::kDesignSize.y}, walk);
+    const Vec2 size = engine.canvasSize();
+    WalkRoots(engine, Affine{}, {-size.x / 2, -size.y / 2, size.x, size.y}, walk);
     return walk.top;
 }
 

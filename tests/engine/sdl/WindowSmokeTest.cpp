@@ -280,23 +280,31 @@ TEST(WindowPlacement, FullScreenKeysAndTheModeIsRemembered) {
         std::string window = WaitForWindow(display);
         ASSERT_FALSE(window.empty()) << ReadFile(log);
         std::this_thread::sleep_for(300ms);
+        auto refusals = [&] {
+            const std::string text = ReadFile(log);
+            int n = 0;
+            for (size_t at = text.find("Full screen did not take"); at != std::string::npos;
+                 at = text.find("Full screen did not take", at + 1))
+                ++n;
+            return n;
+        };
         std::string keys = c.keys;
+        int sent = 0;
         for (size_t at = 0; at != std::string::npos;) {
             size_t space = keys.find(' ', at);
             std::string key = keys.substr(at, space == std::string::npos ? std::string::npos : space - at);
             RunWith(display, "xdotool windowfocus " + window + " key " + key);
-            std::this_thread::sleep_for(700ms);  // past the switch's settling
+            ++sent;
+            // Every switch here is refused by the bare server: its report marks the switch's end,
+            // however long a loaded machine takes to settle it.
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (refusals() < sent && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
             at = space == std::string::npos ? space : space + 1;
         }
         game.Stop();  // SIGTERM: quits through the saving path
         std::string saved = ReadFile(dir / "data" / "settings.json");
         EXPECT_NE(saved.find(c.saved), std::string::npos) << c.keys << ": " << saved << "\n" << ReadFile(log);
-        const std::string text = ReadFile(log);
-        int refused = 0;
-        for (size_t at = text.find("Full screen did not take"); at != std::string::npos;
-             at = text.find("Full screen did not take", at + 1))
-            ++refused;
-        EXPECT_EQ(refused, c.refused) << c.keys << ":\n" << text;
+        EXPECT_EQ(refusals(), c.refused) << c.keys << ":\n" << ReadFile(log);
     }
     fs::remove_all(dir);
 }
@@ -550,7 +558,8 @@ TEST(WindowSmoke, TheSoftwareRendererPresentsWithoutAGlDriver) {
     ASSERT_FALSE(WaitForWindow(run.display).empty()) << ReadFile(run.log);
     // The first frames are presented by now (the window is mapped after the renderer is made).
     bool presented = false;
-    for (int i = 0; i < 100 && !presented; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;  // a loaded machine starts slowly
+    while (!presented && std::chrono::steady_clock::now() < deadline) {
         presented = ReadFile(run.log).find("Renderer: software") != std::string::npos;
         if (!presented) std::this_thread::sleep_for(50ms);
     }
