@@ -423,7 +423,7 @@ void FocusNavigator::DrawRing(RenderDevice& device, const Affine& designToScreen
     const float scale = std::fabs(designToScreen.Apply({1, 0}).x - designToScreen.Apply({0, 0}).x);
     // A strong blue band between two white edges: it reads on the cream popups, the white
     // tiles and the dark backdrops alike.
-    const float band = std::max(2.f, kRingWidth * scale), edge = std::max(1.f, 3 * scale);
+    const float band = std::max(4.f, kRingWidth * scale), edge = std::max(1.f, 3 * scale);
     auto frame = [&](float inset, float width, Color color) {
         const float x0 = a.x - inset, y0 = a.y - inset, x1 = b.x + inset, y1 = b.y + inset;
         const Rect sides[4] = {{x0, y1 - width, x1 - x0, width},
