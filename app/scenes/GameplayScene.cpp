@@ -26,6 +26,7 @@
 #include "app/scenes/ServiceTemplates.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FocusHome.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/KeyShortcut.h"
 #include "engine/ui/Slider.h"
@@ -288,6 +289,7 @@ void BuildGameplayScene(engine::Scene& scene) {
     // Between the combo bar and the slot bar, the full width less a margin.
     game->boardAreaSize = {1060, 2 * (kBoardTop - kBoardY)};
     engine::Node* board = AddRect(playLayout, "Board", {0, kBoardY}, kCell * 9);
+    board->AddComponent<engine::FocusHome>();  // keys start on the tiles, not on Pause
     auto* spawner = board->AddComponent<MapSpawner>();
     spawner->allLayersContainer = board;
     spawner->tileTemplate = TileTemplate();

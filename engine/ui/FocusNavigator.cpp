@@ -1,5 +1,7 @@
 #include "engine/ui/FocusNavigator.h"
 
+#include "engine/ui/FocusHome.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusHome.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputState.h"
 #include "engine/ui/KeyShortcut.h"
@@ -254,8 +257,13 @@ void FocusNavigator::Settle() {
     }
     if (pick < 0) {
         // Its screen went (a popup closed with nothing to give back, a new scene) or there was
-        // no focus yet: the first choice read.
+        // no focus yet: the first choice read, at the screen's home if it has one.
         pick = 0;
+        for (size_t i = 0; i < choices_.size(); ++i)
+            if (choices_[i]->GetComponentInParent<FocusHome>()) {
+                pick = static_cast<int>(i);
+                break;
+            }
         driftLeft_ = 0;
     }
     SetFocus(choices_[static_cast<size_t>(pick)]);

@@ -174,6 +174,20 @@ TEST_F(KeyAndPadPlay, ALevelOfChapterOneIsWonAHintUsedAndThePauseOpenedAndClosed
     EXPECT_TRUE(Win()->node()->IsAncestorOf(Focus().focused()));
 }
 
+// A level starts with the focus on its board: Enter, the key a player presses first, picks a
+// tile; it paused the game when the focus started on the first control read, the pause button.
+TEST_F(KeyAndPadPlay, TheFocusStartsOnTheBoardSoEnterPicksATile) {
+    StartLevel(0);
+    const size_t tiles = Game()->unpickedTiles.size();
+    Press(Key::Return);  // the first key only shows the focus
+    ASSERT_TRUE(Focus().showing());
+    ASSERT_NE(Focus().focused()->GetComponentInParent<TileController>(), nullptr)
+        << "the focus starts on " << Focus().focused()->name();
+    Press(Key::Return);
+    EXPECT_FALSE(Pause()->node()->activeSelf());
+    EXPECT_EQ(Game()->unpickedTiles.size(), tiles - 1);
+}
+
 TEST_F(KeyAndPadPlay, TheSameByAPadPluggedInWhileTheGameRuns) {
     StartLevel(0);
     ASSERT_GE(Game()->unpickedTiles.size(), 9u) << "a real level";
