@@ -13,6 +13,9 @@
 //                                     tapped through the pointer): tiles flying, triples clearing,
 //                                     the combo bar, the score and the help items' counts
 //                                     changing, the pause popup opening and closing
+//   BM_PlayFocus_Showing              the keys' focus a frame while its ring shows on a tile
+//                                     (it checks the focused tile is still a choice)
+//   BM_PlayFocus_Gather               the choices found anew, as every arrow press does
 // The ratios are medians over the alternating pairs. See bench/README.md, "The play scene".
 #include <benchmark/benchmark.h>
 
@@ -35,6 +38,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/FontSizesInUse.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/CatSlotController.h"
@@ -259,6 +263,35 @@ void BM_PlayFrame_Allocations_Moving(benchmark::State& state) {
     state.counters["texts_and_sprites"] = static_cast<double>(play.frame.size());
 }
 BENCHMARK(BM_PlayFrame_Allocations_Moving)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The play scene with the keys' ring on a board tile.
+engine::FocusNavigator& ShowFocus(PlayScene& play) {
+    play.h.TapKey(engine::Key::RightArrow);
+    play.h.TapKey(engine::Key::DownArrow);
+    play.h.Step(2);
+    return play.h.ui().focus();
+}
+
+void BM_PlayFocus_Showing(benchmark::State& state) {
+    engine::SdlOffscreen offscreen(kW, kH, KESTRUNE_SOURCE_DIR);
+    PlayScene play(offscreen.fonts());
+    engine::FocusNavigator& focus = ShowFocus(play);
+    if (!focus.showing()) state.SkipWithError("the focus does not show");
+    for (auto _ : state) focus.Process(1.f / 60);
+    state.counters["tiles"] = play.tiles;
+}
+BENCHMARK(BM_PlayFocus_Showing)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayFocus_Gather(benchmark::State& state) {
+    engine::SdlOffscreen offscreen(kW, kH, KESTRUNE_SOURCE_DIR);
+    PlayScene play(offscreen.fonts());
+    engine::FocusNavigator& focus = ShowFocus(play);
+    size_t choices = 0;
+    for (auto _ : state) choices = focus.Choices().size();
+    state.counters["choices"] = static_cast<double>(choices);
+    state.counters["tiles"] = play.tiles;
+}
+BENCHMARK(BM_PlayFocus_Gather)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -26,7 +26,9 @@
 #include "app/scenes/ServiceTemplates.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FocusHome.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/Slider.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
@@ -135,6 +137,7 @@ void AddTopControls(engine::Node* canvas, GameController* game, CanvasScaler* la
         AddIconButton(top, "PauseButton", "Assets/_Kestrune/Sprites/Common/Pause.png", {-360, 850}, {120, 120});
     pause->onClick.AddListener({game, &GameController::PauseOnClick});
     game->btnPause = pause->node();
+    pause->node()->AddComponent<engine::KeyShortcut>()->key = engine::Key::P;
     game->levelText = AddLabel(top, "LevelText", "", {0, 870}, {560, 80}, 60, kInk);
     game->chapterText = AddLabel(top, "ChapterText", "", {0, 805}, {560, 60}, 40, kInk);
     // A card under the score: the chapters' corner decorations sit right behind it.
@@ -180,6 +183,10 @@ void AddBottomControls(engine::Node* canvas, GameController* game, CanvasScaler*
     game->undoButton->onClick.AddListener({game, &GameController::UndoOnClick});
     game->hintButton->onClick.AddListener({game, &GameController::HintOnClick});
     game->shuffleButton->onClick.AddListener({game, &GameController::ShuffleOnClick});
+    // The help items' keys (the pad's X, Y and shoulders send the same).
+    game->undoButton->node()->AddComponent<engine::KeyShortcut>()->key = engine::Key::U;
+    game->hintButton->node()->AddComponent<engine::KeyShortcut>()->key = engine::Key::H;
+    game->shuffleButton->node()->AddComponent<engine::KeyShortcut>()->key = engine::Key::S;
     // Landscape: the right column, top to bottom in the portrait's left-to-right order.
     layouts->AddPlacement(game->undoButton->node(), {kSideX, 300});
     layouts->AddPlacement(game->hintButton->node(), {kSideX, 40});
@@ -282,6 +289,7 @@ void BuildGameplayScene(engine::Scene& scene) {
     // Between the combo bar and the slot bar, the full width less a margin.
     game->boardAreaSize = {1060, 2 * (kBoardTop - kBoardY)};
     engine::Node* board = AddRect(playLayout, "Board", {0, kBoardY}, kCell * 9);
+    board->AddComponent<engine::FocusHome>();  // keys start on the tiles, not on Pause
     auto* spawner = board->AddComponent<MapSpawner>();
     spawner->allLayersContainer = board;
     spawner->tileTemplate = TileTemplate();

@@ -188,8 +188,10 @@ ToggleController* AddSwitch(engine::Node* panel, const std::string& name, const 
 
 SettingScreenController* AddSettingsPopup(engine::Node* root, MenuScreenController* menu) {
     engine::Node* panel = nullptr;
-    // Rows 130 apart: the panel holds them all within the design height.
-    auto* settings = AddMenuPopup<SettingScreenController>(root, "PopupSetting", {900, 1870}, panel);
+    // The panel holds every row within the design height, and sits above the strip a banner
+    // ad takes at the bottom of the screen (80 high): the last lines were under it.
+    auto* settings = AddMenuPopup<SettingScreenController>(root, "PopupSetting", {900, 1800}, panel);
+    panel->anchoredPosition.y = 40;
     settings->menuScreen = menu;
     AddTermLabel(panel, "Title", "settings", {0, 815}, {660, 110}, 76, kPanelInk);
     settings->musicToggle = AddSwitch(panel, "Music", "music", 680);
@@ -206,11 +208,11 @@ SettingScreenController* AddSettingsPopup(engine::Node* root, MenuScreenControll
     for (const auto& [toggle, row] : lastRows) {
         *toggle = AddSwitch(panel, row[0], row[1], y);
         (*toggle)->node()->FindChild("Label")->GetComponent<engine::Text>()->fontSize = 40;
-        y -= 125;
+        y -= 115;
     }
     // How to play without a mouse, one line for the keys and one for a pad.
-    AddTermLabel(panel, "ControlsKeys", "controlsKeys", {0, -790}, {800, 75}, 28, kPanelInk);
-    AddTermLabel(panel, "ControlsPad", "controlsPad", {0, -872}, {800, 75}, 28, kPanelInk);
+    AddTermLabel(panel, "ControlsKeys", "controlsKeys", {0, -745}, {800, 70}, 28, kPanelInk);
+    AddTermLabel(panel, "ControlsPad", "controlsPad", {0, -817}, {800, 70}, 28, kPanelInk);
 
     engine::Node* language = AddRect(panel, "Language", {0, 420}, {780, 130});
     AddButton(language, "LeftLanguageButton", "<", {-320, 0}, {110, 110})

@@ -36,6 +36,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/FontSizesInUse.h"
 #include "engine/ui/InputState.h"
 #include "engine/ui/UiSystem.h"
@@ -56,6 +57,9 @@ bool InitVideo() {
     // level is played (ScreenSaver).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // Pads are welcome, not needed: a system without the joystick subsystem plays on.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning("Game pads are not available: {}", SDL_GetError());
     // SDL's software renderer draws into the window's surface, which SDL on X11 otherwise keeps
     // as a texture of an OpenGL renderer made for the purpose: every present uploaded the whole
     // frame and drew it again through the GL driver (on Mesa's llvmpipe, fifteen threads
@@ -173,9 +177,11 @@ public:
         // A window destroyed from outside cannot be destroyed again: X would answer BadWindow
         // and Xlib end the process with an error. The process is ending; it takes both along.
         if (SdlWindowGuard::WindowLost()) return;
+        if (cursorHidden_) (void)SDL_ShowCursor(SDL_ENABLE);  // the next window of this process
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        translator_.ClosePads();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -197,6 +203,7 @@ private:
     void SetIcon();
     void ApplyScreenSaver();
     void OpenFontsAhead();
+    void ShowPointerOrFocus();
 
     Engine& engine_;
     UiSystem& ui_;
@@ -234,6 +241,7 @@ private:
     // The screen whose fonts were opened ahead: its scene and the canvas's scale then.
     const Scene* fontsOpenedFor_ = nullptr;
     float fontsOpenedAtScale_ = 0, fontsOpenedAtTextScale_ = 0;
+    bool cursorHidden_ = false;  // likewise: the keys' focus shows instead of the pointer
 };
 
 bool Session::Open() {
@@ -348,6 +356,14 @@ void Session::ApplyScreenSaver() {
     screenSaverHeldOff_ = want;
     if (want) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
+}
+
+void Session::ShowPointerOrFocus() {
+    // The device used last is the one shown: the keys' (or the pad's) ring, or the pointer.
+    const bool hide = ui_.focus().showing();
+    if (hide == cursorHidden_) return;
+    cursorHidden_ = hide;
+    (void)SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 
 void Session::UpdateSizes() {
@@ -526,6 +542,7 @@ bool Session::Frame() {
     const bool prepared = std::exchange(firstFrameReady_, false);
     if (options_.benchmark && options_.benchmarkInput) options_.benchmarkInput(frame_);
     if (!prepared) engine_.RunFrame(dt);
+    ShowPointerOrFocus();
     if (audio_) audio_->Pump();
     ApplyScreenSaver();
     SdlPlatform::AfterFrame(engine_);
