@@ -36,7 +36,12 @@
 
 namespace engine {
 
-enum class FramePhase { Input = 0, Tweens = 1, PreRender = 2 };
+// PreRender ends RunFrame. AfterPresent is run by the program's loop once the frame is drawn and
+// presented (RunAfterPresent): work that must follow a frame but need not delay it reaching the
+// screen, such as handing the player's record to its writer. Settle is run only where a frame
+// must be finished to the end before anything looks at its results (the test harness): hooks
+// there wait for the work the frame handed to other threads.
+enum class FramePhase { Input = 0, Tweens = 1, PreRender = 2, AfterPresent = 3, Settle = 4 };
 
 class Engine {
 public:
@@ -112,6 +117,11 @@ public:
 
     // ---- frame ----
     void RunFrame(double realDeltaSeconds);
+    // The AfterPresent hooks: the loop calls this after every RunFrame once its drawing is
+    // presented (or skipped), before the next frame.
+    void RunAfterPresent() { RunHooks(FramePhase::AfterPresent); }
+    // The Settle hooks: waits for what the frames handed to other threads (tests).
+    void Settle() { RunHooks(FramePhase::Settle); }
     [[nodiscard]] bool inFrame() const { return inFrame_; }
     int AddPhaseHook(FramePhase phase, std::function<void()> hook);
     void RemovePhaseHook(int id);

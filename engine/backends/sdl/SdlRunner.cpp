@@ -37,6 +37,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/FocusNavigator.h"
+#include "engine/ui/FontSizesInUse.h"
 #include "engine/ui/InputState.h"
 #include "engine/ui/UiSystem.h"
 
@@ -201,6 +202,7 @@ private:
     bool FinishBenchmark();
     void SetIcon();
     void ApplyScreenSaver();
+    void OpenFontsAhead();
     void ShowPointerOrFocus();
 
     Engine& engine_;
@@ -236,7 +238,10 @@ private:
     double cpuAtFirstCounted_ = 0;
     ScreenSaver screenSaver_;
     bool screenSaverHeldOff_ = false;  // what SDL was last told
-    bool cursorHidden_ = false;        // likewise: the keys' focus shows instead of the pointer
+    // The screen whose fonts were opened ahead: its scene and the canvas's scale then.
+    const Scene* fontsOpenedFor_ = nullptr;
+    float fontsOpenedAtScale_ = 0, fontsOpenedAtTextScale_ = 0;
+    bool cursorHidden_ = false;  // likewise: the keys' focus shows instead of the pointer
 };
 
 bool Session::Open() {
@@ -535,6 +540,7 @@ bool Session::Frame() {
     last_ = now;
     // The first frame was run and recorded while the renderer was being made.
     const bool prepared = std::exchange(firstFrameReady_, false);
+    if (options_.benchmark && options_.benchmarkInput) options_.benchmarkInput(frame_);
     if (!prepared) engine_.RunFrame(dt);
     ShowPointerOrFocus();
     if (audio_) audio_->Pump();
@@ -567,6 +573,9 @@ bool Session::Frame() {
             }
         }
     }
+    // After the present: what the frame left to do (the player's record written when it
+    // changed) does not hold the frame back from the screen.
+    engine_.RunAfterPresent();
     ++frame_;
     if (counted) {
         const std::int64_t allocations =
@@ -574,12 +583,30 @@ bool Session::Frame() {
         figures_.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(), allocations);
     }
     if ((options_.frames >= 0 && frame_ >= options_.frames) || engine_.quitRequested()) return false;
+    OpenFontsAhead();
     if (drewLast_ && !options_.benchmark && !SdlPlatform::PacesFrames()) {
         // Where vsync does not hold (software renderers, some X servers) keep to the refresh rate.
         double spent = std::chrono::duration<double>(Clock::now() - now).count();
         if (spent < interval_ * 0.9) SDL_Delay(static_cast<Uint32>((interval_ - spent) * 1000));
     }
     return true;
+}
+
+// Once a screen is shown (a new scene, the window at another scale, another text scale), every font face its
+// texts may be drawn or measured with is opened at every size they may ask for, hidden popups
+// and zooming steps included, so the frames of play open none. After the present, and only
+// when the run goes on: the first frame, and a run of one frame, do not wait for it.
+void Session::OpenFontsAhead() {
+    const Scene* scene = engine_.activeScene();
+    const float scale = ui_.camera().canvasScale(), textScale = ui_.textScale();
+    if (!fonts_ || (scene == fontsOpenedFor_ && scale == fontsOpenedAtScale_ && textScale == fontsOpenedAtTextScale_))
+        return;
+    fontsOpenedFor_ = scene;
+    fontsOpenedAtScale_ = scale;
+    fontsOpenedAtTextScale_ = textScale;
+    FontSizesInUse sizes;
+    sizes.AddScene(engine_, scale, textScale);
+    fonts_->OpenAhead(sizes.sizes());
 }
 
 bool Session::FinishBenchmark() {

@@ -292,6 +292,11 @@ TEST(Render, AGrowingLabelIsDrawnFromAFewStepSizes) {
     }
     // 6 px to 30 px: 41 sizes on screen, from a handful of steps.
     EXPECT_LE(asked.size(), 22u);
+    // One draw at the same size is a zoom's turn (an overshoot's peak): still a step, so no face
+    // is opened at a size that is neither a step nor the label's own.
+    h.ui().Render(device);
+    ASSERT_EQ(device.texts.size(), 1u);
+    EXPECT_EQ(device.texts[0].pixels, TextDraw::StepPixels(30.f));
     h.ui().Render(device);  // the same size again: at rest
     ASSERT_EQ(device.texts.size(), 1u);
     EXPECT_EQ(device.texts[0].pixels, 0);
