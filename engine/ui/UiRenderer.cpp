@@ -259,8 +259,10 @@ void UiRenderer::RaycastEach(const Engine& engine, const std::vector<Vec2>& poin
     tops.assign(points.size(), nullptr);
     if (points.empty()) return;
     ManyHitWalk walk{points, tops};
-    Vec2 half = Engine::kDesignSize / 2;
-    WalkRoots(engine, Affine{}, {-half.x, -half.y, Engine::kDesignSize.x, Engine::kDesignSize.y}, walk);
+    // The canvas as Raycast sees it: a landscape window is wider than the design box, and a
+    // control out at its sides (the play screen's side panel) is as reachable as any.
+    const Vec2 size = engine.canvasSize();
+    WalkRoots(engine, Affine{}, {-size.x / 2, -size.y / 2, size.x, size.y}, walk);
 }
 
 Graphic* UiRenderer::Raycast(const Engine& engine, Vec2 design) {

@@ -1,7 +1,8 @@
 // The game played without a pointer: the real play scene driven only by SDL's own events (keys
 // pushed into SDL's queue, a virtual game pad that SDL announces and reports), through the
 // window's translator. A level of chapter 1 won, a help item used and the pause screen opened
-// and closed by keys alone and by the pad alone, and both tutorial maps finished by keys.
+// and closed by keys alone and by the pad alone, and both tutorial maps finished by keys,
+// also by Enter pressed fast through their step changes in both window shapes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/backends/sdl/SdlInputFeed.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/FocusNavigator.h"
 #include "gameplay/TileController.h"
 #include "gameplay/model/ModelBot.h"
@@ -266,6 +268,48 @@ TEST_F(KeyAndPadPlay, BothTutorialMapsAreFinishedByKeys) {
         FinishChange();
     }
     EXPECT_TRUE(d.finishTutorialMap2);
+}
+
+// A new player presses Enter quickly, whatever the screen is doing, from the moment the map
+// shows: presses land while the steps change (the overlay going and coming, a tile flying). One
+// that put the focus on a tile before the tutorial began left it off the overlay, and in a
+// landscape window the highlight over the hint button, out in the side panel past the portrait
+// design box, was never found again.
+TEST_F(KeyAndPadPlay, EnterPressedAtAFastCadenceThroughTheStepChangesFinishesBothTutorials) {
+    struct Shape {
+        int width, height;
+        double cadence;
+    } shapes[] = {{1280, 720, 0.2}, {1280, 720, 0.3}, {540, 960, 0.2}, {540, 960, 0.3}};
+    for (const Shape& shape : shapes) {
+        h.camera().SetScreenSize(shape.width, shape.height);
+        const double cadence = shape.cadence;
+        DataManager& d = DataManager::Instance();
+        d.showedTutorial1 = d.showedTutorial2 = d.finishTutorialMap2 = false;
+        for (int map = 1; map <= 2; ++map) {
+            h.LoadScene(SceneLoader::SceneGamePlay);
+            h.Step(2);
+            ASSERT_TRUE(Game() && Game()->isTutorialMap());
+            auto* tutorial = dynamic_cast<TutorialController*>(Game()->tutorialController.get());
+            ASSERT_NE(tutorial, nullptr);
+            // From the moment the map shows, before the tutorial starts. Each step takes a
+            // second or two; a stuck one never ends.
+            bool started = false;
+            for (int presses = 0; presses < 200 && (!started || tutorial->running()); ++presses) {
+                Press(Key::Return);
+                h.Advance(cadence - 2 * engine::test::Harness::kDt);
+                started = started || tutorial->running();
+            }
+            ASSERT_TRUE(started);
+            ASSERT_FALSE(tutorial->running())
+                << shape.width << "x" << shape.height << " cadence " << cadence << " map " << map << ": stuck at step "
+                << tutorial->step() << " with the focus on "
+                << (Focus().focused() ? Focus().focused()->name() : "nothing") << ", showing " << Focus().showing();
+            PlayToTheWin();
+            Win()->NextOnClick();
+            FinishChange();
+        }
+        EXPECT_TRUE(d.finishTutorialMap2) << shape.width << "x" << shape.height << " cadence " << cadence;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/testing/Harness.h"
+#include "engine/ui/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/KeyShortcut.h"
 #include "engine/ui/RectMask2D.h"
@@ -80,10 +81,13 @@ TEST(FocusRule, AWideButtonStraightBelowIsStraightBelow) {
 
 // The navigator asks where a click at every control's centre lands in one walk: the answers
 // are the single raycasts', through overlaps, a rotated card, a clip and a group that lets
-// raycasts through.
+// raycasts through, and out at the sides of a landscape window, past the design box (the play
+// screen's side panel was never a choice there).
 TEST(FocusRaycastEach, AnswersAsOneRaycastAPointWould) {
     Harness h;
+    h.camera().SetScreenSize(1920, 1080);
     h.BuildScene("T", [&](Scene& s) {
+        AddImage(s.root(), "Side", {900, 0}, {200, 200});
         AddImage(s.root(), "Under", {0, 0}, {600, 600});
         AddImage(s.root(), "Over", {150, 150}, {300, 300});
         AddImage(s.root(), "Turned", {-200, -200}, {200, 100})->node()->localRotation = 45;
@@ -97,7 +101,7 @@ TEST(FocusRaycastEach, AnswersAsOneRaycastAPointWould) {
     h.Step();
     std::vector<Vec2> points;
     for (float y = -700; y <= 400; y += 50)
-        for (float x = -400; x <= 400; x += 50) points.push_back({x, y});
+        for (float x = -1000; x <= 1000; x += 50) points.push_back({x, y});
     std::vector<Graphic*> tops;
     UiRenderer::RaycastEach(h.engine(), points, tops);
     ASSERT_EQ(tops.size(), points.size());
@@ -107,6 +111,7 @@ TEST(FocusRaycastEach, AnswersAsOneRaycastAPointWould) {
         hits += tops[i] != nullptr;
     }
     EXPECT_GT(hits, 100);
+    EXPECT_NE(UiRenderer::Raycast(h.engine(), {900, 0}), nullptr) << "the side lies in the window";
 }
 
 // A list longer than its view (the chapter's levels): the arrows scroll the next one into view.
