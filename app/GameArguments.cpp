@@ -158,6 +158,10 @@ std::optional<int> GameArguments::Parse(int argc, const char* const* argv, const
                    "With --benchmark: write the counted frames' SDL calls to this file (for bare_sdl_replay)")
         ->type_name("FILE")
         ->needs("--benchmark");
+    cli.add_flag("--benchmark-taps", benchmarkTaps,
+                 "With --benchmark: tap the board as a quick player would (the tile the careful bot picks, every 12 "
+                 "frames), so the frames are moving ones")
+        ->needs("--benchmark");
     cli.add_flag("--clear-save", clearSave, "Delete every saved value (progress, options), then exit");
     cli.add_flag("--yes", assumeYes, "Do not ask for confirmation (with --clear-save)");
 

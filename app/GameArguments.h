@@ -28,8 +28,9 @@ struct GameArguments {
     int windowWidth = 0, windowHeight = 0;  // 0: the size of the last run
     bool clearSave = false;
     bool assumeYes = false;
-    bool benchmark = false;   // every frame drawn uncapped, the figures printed at exit
-    std::string recordCalls;  // with benchmark: the counted frames' SDL calls go to this file
+    bool benchmark = false;      // every frame drawn uncapped, the figures printed at exit
+    std::string recordCalls;     // with benchmark: the counted frames' SDL calls go to this file
+    bool benchmarkTaps = false;  // with benchmark: the board tapped every 12 frames (BenchmarkTaps)
 
     // Reads the command line into the fields; `scenes` are the names --scene takes. Returns the
     // status to exit with at once (help, version, a wrong argument; the text is written by

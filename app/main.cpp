@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AssetRoot.h"
+#include "app/BenchmarkTaps.h"
 #include "app/ClearSaveCommand.h"
 #include "app/GameArguments.h"
 #include "app/SceneLoader.h"
@@ -184,6 +185,14 @@ int main(int argc, char** argv) {
         options.benchmark = args.benchmark;
         options.benchmarkLabel = "scene " + args.scene;
         options.recordCalls = args.recordCalls;
+        std::unique_ptr<kestrune::BenchmarkTaps> taps;
+        if (args.benchmarkTaps) {
+            taps = std::make_unique<kestrune::BenchmarkTaps>(ui);
+            options.benchmarkInput = [&taps](std::int64_t frame) { taps->BeforeFrame(frame); };
+            options.benchmarkLabel += ", moving (a tap every 12 frames)";
+        } else if (args.benchmark) {
+            options.benchmarkLabel += ", still";
+        }
 #ifdef KESTRUNE_COUNTS_ALLOCATIONS
         options.threadAllocations = engine::test::ThreadAllocationCount;
 #endif

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -34,5 +35,20 @@ struct RunResult {
 [[nodiscard]] RunResult RunProgram(const Run& run, bool waitForFrame);
 
 [[nodiscard]] double Median(std::vector<double> v);
+
+// One pair of a side-by-side benchmark: `ours` and `yardstick` each run once, the first of the
+// pair taking turns (pair 0 ours first, pair 1 the yardstick first, ...), so a change in the
+// machine's load between the two falls on both alike. Returns {ours, yardstick}.
+template <typename Ours, typename Yardstick>
+[[nodiscard]] auto RunPair(int pair, Ours&& ours, Yardstick&& yardstick) {
+    if (pair % 2 == 0) {
+        auto a = ours();
+        auto b = yardstick();
+        return std::pair{std::move(a), std::move(b)};
+    }
+    auto b = yardstick();
+    auto a = ours();
+    return std::pair{std::move(a), std::move(b)};
+}
 
 }  // namespace bench

@@ -146,9 +146,8 @@ void BM_LevelImport_SideBySide(benchmark::State& state) {
     std::vector<double> importMb, bareMb, importMs, bareMs, memRatio, timeRatio;
     int n = 0;
     for (auto _ : state) {
-        bench::RunResult a, b;
-        if (n++ % 2 == 0) a = bench::RunProgram(import, false), b = bench::RunProgram(bare, false);
-        else b = bench::RunProgram(bare, false), a = bench::RunProgram(import, false);
+        const auto [a, b] = bench::RunPair(
+            n++, [&] { return bench::RunProgram(import, false); }, [&] { return bench::RunProgram(bare, false); });
         if (!a.ok || !b.ok) {
             state.SkipWithError("a run failed");
             return;

@@ -4,6 +4,13 @@
 // (`--record-sdl`: the same textures, modes, hints and window), frame for frame:
 //   BM_Frames_SideBySide/software  SDL's software renderer (SDL_RENDER_DRIVER=software)
 //   BM_Frames_SideBySide/opengl    SDL's OpenGL renderer (Mesa's llvmpipe under Xvfb, 4 threads)
+//   BM_Frames_SideBySide/software_moving, /opengl_moving
+//                                  the same while the board is tapped (`--benchmark-taps`: the
+//                                  careful bot's tile every 12 frames; tiles flying, triples
+//                                  clearing, the combo bar, the score changing); the replay
+//                                  replays those moving frames' calls (it makes every texture
+//                                  before its first frame, where the game makes a new text's
+//                                  texture in the frame that first shows it)
 // One recording run, then pairs of runs alternately (the order swapped every pair). Each run
 // prints its median frame time, CPU time and main-thread allocations a frame; the counters are
 // the medians over the pairs and the smallest and median ratio of the pairs. The scene is still
@@ -46,13 +53,13 @@ Figures Parse(const bench::RunResult& r) {
     return f;
 }
 
-void BM_Frames_SideBySide(benchmark::State& state, const char* driver) {
+void BM_Frames_SideBySide(benchmark::State& state, const char* driver, bool moving) {
     if (bench::DisplayName().empty()) {
         state.SkipWithError("no X display (set DISPLAY or install Xvfb)");
         return;
     }
     const fs::path dir = fs::temp_directory_path() / ("kestrune-bench-frames-" + std::to_string(getpid()));
-    const fs::path trace = dir / (std::string(driver) + ".sdltrace");
+    const fs::path trace = dir / (std::string(driver) + (moving ? "-moving" : "") + ".sdltrace");
     const bench::LevelPlace largest = bench::LargestLevel(KESTRUNE_SOURCE_DIR);
     // Mesa's llvmpipe draws on as many threads as there are cores; on a machine shared with other
     // builds four threads make the OpenGL figures much less noisy (the same for both programs).
@@ -67,6 +74,7 @@ void BM_Frames_SideBySide(benchmark::State& state, const char* driver) {
                        env,
                        true};
         if (record) run.args.insert(run.args.end(), {"--record-sdl", trace.string()});
+        if (moving) run.args.push_back("--benchmark-taps");
         return Parse(bench::RunProgram(run, false));
     };
     auto bare = [&] { return Parse(bench::RunProgram({BARE_SDL_REPLAY_EXE, {trace.string()}, env, true}, false)); };
@@ -79,9 +87,8 @@ void BM_Frames_SideBySide(benchmark::State& state, const char* driver) {
     std::vector<double> gameMs, bareMs, ratios, cpuRatios, gameP99, bareP99, gameAlloc, bareAlloc;
     int n = 0;
     for (auto _ : state) {
-        Figures g, b;
-        if (n++ % 2 == 0) g = game(false), b = bare();
-        else b = bare(), g = game(false);
+        const auto [g, b] = bench::RunPair(
+            n++, [&] { return game(false); }, bare);
         if (!g.ok || !b.ok) {
             state.SkipWithError("a run failed");
             break;
@@ -107,8 +114,12 @@ void BM_Frames_SideBySide(benchmark::State& state, const char* driver) {
     state.counters["bare_allocations"] = bench::Median(bareAlloc);
     state.counters["tiles"] = largest.tiles;
 }
-BENCHMARK_CAPTURE(BM_Frames_SideBySide, software, "software")->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frames_SideBySide, opengl, "opengl")->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frames_SideBySide, software, "software", false)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frames_SideBySide, opengl, "opengl", false)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frames_SideBySide, software_moving, "software", true)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frames_SideBySide, opengl_moving, "opengl", true)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

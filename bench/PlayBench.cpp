@@ -13,6 +13,9 @@
 //                                     tapped through the pointer): tiles flying, triples clearing,
 //                                     the combo bar, the score and the help items' counts
 //                                     changing, the pause popup opening and closing
+//   BM_PlayFocus_Showing              the keys' focus a frame while its ring shows on a tile
+//                                     (it checks the focused tile is still a choice)
+//   BM_PlayFocus_Gather               the choices found anew, as every arrow press does
 // The ratios are medians over the alternating pairs. See bench/README.md, "The play scene".
 #include <benchmark/benchmark.h>
 
@@ -35,6 +38,8 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusNavigator.h"
+#include "engine/ui/FontSizesInUse.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
@@ -218,18 +223,27 @@ void BM_PlayFrame_Allocations_Moving(benchmark::State& state) {
         play.h.ReleaseKey(engine::Key::Escape);
         for (int k = 0; k < 30; ++k, ++frames) play.Frame(device);
     };
-    for (int i = 0; i < 30 && tapOnce(); ++i) {
-        if (i == 10) pauseAndResume();  // its first opening renders its texts at every step size
-    }
+    // As the window does once a screen is shown: every face its texts may ask for, opened.
+    engine::FontSizesInUse sizes;
+    sizes.AddScene(play.h.engine(), play.h.camera().canvasScale(), play.h.ui().textScale());
+    const auto aheadStart = std::chrono::steady_clock::now();
+    offscreen.fonts().OpenAhead(sizes.sizes());
+    const double aheadMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - aheadStart).count();
+    const std::size_t fontsAhead = offscreen.fonts().opened();
+    // Warm-up taps; the pause popup first opens in the counted frames (its texts rendered at
+    // every step of its zoom for the first time there).
+    for (int i = 0; i < 30 && tapOnce(); ++i) {}
     std::int64_t library = 0;
     for (auto _ : state) {
         engine::test::CountLibraryAllocations(true);
-        const std::int64_t before = engine::test::AllocationCount(), start = frames;
+        // The frames' own thread (the record's writer builds its document on its own).
+        const std::int64_t before = engine::test::ThreadAllocationCount(), start = frames;
         const std::int64_t libraryBefore = engine::test::LibraryAllocationCount();
         for (int i = 0; i < 50 && !game->hasWon() && !game->hasLost() && tapOnce(); ++i) {
             if (i == 20) pauseAndResume();
         }
-        allocations += engine::test::AllocationCount() - before;
+        allocations += engine::test::ThreadAllocationCount() - before;
         library += engine::test::LibraryAllocationCount() - libraryBefore;
         counted += frames - start;
         engine::test::CountLibraryAllocations(false);
@@ -241,10 +255,43 @@ void BM_PlayFrame_Allocations_Moving(benchmark::State& state) {
     state.counters["own_allocations_per_frame"] = perFrame(allocations - library);
     state.counters["frames"] = static_cast<double>(counted);
     state.counters["taps"] = static_cast<double>(taps);
+    state.counters["fonts_opened_ahead"] = static_cast<double>(fontsAhead);
+    state.counters["fonts_ahead_ms"] = aheadMs;
+    // Faces opened inside the frames (a size the list missed): 0 when the list is whole.
+    state.counters["fonts_opened_in_frames"] = static_cast<double>(offscreen.fonts().opened() - fontsAhead);
     state.counters["score"] = game->score();
     state.counters["texts_and_sprites"] = static_cast<double>(play.frame.size());
 }
 BENCHMARK(BM_PlayFrame_Allocations_Moving)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The play scene with the keys' ring on a board tile.
+engine::FocusNavigator& ShowFocus(PlayScene& play) {
+    play.h.TapKey(engine::Key::RightArrow);
+    play.h.TapKey(engine::Key::DownArrow);
+    play.h.Step(2);
+    return play.h.ui().focus();
+}
+
+void BM_PlayFocus_Showing(benchmark::State& state) {
+    engine::SdlOffscreen offscreen(kW, kH, KESTRUNE_SOURCE_DIR);
+    PlayScene play(offscreen.fonts());
+    engine::FocusNavigator& focus = ShowFocus(play);
+    if (!focus.showing()) state.SkipWithError("the focus does not show");
+    for (auto _ : state) focus.Process(1.f / 60);
+    state.counters["tiles"] = play.tiles;
+}
+BENCHMARK(BM_PlayFocus_Showing)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayFocus_Gather(benchmark::State& state) {
+    engine::SdlOffscreen offscreen(kW, kH, KESTRUNE_SOURCE_DIR);
+    PlayScene play(offscreen.fonts());
+    engine::FocusNavigator& focus = ShowFocus(play);
+    size_t choices = 0;
+    for (auto _ : state) choices = focus.Choices().size();
+    state.counters["choices"] = static_cast<double>(choices);
+    state.counters["tiles"] = play.tiles;
+}
+BENCHMARK(BM_PlayFocus_Gather)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

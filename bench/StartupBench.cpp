@@ -56,11 +56,23 @@ Sample Kestrune() {
 }
 
 // A player past the tutorial with every chapter open: the first frame is the menu with its
-// chapter page and art (a new player's is the dark screen of the fade to the tutorial). The
-// saved record is written afresh before every run.
+// chapter page and art (a new player's is the dark screen of the fade to the tutorial). Their
+// folder is the one a run of the game left: the record is written once, the game run once on it
+// (untimed), and that folder (settings with the window's place and the counters, the analytics
+// files, the cache) copied afresh before every timed run. A folder holding only the record
+// would make every run save what a real returning player's run finds already there.
 Sample KestruneReturning() {
+    struct Left {
+        fs::path dir = FreshDir("kestrune-bench-startup-returning-left");
+        Left() {
+            bench::WriteReturningPlayer(dir, KESTRUNE_SOURCE_DIR, true, {0, 3, 0});
+            (void)RunOnce(KESTRUNE_EXE, {"--frames", "1", "--data-dir", dir.string(), "--seed", "1"});
+        }
+        ~Left() { fs::remove_all(dir); }
+    };
+    static const Left left;
     const fs::path dir = FreshDir("kestrune-bench-startup-returning");
-    bench::WriteReturningPlayer(dir, KESTRUNE_SOURCE_DIR, true, {0, 3, 0});
+    fs::copy(left.dir, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     Sample s = RunOnce(KESTRUNE_EXE, {"--frames", "1", "--data-dir", dir.string(), "--seed", "1"});
     fs::remove_all(dir);
     return s;
@@ -103,9 +115,7 @@ void BM_Startup_SideBySide(benchmark::State& state) {
     double krss = 0, brss = 0;
     int n = 0;
     for (auto _ : state) {
-        Sample k, b;
-        if (n++ % 2 == 0) k = Kestrune(), b = Bare();
-        else b = Bare(), k = Kestrune();
+        const auto [k, b] = bench::RunPair(n++, Kestrune, Bare);
         if (!k.ok || !b.ok) {
             state.SkipWithError("a program failed");
             return;

@@ -8,6 +8,7 @@
 
 #include "content/GameInformation.h"
 #include "data/DataDocument.h"
+#include "data/DataSaveWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PersistentSingleton.h"
@@ -33,9 +34,22 @@ bool CatalogueKnown() {
     return catalogue && !catalogue->chapterInfos.empty();
 }
 
-// Owned by the engine's frame hook, so it lives exactly as long as that engine; its address as
-// a service tells whether the running engine has the hook yet.
-struct DataAutoSave {};
+// Owned by the engine's frame hook, so it lives exactly as long as that engine (and its
+// writer's thread ends before the engine's services go); its address as a service tells whether
+// the running engine has the hook yet.
+struct DataAutoSave {
+    DataSaveWriter writer;
+};
+
+DataAutoSave* RunningAutoSave() {
+    engine::Engine* e = engine::Engine::CurrentOrNull();
+    return e ? e->GetService<DataAutoSave>() : nullptr;
+}
+
+// Waits for the running engine's writer, if it has one.
+void FlushWriter() {
+    if (DataAutoSave* autoSave = RunningAutoSave()) autoSave->writer.Flush();
+}
 
 }  // namespace
 
@@ -65,11 +79,14 @@ void DataManager::InstallFrameHook() {
     if (!e || e->GetService<DataAutoSave>()) return;
     auto owner = std::make_shared<DataAutoSave>();
     e->SetService<DataAutoSave>(owner.get());
-    // After everything of the frame (input, updates, routines, tweens, scene changes) ran.
-    e->AddPhaseHook(engine::FramePhase::PreRender, [owner] { SaveIfChanged(); });
+    // After everything of the frame (input, updates, routines, tweens, scene changes) ran and
+    // the frame is on screen; the document is built and the file written on the writer's thread.
+    e->AddPhaseHook(engine::FramePhase::AfterPresent, [owner] { SaveIfChanged(); });
+    e->AddPhaseHook(engine::FramePhase::Settle, [owner] { owner->writer.Flush(); });
 }
 
 void DataManager::Unload() {
+    FlushWriter();
     current_.reset();
     stored_.reset();
     dirty_ = false;
@@ -77,9 +94,13 @@ void DataManager::Unload() {
 }
 
 bool DataManager::Save() {
+    // Whatever the writer still holds is older than this record: it goes first.
+    FlushWriter();
     engine::SettingsStore& settings = engine::Platform::Settings();
     DataManager& record = Instance();
-    stored_ = std::make_unique<DataManager>(record);
+    // Into the record kept from the last save: its lists keep their room.
+    if (stored_) *stored_ = record;
+    else stored_ = std::make_unique<DataManager>(record);
     dirty_ = false;
     settings.SetString(dataKey, DataDocument::Write(record));
     return settings.Save();
@@ -91,8 +112,19 @@ void DataManager::SaveIfChanged() {
     if (!current_) return;
     if (!dirty_ && stored_ && *stored_ == *current_) return;
     engine::Engine* e = engine::Engine::CurrentOrNull();
-    if (!e || !e->GetService<engine::SettingsStore>()) return;
-    (void)Save();
+    engine::SettingsStore* settings = e ? e->GetService<engine::SettingsStore>() : nullptr;
+    if (!settings) return;
+    DataAutoSave* autoSave = e->GetService<DataAutoSave>();
+    if (!autoSave) {
+        (void)Save();
+        return;
+    }
+    // The frame only copies the record (into kept copies: no allocation); the writer's thread
+    // builds the document and writes the file.
+    if (stored_) *stored_ = *current_;
+    else stored_ = std::make_unique<DataManager>(*current_);
+    dirty_ = false;
+    autoSave->writer.Post(*current_, *settings);
 }
 
 void DataManager::CountPlayStart() {

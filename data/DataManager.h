@@ -4,9 +4,12 @@
 //
 // It is loaded on the first use of Instance() in a run and stored as one JSON document under the
 // settings key "Data" (see DataDocument). Every change a player would mind losing (a level won or
-// lost, a help item used or earned, a setting switched) is stored by the end of the frame in
-// which it happened, at most once a frame: a frame hook compares the record with the one last
-// stored and saves when they differ, or when MarkDirty() asked for it. The application shell
+// lost, a help item used or earned, a setting switched) is stored right after the frame in which
+// it happened is presented, at most once a frame: a hook after the present compares the record
+// with the one last stored and, when they differ or MarkDirty() asked for it, hands a copy to
+// its writer (DataSaveWriter), whose thread builds the document and writes the file: no frame
+// builds JSON or waits on the disk for it. Save() itself (pause, quit, scene changes) writes at
+// once, after whatever the writer held. The application shell
 // also saves when the game goes to the background, on quit and at scene changes.
 //
 // A stored document that cannot be read is never dropped: its text moves to "Data.corrupt" (or
@@ -41,7 +44,7 @@ public:
     // Writes the current record under "Data" and asks the store to make it durable. Returns
     // false when the store could not (it logs why); the record in memory is kept either way.
     static bool Save();
-    // Asks for the record to be stored at the end of this frame (once, however often it is
+    // Asks for the record to be stored after this frame's present (once, however often it is
     // called in the frame). Changes are also found without it, by comparison with the record
     // last stored; call it after changing the record in place where that matters. With no
     // engine running, the record waits for the next Save().

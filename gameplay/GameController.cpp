@@ -562,6 +562,8 @@ void GameController::Update() {
         ApplyEvents();
         ShowComboTimeLeft();
     }
+    // The designers' level keys: Ctrl with an arrow, the plain arrows being the player's focus.
+    if (!engine::Input::GetKey(engine::Key::LeftControl) && !engine::Input::GetKey(engine::Key::RightControl)) return;
     if (engine::Input::GetKeyDown(engine::Key::RightArrow)) StepLevel(+1);
     else if (engine::Input::GetKeyDown(engine::Key::LeftArrow)) StepLevel(-1);
 }

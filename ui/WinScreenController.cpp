@@ -55,8 +55,17 @@ void WinScreenController::CountScoreUp(std::int32_t score) {
 
 bool WinScreenController::IsOpen() const { return node()->activeSelf() && !isHiding(); }
 
+void WinScreenController::ShowStars() {
+    WinStars* shown = stars.get();
+    if (!shown) return;
+    const GameController* game = ScreenServices::PlayingGame();
+    const RulesModel* rules = game ? game->rules() : nullptr;
+    shown->Show(rules ? WinStars::Earned(rules->helpsUsed(), rules->revivals()) : WinStars::kMaxStars);
+}
+
 void WinScreenController::Show(bool isWinNewLevel) {
     SetPlayShown(false);
+    ShowStars();
     DataManager& data = DataManager::Instance();
     chapterLevel_ = false;
     if (!data.showedTutorial2 || !data.finishTutorialMap2) {

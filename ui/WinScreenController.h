@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "gameplay/WinScreen.h"
 #include "ui/PopupBaseController.h"
+#include "ui/WinStars.h"
 
 namespace kestrune {
 
@@ -46,6 +47,7 @@ public:
     float rewardBoxOpenEffectSeconds = 0.8f;  // the length of the box-opening clip
     engine::Handle<engine::Node> bag;
     engine::Callback<void(const std::string&)> loadScene;
+    engine::Handle<WinStars> stars;  // one to three for how the level was won
 
     void Show(bool isWinNewLevel) override;
     [[nodiscard]] bool IsOpen() const override;
@@ -69,6 +71,7 @@ public:
 private:
     void AdvertisementStep();
     void CountScoreUp(std::int32_t score);
+    void ShowStars();
     void HideBag();
     void SetButtonsInteractable(bool on);
     void Load(const std::string& scene);

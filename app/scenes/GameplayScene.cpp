@@ -1,14 +1,21 @@
 // The play scene's layout and the references between its components, as a scene editor would
 // leave them (see GameplayScene.h). Design space: 1080 x 1920, y up, centred.
 //
+// Portrait:
 //   top      pause button, level and chapter labels, score, combo label and combo bar
 //   middle   the play area (scaled by the level's size): the board, the bar under it
 //   bottom   undo, hint and shuffle with their stocks
+// Landscape (the canvas is wider, still 1920 high; the canvas' CanvasScaler switches):
+//   middle   the play area, larger: the board over the whole height, the bar under it, where a
+//            player's eye goes from a picked tile
+//   left     pause, level and chapter, score, combo: what is read, not touched, in play
+//   right    undo, hint and shuffle stacked, in reach of the mouse beside the board
 #include "app/scenes/GameplayScene.h"
 
 #include <string>
 #include <tuple>
 
+#include "app/CanvasScaler.h"
 #include "app/SceneLoader.h"
 #include "app/scenes/GameplayScreens.h"
 #include "app/scenes/GameplayServicesBridge.h"
@@ -19,7 +26,9 @@
 #include "app/scenes/ServiceTemplates.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FocusHome.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/Slider.h"
 #include "gameplay/CatSlotController.h"
 #include "gameplay/GameController.h"
@@ -45,14 +54,23 @@ constexpr float kBoardY = 110;
 constexpr float kBarY = -555;
 constexpr float kBoardTop = 665;  // just under the combo bar
 constexpr int kBarSlots = CatSlotController::kDefaultMaxTile;
+// The tray holds the seven slots and the eighth's place, where the extra-cell button sits.
+constexpr int kBarPlaces = kBarSlots + 1;
+
+// Landscape: the play area grows by kWideScale (the top controls no longer take its top), and
+// the side columns stand kSideX either side of the centre, clear of the board's area.
+constexpr float kWideScale = 1.25f;
+constexpr float kWideY = 25;
+constexpr float kSideX = 940;
 
 void LoadBehindFade(const std::string& scene) { SceneLoader::LoadLevel(scene, true); }
 
 // The bar: a tray showing the chapter's bar picture with its slots, the chapter's "picked"
 // picture that lights up as each tile arrives (the tray's "PickedTile" clip), the row of place
-// holders, and the extra-cell button (kept hidden until its popup exists).
+// holders, and the extra-cell button in the tray's eighth place (kept hidden until its popup
+// exists).
 CatSlotController* AddCatSlot(engine::Node* playLayout) {
-    const float width = kBarSlots * kSlot.x + (kBarSlots - 1) * kSlotSpacing + 28;
+    const float width = kBarPlaces * kSlot.x + (kBarPlaces - 1) * kSlotSpacing + 28;
     engine::Node* barNode = AddRect(playLayout, "CatSlot", {0, kBarY}, {width, kSlot.y + 28});
     auto* bar = barNode->AddComponent<CatSlotController>();
     bar->canvasGroup = barNode->AddComponent<engine::CanvasGroup>();
@@ -82,8 +100,9 @@ CatSlotController* AddCatSlot(engine::Node* playLayout) {
     bar->pickedTileTemplate = PickedTileTemplate();
     bar->animatedTileTemplate = AnimatedTileTemplate();
 
-    engine::Button* addCellButton = AddIconButton(barNode, "AddCell", "Assets/_Kestrune/Sprites/Common/AddCell.png",
-                                                  {width / 2 + 70, 0}, {100, 100});
+    const float eighthX = -width / 2 + 14 + kSlot.x / 2 + static_cast<float>(kBarSlots) * (kSlot.x + kSlotSpacing);
+    engine::Button* addCellButton =
+        AddIconButton(barNode, "AddCell", "Assets/_Kestrune/Sprites/Common/AddCell.png", {eighthX, 0}, kSlot);
     addCellButton->onClick.AddListener({bar, &CatSlotController::AddCellButtonOnClick});
     engine::Node* addCell = addCellButton->node();
     addCell->SetActive(false);
@@ -110,7 +129,7 @@ engine::Button* AddHelpButton(engine::Node* parent, const std::string& name, con
     return button;
 }
 
-void AddTopControls(engine::Node* canvas, GameController* game) {
+void AddTopControls(engine::Node* canvas, GameController* game, CanvasScaler* layouts) {
     engine::Node* top = AddFullScreen(canvas, "TopUIs");
     game->topUIs = top->AddComponent<engine::CanvasGroup>();
     // Clear of the chapter's corner decoration, left of the level title.
@@ -118,6 +137,7 @@ void AddTopControls(engine::Node* canvas, GameController* game) {
         AddIconButton(top, "PauseButton", "Assets/_Kestrune/Sprites/Common/Pause.png", {-360, 850}, {120, 120});
     pause->onClick.AddListener({game, &GameController::PauseOnClick});
     game->btnPause = pause->node();
+    pause->node()->AddComponent<engine::KeyShortcut>()->key = engine::Key::P;
     game->levelText = AddLabel(top, "LevelText", "", {0, 870}, {560, 80}, 60, kInk);
     game->chapterText = AddLabel(top, "ChapterText", "", {0, 805}, {560, 60}, 40, kInk);
     // A card under the score: the chapters' corner decorations sit right behind it.
@@ -137,9 +157,21 @@ void AddTopControls(engine::Node* canvas, GameController* game) {
     slider->interactable = false;
     slider->SetValueWithoutNotify(0);
     game->comboBar = slider;
+
+    // Landscape: the left column, read from the top like the portrait's top rows, below the
+    // corner decorations (they take the top 300 design pixels).
+    const engine::Vec2 left{-kSideX, 0};
+    layouts->AddPlacement(pause->node(), left + engine::Vec2{0, 590});
+    layouts->AddPlacement(game->levelText->node(), {left + engine::Vec2{0, 450}, {480, 80}});
+    layouts->AddPlacement(game->chapterText->node(), {left + engine::Vec2{0, 380}, {480, 60}});
+    layouts->AddPlacement(top->FindChild("ScoreCard"), left + engine::Vec2{0, 210});
+    layouts->AddPlacement(top->FindChild("ScoreCaption"), left + engine::Vec2{0, 240});
+    layouts->AddPlacement(game->scoreText->node(), left + engine::Vec2{0, 190});
+    layouts->AddPlacement(game->txtCombo->node(), left + engine::Vec2{0, 50});
+    layouts->AddPlacement(barNode, {left + engine::Vec2{0, 0}, {440, 22}});
 }
 
-void AddBottomControls(engine::Node* canvas, GameController* game) {
+void AddBottomControls(engine::Node* canvas, GameController* game, CanvasScaler* layouts) {
     engine::Node* bottom = AddFullScreen(canvas, "BottomUIs");
     game->bottomUIs = bottom->AddComponent<engine::CanvasGroup>();
     game->undoButton =
@@ -151,12 +183,20 @@ void AddBottomControls(engine::Node* canvas, GameController* game) {
     game->undoButton->onClick.AddListener({game, &GameController::UndoOnClick});
     game->hintButton->onClick.AddListener({game, &GameController::HintOnClick});
     game->shuffleButton->onClick.AddListener({game, &GameController::ShuffleOnClick});
+    // The help items' keys (the pad's X, Y and shoulders send the same).
+    game->undoButton->node()->AddComponent<engine::KeyShortcut>()->key = engine::Key::U;
+    game->hintButton->node()->AddComponent<engine::KeyShortcut>()->key = engine::Key::H;
+    game->shuffleButton->node()->AddComponent<engine::KeyShortcut>()->key = engine::Key::S;
+    // Landscape: the right column, top to bottom in the portrait's left-to-right order.
+    layouts->AddPlacement(game->undoButton->node(), {kSideX, 300});
+    layouts->AddPlacement(game->hintButton->node(), {kSideX, 40});
+    layouts->AddPlacement(game->shuffleButton->node(), {kSideX, -220});
 }
 
 // The tutorial: the block mask (every tap, while the steps run), the forced-click overlay (four
 // dimming pieces around the focused rectangle, the rectangle itself taking the tap, a frame as
 // the pointing effect) and the instruction above them.
-TutorialController* AddTutorial(engine::Node* root, GameController* game) {
+TutorialController* AddTutorial(engine::Node* root, GameController* game, CanvasScaler* layouts) {
     engine::Node* tutorialNode = AddFullScreen(root, "Tutorial");
     tutorialNode->AddComponent<engine::CanvasGroup>();  // the pause screen hides it
     auto* tutorial = tutorialNode->AddComponent<TutorialController>();
@@ -200,6 +240,9 @@ TutorialController* AddTutorial(engine::Node* root, GameController* game) {
     text->node()->AddComponent<LocalizedText>();
     tutorial->tutorialText = text;
     tutorial->tutorialTextPanel = textBack;
+    // Landscape: over the left column, off the larger board.
+    layouts->AddPlacement(textBack, {{-kSideX, -330}, {520, 460}});
+    layouts->AddPlacement(text->node(), {{0, 0}, {480, 420}});
     tutorial->confettiEffect = {
         "Confetti", [](engine::Node& n) {
             n.sizeDelta = {10, 10};
@@ -223,6 +266,7 @@ void BuildGameplayScene(engine::Scene& scene) {
     engine::Node* root = scene.root();
     root->AddChild("SavedLanguage")->AddComponent<SavedLanguageApplier>();
     engine::Node* canvas = AddFullScreen(root, "GameplayCanvas");
+    auto* layouts = canvas->AddComponent<CanvasScaler>();
     AddImage(canvas, engine::Color::Rgba8(250, 226, 178), false);
     engine::Node* background = AddFullScreen(canvas, "Background");
 
@@ -239,9 +283,13 @@ void BuildGameplayScene(engine::Scene& scene) {
     // The screens fade the whole play area out behind them (see ui/PlayScreens).
     playLayout->AddComponent<engine::CanvasGroup>();
     game->playLayout = playLayout;
+    // Landscape: the board and the bar together, larger, over the canvas' height (the board's
+    // own fit to its area is unchanged: the area grows with it).
+    layouts->AddPlacement(playLayout, {{0, kWideY}, {1080, 1920}, kWideScale});
     // Between the combo bar and the slot bar, the full width less a margin.
     game->boardAreaSize = {1060, 2 * (kBoardTop - kBoardY)};
     engine::Node* board = AddRect(playLayout, "Board", {0, kBoardY}, kCell * 9);
+    board->AddComponent<engine::FocusHome>();  // keys start on the tiles, not on Pause
     auto* spawner = board->AddComponent<MapSpawner>();
     spawner->allLayersContainer = board;
     spawner->tileTemplate = TileTemplate();
@@ -251,8 +299,8 @@ void BuildGameplayScene(engine::Scene& scene) {
     bar->gameController = game;
     game->catSlotController = bar;
 
-    AddTopControls(canvas, game);
-    AddBottomControls(canvas, game);
+    AddTopControls(canvas, game, layouts);
+    AddBottomControls(canvas, game, layouts);
 
     // Moving tile pictures (bar flights, undo, shuffle) draw above the board, the bar and the
     // controls, unscaled: they take the play area's scale themselves.
@@ -266,7 +314,7 @@ void BuildGameplayScene(engine::Scene& scene) {
     game->popupLoseScreen.Set(AddLoseScreen(root));
     AddRewardPopups(root, game, bar);
     // Above the screens: the tutorial's last step highlights the win screen's Next.
-    TutorialController* tutorial = AddTutorial(root, game);
+    TutorialController* tutorial = AddTutorial(root, game, layouts);
     // Above the tutorial: while the game is paused nothing of the lesson shows or hears a tap.
     PauseController* pause = AddPauseScreen(root);
     pause->covered.emplace_back(tutorial->node()->GetComponent<engine::CanvasGroup>());

@@ -9,6 +9,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "ui/ConfettiEffect.h"
+#include "ui/WinStars.h"
 
 namespace kestrune::gameplayscene {
 
@@ -87,6 +88,27 @@ void AddHeader(engine::Node* panel, const char* picture) {
     header->sprite = engine::Sprite::Load(std::string("Assets/_Kestrune/Sprites/Common/") + picture);
 }
 
+// The win screen's three star places along the panel's top edge, the middle one higher and
+// larger; each holds its earned star (pictures by scripts/make-art).
+WinStars* AddStars(engine::Node* panel, float panelHeight) {
+    engine::Node* row = AddRect(panel, "Stars", {0, panelHeight / 2 + 40}, {560, 200});
+    auto* stars = row->AddComponent<WinStars>();
+    const float xs[] = {-190, 0, 190};
+    for (int i = 0; i < WinStars::kMaxStars; ++i) {
+        const bool middle = i == 1;
+        const engine::Vec2 size = middle ? engine::Vec2{190, 190} : engine::Vec2{150, 150};
+        engine::Node* place = AddRect(row, "Star" + std::to_string(i), {xs[i], middle ? 20.f : -10.f}, size);
+        AddImage(place, engine::Color::White(), false)->sprite =
+            engine::Sprite::Load("Assets/_Kestrune/Sprites/Common/StarEmpty.png");
+        engine::Node* earned = AddFullScreen(place, "Earned");
+        AddImage(earned, engine::Color::White(), false)->sprite =
+            engine::Sprite::Load("Assets/_Kestrune/Sprites/Common/Star.png");
+        earned->SetActive(false);
+        stars->stars[static_cast<size_t>(i)] = earned;
+    }
+    return stars;
+}
+
 }  // namespace
 
 WinScreenController* AddWinScreen(engine::Node* parent) {
@@ -95,6 +117,7 @@ WinScreenController* AddWinScreen(engine::Node* parent) {
     win->decorTheme = AddDecor(panel, 1100);
     AddHeader(panel, "HeaderWin.png");
     win->winText = AddTermLabel(panel, "Title", "levelComplete", {0, 380}, {780, 120}, 72, kInk);
+    win->stars = AddStars(panel, 1100);
     win->txtLevel = AddLabel(panel, "Level", "", {0, 270}, {780, 90}, 60, kInk);
     win->txtChapter = AddLabel(panel, "Chapter", "", {0, 195}, {780, 70}, 44, kInk);
 

@@ -70,10 +70,16 @@ engine::NodeTemplate MenuBackgroundTemplate(const std::string& folder) {
     return {"MenuBackground", [folder](engine::Node& n) {
                 n.StretchToParent();
                 AddImage(&n, engine::Color::White(), false)->sprite = engine::Sprite::Load(folder + "Background.png");
-                engine::Node* topDecor = AddRect(&n, "TopDecor", {0, 810}, {1080, 300});
+                // The strips run along the whole edge, as on the play screen, in a landscape
+                // window too.
+                engine::Node* topDecor = AddRect(&n, "TopDecor", {0, 810}, {0, 300});
+                topDecor->anchorMin = {0, 0.5f};
+                topDecor->anchorMax = {1, 0.5f};
                 AddImage(topDecor, engine::Color::White(), false)->sprite =
                     engine::Sprite::Load(folder + "DecorTop.png");
-                engine::Node* bottomDecor = AddRect(&n, "BottomDecor", {0, -810}, {1080, 300});
+                engine::Node* bottomDecor = AddRect(&n, "BottomDecor", {0, -810}, {0, 300});
+                bottomDecor->anchorMin = {0, 0.5f};
+                bottomDecor->anchorMax = {1, 0.5f};
                 AddImage(bottomDecor, engine::Color::White(), false)->sprite =
                     engine::Sprite::Load(folder + "DecorBottom.png");
                 auto* bg = n.AddComponent<ChapterMenuBackGroundController>();
@@ -182,8 +188,10 @@ ToggleController* AddSwitch(engine::Node* panel, const std::string& name, const 
 
 SettingScreenController* AddSettingsPopup(engine::Node* root, MenuScreenController* menu) {
     engine::Node* panel = nullptr;
-    // Rows 130 apart: the panel holds them all within the design height.
-    auto* settings = AddMenuPopup<SettingScreenController>(root, "PopupSetting", {900, 1870}, panel);
+    // The panel holds every row within the design height, and sits above the strip a banner
+    // ad takes at the bottom of the screen (80 high): the last lines were under it.
+    auto* settings = AddMenuPopup<SettingScreenController>(root, "PopupSetting", {900, 1800}, panel);
+    panel->anchoredPosition.y = 40;
     settings->menuScreen = menu;
     AddTermLabel(panel, "Title", "settings", {0, 815}, {660, 110}, 76, kPanelInk);
     settings->musicToggle = AddSwitch(panel, "Music", "music", 680);
@@ -200,11 +208,11 @@ SettingScreenController* AddSettingsPopup(engine::Node* root, MenuScreenControll
     for (const auto& [toggle, row] : lastRows) {
         *toggle = AddSwitch(panel, row[0], row[1], y);
         (*toggle)->node()->FindChild("Label")->GetComponent<engine::Text>()->fontSize = 40;
-        y -= 125;
+        y -= 115;
     }
     // How to play without a mouse, one line for the keys and one for a pad.
-    AddTermLabel(panel, "ControlsKeys", "controlsKeys", {0, -790}, {800, 75}, 28, kPanelInk);
-    AddTermLabel(panel, "ControlsPad", "controlsPad", {0, -872}, {800, 75}, 28, kPanelInk);
+    AddTermLabel(panel, "ControlsKeys", "controlsKeys", {0, -745}, {800, 70}, 28, kPanelInk);
+    AddTermLabel(panel, "ControlsPad", "controlsPad", {0, -817}, {800, 70}, 28, kPanelInk);
 
     engine::Node* language = AddRect(panel, "Language", {0, 420}, {780, 130});
     AddButton(language, "LeftLanguageButton", "<", {-320, 0}, {110, 110})
@@ -313,6 +321,26 @@ void BuildMenuScene(engine::Scene& scene) {
     engine::Button* levels = AddTermButton(panel, "LevelButton", "levels", {0, -730}, {460, 140}, kGreen);
     levels->onClick.AddListener({menu, &MenuScreenController::LevelOnClicked});
     menu->btnLevel = levels->node();
+
+    // Landscape: the chapter's page, its dots and name on the left; the title, the level line and
+    // the buttons on the right, where the pointer goes next. The popups stay centred.
+    CanvasScaler* layouts = safe->canvasScaler.get();
+    const engine::Vec2 pageAt{-600, 100}, controlsAt{600, 0};
+    layouts->AddPlacement(viewport, pageAt);
+    layouts->AddPlacement(dots, pageAt + engine::Vec2{0, -420});
+    layouts->AddPlacement(menu->txtChapterName->node(), pageAt + engine::Vec2{0, -510});
+    layouts->AddPlacement(menu->txtChapterInfo->node(), pageAt + engine::Vec2{0, -595});
+    layouts->AddPlacement(logo->node(), controlsAt + engine::Vec2{0, 420});
+    layouts->AddPlacement(left->node(), controlsAt + engine::Vec2{-330, 150});
+    layouts->AddPlacement(menu->txtLevel->node(), controlsAt + engine::Vec2{0, 150});
+    layouts->AddPlacement(right->node(), controlsAt + engine::Vec2{330, 150});
+    layouts->AddPlacement(menu->txtChapterLock.get(), {controlsAt + engine::Vec2{0, 150}, {800, 130}});
+    layouts->AddPlacement(play->node(), controlsAt + engine::Vec2{0, -40});
+    layouts->AddPlacement(locked, controlsAt + engine::Vec2{0, -40});
+    layouts->AddPlacement(levels->node(), controlsAt + engine::Vec2{0, -240});
+    // Under the corner decorations.
+    layouts->AddPlacement(settingButton->node(), {1000, 620});
+    layouts->AddPlacement(tools, {-1000, 620});
 
     menu->popupLevelController = AddLevelPopup(root);
     menu->popupMoreGameController = AddPopupMoreGame(root);

@@ -162,24 +162,21 @@ void AddRewardPopups(engine::Node* root, GameController* game, CatSlotController
     if (!bar) return;
     AddCellScreenController* addCell = AddAddCellScreen(root);
     bar->addCellScreen.Set(addCell);
-    // The eighth slot lies right of the seven, where the bar's row puts an eighth tile: a piece
-    // of tray with a slot, hidden until the cell is earned; the extra-cell button covers it and
-    // fades away over it. Both go under the row of tiles.
+    // The eighth place is the tray's last, where the bar's row puts an eighth tile: its slot is
+    // hidden until the cell is earned; the extra-cell button covers it and fades away over it.
+    // Both go under the row of tiles.
     const engine::Vec2 barSize = bar->node()->sizeDelta;
     const float pitch = gameplayscene::kSlot.x + gameplayscene::kSlotSpacing;
     const float slotX = -barSize.x / 2 + 14 + gameplayscene::kSlot.x / 2 + 7 * pitch;
-    engine::Node* extra = AddRect(bar->node(), "ExtraSlot", {slotX + 7, 0}, {pitch + 14, barSize.y});
+    engine::Node* extra = AddRect(bar->node(), "ExtraSlot", {slotX, 0}, gameplayscene::kSlot);
     extra->AddComponent<engine::CanvasGroup>();
-    AddImage(AddFullScreen(extra, "Tray"), engine::Color::Rgba8(122, 78, 42), false);
-    AddImage(AddRect(extra, "Slot", {-7, 0}, gameplayscene::kSlot), engine::Color::Rgba8(232, 200, 150), false);
+    AddImage(AddFullScreen(extra, "Slot"), engine::Color::Rgba8(232, 200, 150), false);
     if (engine::Node* row = bar->container.get()) extra->SetSiblingIndex(row->GetSiblingIndex());
     extra->SetActive(false);
     addCell->extraSlot = extra;
     addCell->bar = bar->node();
-    // Seven slots and the eighth's place are centred together from the start, so the earned
-    // slot needs no move and a large board's bar stays on the screen.
-    bar->node()->anchoredPosition.x -= pitch / 2;
-    bar->addCellRoom = pitch / 2;
+    // The tray is built eight places wide and centred: the earned slot needs no move.
+    bar->addCellRoom = 0;
     addCell->barShift = 0;
     if (engine::Node* button = bar->btnAddCell.get()) {
         button->anchoredPosition = {slotX, 0};

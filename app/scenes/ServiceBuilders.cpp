@@ -183,7 +183,7 @@ void BuildRateUsManager(engine::Node& n) {
 PopupMoreGameController* AddPopupMoreGame(engine::Node* parent) {
     engine::Node* panel = nullptr;
     auto* popup =
-        AddServicePopup<PopupMoreGameController>(parent, "PopupMoreGame", "moreGamesTitle", panel, {860, 1000});
+        AddServicePopup<PopupMoreGameController>(parent, "PopupMoreGame", "moreGamesTitle", panel, {860, 1060});
     const ServiceSettings& s = Settings();
     popup->gameIds = s.moreGameIds;
     popup->desktopStorePageFormat = s.storePageFormat;

@@ -11,8 +11,8 @@ namespace engine {
 namespace {
 Engine* gCurrent = nullptr;
 
-void PrepareRoot(Node* root) {
-    root->sizeDelta = Engine::kDesignSize;
+void PrepareRoot(Node* root, Vec2 size) {
+    root->sizeDelta = size;
     root->RefreshActive(true);
 }
 }  // namespace
@@ -22,7 +22,7 @@ Engine::Engine() {
     gCurrent = this;
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     persistent_->root()->SetSceneRecursive(persistent_.get());
-    PrepareRoot(persistent_->root());
+    PrepareRoot(persistent_->root(), canvasSize_);
     // Reserve so that ordinary frames do not grow these lists.
     updateList_.reserve(1024);
     routines_.reserve(256);
@@ -46,6 +46,12 @@ Engine& Engine::Current() {
 }
 
 Engine* Engine::CurrentOrNull() { return gCurrent; }
+
+void Engine::SetCanvasSize(Vec2 size) {
+    canvasSize_ = size;
+    persistent_->root()->sizeDelta = size;
+    if (activeScene_) activeScene_->root()->sizeDelta = size;
+}
 
 // ---------------------------------------------------------------- scenes
 
@@ -94,7 +100,7 @@ void Engine::ReplaceScene(const std::string& name) {
     activeScene_.reset();
     auto scene = std::make_unique<Scene>(name);
     scene->root()->SetSceneRecursive(scene.get());
-    PrepareRoot(scene->root());
+    PrepareRoot(scene->root(), canvasSize_);
     activeScene_ = std::move(scene);
     BuildScope scope(*this);
     builders_.at(name)(*activeScene_);

@@ -36,10 +36,17 @@
 
 namespace engine {
 
-enum class FramePhase { Input = 0, Tweens = 1, PreRender = 2 };
+// PreRender ends RunFrame. AfterPresent is run by the program's loop once the frame is drawn and
+// presented (RunAfterPresent): work that must follow a frame but need not delay it reaching the
+// screen, such as handing the player's record to its writer. Settle is run only where a frame
+// must be finished to the end before anything looks at its results (the test harness): hooks
+// there wait for the work the frame handed to other threads.
+enum class FramePhase { Input = 0, Tweens = 1, PreRender = 2, AfterPresent = 3, Settle = 4 };
 
 class Engine {
 public:
+    // The canvas the screens are designed on (portrait). A landscape window widens the canvas
+    // (`canvasSize`): the height stays, so every screen built on this one still fits.
     static constexpr Vec2 kDesignSize{1080, 1920};
 
     Engine();
@@ -61,6 +68,10 @@ public:
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
     [[nodiscard]] Scene* activeScene() const { return activeScene_.get(); }
     [[nodiscard]] Node* persistentRoot() const { return persistent_->root(); }
+    // The size of the roots' rectangle in design pixels: kDesignSize, or wider in a landscape
+    // window (the camera sets it). Nodes stretched over a root follow it.
+    [[nodiscard]] Vec2 canvasSize() const { return canvasSize_; }
+    void SetCanvasSize(Vec2 size);
     // Moves the node's top-most ancestor under the persistent root: it survives scene changes.
     void DontDestroyOnLoad(Node* node);
     [[nodiscard]] bool IsPersistent(const Node* node) const;
@@ -106,6 +117,11 @@ public:
 
     // ---- frame ----
     void RunFrame(double realDeltaSeconds);
+    // The AfterPresent hooks: the loop calls this after every RunFrame once its drawing is
+    // presented (or skipped), before the next frame.
+    void RunAfterPresent() { RunHooks(FramePhase::AfterPresent); }
+    // The Settle hooks: waits for what the frames handed to other threads (tests).
+    void Settle() { RunHooks(FramePhase::Settle); }
     [[nodiscard]] bool inFrame() const { return inFrame_; }
     int AddPhaseHook(FramePhase phase, std::function<void()> hook);
     void RemovePhaseHook(int id);
@@ -193,6 +209,7 @@ private:
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> persistent_;
+    Vec2 canvasSize_ = kDesignSize;
     Time time_;
     bool inFrame_ = false;
     bool quitRequested_ = false;

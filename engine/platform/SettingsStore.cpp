@@ -19,9 +19,13 @@
 
 namespace engine {
 
-bool MemorySettingsStore::HasKey(const std::string& key) const { return values_.contains(key); }
+bool MemorySettingsStore::HasKey(const std::string& key) const {
+    const std::lock_guard lock(mutex_);
+    return values_.contains(key);
+}
 
 int MemorySettingsStore::GetInt(const std::string& key, int defaultValue) const {
+    const std::lock_guard lock(mutex_);
     auto it = values_.find(key);
     if (it == values_.end() || !it->is_number()) return defaultValue;
     if (it->is_number_unsigned())
@@ -42,6 +46,7 @@ int MemorySettingsStore::GetInt(const std::string& key, int defaultValue) const 
 }
 
 float MemorySettingsStore::GetFloat(const std::string& key, float defaultValue) const {
+    const std::lock_guard lock(mutex_);
     auto it = values_.find(key);
     if (it == values_.end() || !it->is_number()) return defaultValue;
     const double d = it->get<double>();
@@ -50,18 +55,35 @@ float MemorySettingsStore::GetFloat(const std::string& key, float defaultValue) 
 }
 
 std::string MemorySettingsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    const std::lock_guard lock(mutex_);
     auto it = values_.find(key);
     if (it == values_.end() || !it->is_string()) return defaultValue;
     return it->get<std::string>();
 }
 
-void MemorySettingsStore::SetInt(const std::string& key, int value) { values_[key] = value; }
-void MemorySettingsStore::SetFloat(const std::string& key, float value) { values_[key] = value; }
-void MemorySettingsStore::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
-void MemorySettingsStore::DeleteKey(const std::string& key) { values_.erase(key); }
-void MemorySettingsStore::DeleteAll() { values_ = nlohmann::json::object(); }
+void MemorySettingsStore::SetInt(const std::string& key, int value) {
+    const std::lock_guard lock(mutex_);
+    values_[key] = value;
+}
+void MemorySettingsStore::SetFloat(const std::string& key, float value) {
+    const std::lock_guard lock(mutex_);
+    values_[key] = value;
+}
+void MemorySettingsStore::SetString(const std::string& key, const std::string& value) {
+    const std::lock_guard lock(mutex_);
+    values_[key] = value;
+}
+void MemorySettingsStore::DeleteKey(const std::string& key) {
+    const std::lock_guard lock(mutex_);
+    values_.erase(key);
+}
+void MemorySettingsStore::DeleteAll() {
+    const std::lock_guard lock(mutex_);
+    values_ = nlohmann::json::object();
+}
 
 SettingsStore::ValueText MemorySettingsStore::DescribeValue(const std::string& key) const {
+    const std::lock_guard lock(mutex_);
     auto it = values_.find(key);
     if (it == values_.end()) return {};
     const char* kind = it->is_string()    ? "a string"
@@ -119,6 +141,20 @@ void JsonFileSettingsStore::Load() {
         return;
     }
     values_ = std::move(*parsed);
+    // The values as loaded count as written: a run that changes nothing (a returning player
+    // who looks and quits) does not write and sync the file again at its end.
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(file_, ec);
+    const auto size = ec ? 0 : std::filesystem::file_size(file_, ec);
+    if (ec) return;
+    try {
+        written_ = WriteText(values_);
+    } catch (const std::exception&) {
+        written_.clear();  // broken UTF-8 in a value: the first save writes and says why
+        return;
+    }
+    writtenTime_ = time;
+    writtenSize_ = size;
 }
 
 std::optional<nlohmann::json> JsonFileSettingsStore::ParseText(std::string_view text, std::string& why) {
@@ -177,6 +213,9 @@ void JsonFileSettingsStore::KeepAside(const std::string& why) {
 }
 
 bool JsonFileSettingsStore::Save() {
+    // One save at a time (the player's record may be written from its own thread): each takes
+    // the values as they stand when it starts, so the last to write holds the latest.
+    const std::lock_guard saving(saveMutex_);
     ++saveCount_;
     if (!saveRefusal_.empty()) {
         if (!refusalLogged_) Log::Error("Cannot save the settings: the {}; they are kept in memory only", saveRefusal_);
@@ -185,6 +224,7 @@ bool JsonFileSettingsStore::Save() {
     }
     std::string text;
     try {
+        const std::lock_guard lock(mutex_);
         text = WriteText(values_);
     } catch (const std::exception& e) {
         Log::Error("Cannot save the settings: {}", e.what());

@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +38,8 @@ public:
     [[nodiscard]] virtual ValueText DescribeValue(const std::string& key) const = 0;
 };
 
-// Values kept as JSON: numbers and strings under their keys. Typed reads are range-checked: a
+// Values kept as JSON: numbers and strings under their keys. Safe to use from several threads
+// (the player's record is written from a thread of its own). Typed reads are range-checked: a
 // number that does not fit the asked type (1e20 for an int, 1e300 for a float) reads as the
 // default, as a value of the wrong kind does.
 class MemorySettingsStore : public SettingsStore {
@@ -56,13 +59,18 @@ public:
     }
     [[nodiscard]] ValueText DescribeValue(const std::string& key) const override;
     [[nodiscard]] int saveCount() const { return saveCount_; }
+    // For tests, with no other thread writing.
     [[nodiscard]] const nlohmann::json& values() const { return values_; }
     // Any JSON value under `key`, as a hand-edited settings file may hold it (tests).
-    void SetValue(const std::string& key, nlohmann::json value) { values_[key] = std::move(value); }
+    void SetValue(const std::string& key, nlohmann::json value) {
+        const std::lock_guard lock(mutex_);
+        values_[key] = std::move(value);
+    }
 
 protected:
+    mutable std::mutex mutex_;  // guards values_
     nlohmann::json values_ = nlohmann::json::object();
-    int saveCount_ = 0;
+    std::atomic<int> saveCount_ = 0;
 };
 
 // One JSON file, written through engine::WriteFileAtomically (a crash leaves the old or the new
@@ -100,13 +108,15 @@ public:
 private:
     void Load();
     void KeepAside(const std::string& why);
+    std::mutex saveMutex_;
     std::filesystem::path file_;
     std::filesystem::path keptAside_;
     std::string saveRefusal_;
     bool refusalLogged_ = false;
-    // What the last save wrote and the file as it stood after it: a save of the same text to
-    // a file nobody touched since is not written again (each write syncs the file and its
-    // folder, and the game saves on every pause as well as at quit).
+    // What the last save wrote (or the values as loaded, in the text a save writes) and the file
+    // as it stood then: a save of the same text to a file nobody touched since is not written
+    // again (each write syncs the file and its folder, and the game saves on every pause as well
+    // as at quit).
     std::string written_;
     std::filesystem::file_time_type writtenTime_{};
     std::uintmax_t writtenSize_ = 0;

@@ -40,18 +40,25 @@ Scene* Harness::LoadScene(const std::string& name) {
 }
 
 void Harness::Step(int frames) {
-    for (int i = 0; i < frames; ++i) engine_->RunFrame(kDt);
+    for (int i = 0; i < frames; ++i) Frame();
+}
+
+void Harness::Frame() {
+    engine_->RunFrame(kDt);
+    engine_->RunAfterPresent();
+    // What a test looks at after a frame is what the frame did, the record's writing included.
+    engine_->Settle();
 }
 
 void Harness::Advance(double seconds) {
     double end = engine_->time().realtime + seconds - 1e-9;
-    while (engine_->time().realtime < end) engine_->RunFrame(kDt);
+    while (engine_->time().realtime < end) Frame();
 }
 
 bool Harness::StepUntil(const std::function<bool()>& pred, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
         if (pred()) return true;
-        engine_->RunFrame(kDt);
+        Frame();
     }
     return pred();
 }

@@ -84,6 +84,9 @@ public:
     [[nodiscard]] Picture RenderToPicture(int width = 0, int height = 0, Color clear = Color::Black());
 
 private:
+    // One frame of kDt as the window runs it: the frame, then what follows its present, and
+    // the work it handed to other threads, finished.
+    void Frame();
     void PostPointer(int type, Vec2 design, int button);
 
     ScopedLogCapture capture_;

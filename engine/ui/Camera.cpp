@@ -17,9 +17,13 @@ void Camera::SetScreenSize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     Vec2 design = Engine::kDesignSize;
-    scale_ = std::min(static_cast<float>(width_) / design.x, static_cast<float>(height_) / design.y);
+    const float ww = static_cast<float>(width_), wh = static_cast<float>(height_);
+    if (ww >= wh * kLandscapeRatio) design.x = design.y * ww / wh;
+    canvasSize_ = design;
+    scale_ = std::min(ww / design.x, wh / design.y);
     float w = design.x * scale_, h = design.y * scale_;
-    pixelRect_ = {(static_cast<float>(width_) - w) / 2, (static_cast<float>(height_) - h) / 2, w, h};
+    pixelRect_ = {(ww - w) / 2, (wh - h) / 2, w, h};
+    if (Engine* engine = Engine::CurrentOrNull()) engine->SetCanvasSize(canvasSize_);
 }
 
 Vec2 Camera::DesignToScreen(Vec2 design) const { return pixelRect_.Center() + design * scale_; }

@@ -1,6 +1,9 @@
 // The main camera and the screen. The design canvas (1080 x 1920 design pixels, centred on the
 // origin, y-up) is scaled uniformly to fit the window and centred, with bars on the sides or
-// at the top and bottom (letterboxing). World units are 100 design pixels, with the world's
+// at the top and bottom (letterboxing). A landscape window (at least kLandscapeRatio wider than
+// tall) gets a canvas as wide as the window's shape and still 1920 high: no bars, the screens'
+// centred column in the middle and room on both sides, which the scenes' CanvasScaler fills by
+// switching to their landscape placements. World units are 100 design pixels, with the world's
 // origin at the canvas centre.
 //
 // Spaces:
@@ -19,6 +22,8 @@ namespace engine {
 class Camera {
 public:
     static constexpr float kPixelsPerUnit = 100;
+    // Narrower landscape windows keep the portrait column: their sides could not hold the controls.
+    static constexpr float kLandscapeRatio = 1.25f;
 
     Camera();
 
@@ -32,6 +37,9 @@ public:
     [[nodiscard]] Rect pixelRect() const { return pixelRect_; }
     // Screen pixels per design pixel.
     [[nodiscard]] float canvasScale() const { return scale_; }
+    // The canvas in design pixels: Engine::kDesignSize, or wider in a landscape window.
+    [[nodiscard]] Vec2 canvasSize() const { return canvasSize_; }
+    [[nodiscard]] bool landscape() const { return canvasSize_.x > canvasSize_.y; }
 
     [[nodiscard]] Vec2 DesignToScreen(Vec2 design) const;
     [[nodiscard]] Vec2 ScreenToDesign(Vec2 screen) const;
@@ -56,6 +64,7 @@ public:
 private:
     int width_ = 1080, height_ = 1920;
     float scale_ = 1;
+    Vec2 canvasSize_{1080, 1920};
     Rect pixelRect_{0, 0, 1080, 1920};
     Rect safeArea_{};
     bool hasSafeArea_ = false;

@@ -5,6 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/ui/FontSizesInUse.h"
 
 namespace engine {
 
@@ -14,6 +17,9 @@ public:
     [[nodiscard]] virtual float MeasureWidth(const std::string& font, std::string_view utf8, float size,
                                              bool bold) const = 0;
     [[nodiscard]] virtual float LineHeight(const std::string& font, float size) const = 0;
+    // Opens, ahead of the frames that will use them, the faces at these sizes (FontSizesInUse);
+    // a provider with nothing to open does nothing.
+    virtual void OpenAhead(const std::vector<FontSize>& sizes) const { (void)sizes; }
 };
 
 }  // namespace engine

@@ -94,6 +94,22 @@ void ScrollView::OnEndDrag(PointerEventData&) {
     if (!inertia) velocity_ = {0, 0};
 }
 
+void ScrollView::ScrollIntoView(const Node& target) {
+    Node* c = content.get();
+    if (!c) return;
+    velocity_ = {0, 0};
+    const Rect v = View()->WorldRect(), t = target.WorldRect();
+    const Vec2 scale = View()->lossyScale();
+    const float sx = scale.x != 0 ? scale.x : 1, sy = scale.y != 0 ? scale.y : 1;
+    Vec2 p = CurrentOffset(View(), c);
+    // Offsets grow as the content moves up (y) and left (x, negative).
+    if (t.yMin() < v.yMin()) p.y += (v.yMin() - t.yMin()) / sy;
+    else if (t.yMax() > v.yMax()) p.y -= (t.yMax() - v.yMax()) / sy;
+    if (t.xMax() > v.xMax()) p.x -= (t.xMax() - v.xMax()) / sx;
+    else if (t.xMin() < v.xMin()) p.x += (v.xMin() - t.xMin()) / sx;
+    SetContentPosition(p);
+}
+
 void ScrollView::OnScroll(PointerEventData& e) {
     if (!content) return;
     velocity_ = {0, 0};

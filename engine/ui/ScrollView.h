@@ -30,6 +30,9 @@ public:
     void SetNormalizedPosition(Vec2 p);
     void SetVerticalNormalizedPosition(float y);
     void SetHorizontalNormalizedPosition(float x);
+    // Moves the content the least that shows all of `target` (a node inside it) in the viewport,
+    // as far as the content's bounds allow (the keys' focus scrolls to the control it goes to).
+    void ScrollIntoView(const Node& target);
     [[nodiscard]] Vec2 velocity() const { return velocity_; }
     void StopMovement() { velocity_ = {0, 0}; }
 

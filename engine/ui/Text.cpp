@@ -271,7 +271,12 @@ void Text::Draw(RenderContext& ctx) const {
     float scaleX = ax.Length(), scaleY = ay.Length();
     // While it grows or shrinks its runs come from a few sizes, scaled; at rest, its own size.
     const float screenSize = l.size * scaleY;
-    const bool resizing = lastScreenSize_ > 0 && std::abs(screenSize - lastScreenSize_) > 0.01f;
+    // At rest after two draws at one size: a zoom at its turn (an overshoot's peak) holds one
+    // size for a single draw, and drawing that one exactly would open a face at a size that is
+    // neither a step nor the text's own.
+    const bool changed = lastScreenSize_ > 0 && std::abs(screenSize - lastScreenSize_) > 0.01f;
+    stillDraws_ = changed ? 0 : std::min(stillDraws_ + 1, 2);
+    const bool resizing = stillDraws_ < 2;
     lastScreenSize_ = screenSize;
     const int pixels = resizing ? TextDraw::StepPixels(screenSize) : 0;
     for (const Run& run : l.runs) {

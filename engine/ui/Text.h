@@ -85,6 +85,7 @@ private:
     void BuildLayoutInto(Layout& out, const FontProvider& fonts, float maxWidth, float size) const;
     mutable CachedLayout drawLayout_, widthLayout_, heightLayout_;
     mutable float lastScreenSize_ = 0;  // the size on screen it was last drawn at
+    mutable int stillDraws_ = 2;        // draws in a row at that size (counted up to 2)
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RenderContext.h"
 #include "engine/ui/Selectable.h"
@@ -178,6 +179,48 @@ struct HitWalk {
     }
 };
 
+// HitWalk for many points in one walk (the keys' focus asks of every control at once): the same
+// hits, each point clipped on its own instead of the walk stopping at a clip it is outside.
+struct ManyHitWalk {
+    const std::vector<Vec2>& points;
+    std::vector<Graphic*>& tops;
+
+    void Visit(const Node& n, Frame f) {
+        if (!n.activeSelf()) return;
+        NodeGeometry g = Geometry(n, f);
+        bool mask = ApplyGroups(n, f);
+        if (f.raycasts) {
+            Affine inverse;
+            bool haveInverse = false;
+            for (auto& c : n.components()) {
+                auto* u = AsUiBehaviour(c.get());
+                if (!u || !u->enabled() || u->uiKind() != UiBehaviour::Kind::Graphic) continue;
+                auto* gr = static_cast<Graphic*>(u);
+                if (!gr->raycastTarget) continue;
+                if (!haveInverse) {
+                    inverse = g.toTarget.Inverse();
+                    haveInverse = true;
+                }
+                for (size_t i = 0; i < points.size(); ++i) {
+                    if (f.clipped && !f.clip.Contains(points[i])) continue;
+                    if (gr->HitsLocalPoint(inverse.Apply(points[i]), g.localRect)) tops[i] = gr;
+                }
+            }
+        }
+        if (n.children().empty()) return;
+        Frame child = f;
+        child.toTarget = g.toTarget;
+        child.parentSize = g.size;
+        child.parentPivot = n.pivot;
+        if (mask) {
+            Rect b = Bounds(g.toTarget, g.localRect);
+            child.clip = f.clipped ? Intersect(f.clip, b) : b;
+            child.clipped = true;
+        }
+        for (auto& ch : n.children()) Visit(*ch, child);
+    }
+};
+
 // Everything is clipped to the canvas: the letterbox bars stay empty.
 template <typename Walk>
 void WalkRoots(const Engine& engine, const Affine& toTarget, const Rect& canvas, Walk& walk) {
@@ -206,14 +249,26 @@ void UiRenderer::Render(const Engine& engine, const Camera& camera, const FontPr
     walk.ctx.fonts = &fonts;
     device.SetClip(&pr);
     WalkRoots(engine, designToScreen, pr, walk);
+    // The keys' focus, over everything.
+    if (const FocusNavigator* focus = engine.GetService<FocusNavigator>()) focus->DrawRing(device, designToScreen);
     device.SetClip(nullptr);
     device.EndFrame();
 }
 
+void UiRenderer::RaycastEach(const Engine& engine, const std::vector<Vec2>& points, std::vector<Graphic*>& tops) {
+    tops.assign(points.size(), nullptr);
+    if (points.empty()) return;
+    ManyHitWalk walk{points, tops};
+    // The canvas as Raycast sees it: a landscape window is wider than the design box, and a
+    // control out at its sides (the play screen's side panel) is as reachable as any.
+    const Vec2 size = engine.canvasSize();
+    WalkRoots(engine, Affine{}, {-size.x / 2, -size.y / 2, size.x, size.y}, walk);
+}
+
 Graphic* UiRenderer::Raycast(const Engine& engine, Vec2 design) {
     HitWalk walk{design};
-    Vec2 half = Engine::kDesignSize / 2;
-    WalkRoots(engine, Affine{}, {-half.x, -half.y, Engine::kDesignSize.x, Engine::kDesignSize.y}, walk);
+    const Vec2 size = engine.canvasSize();
+    WalkRoots(engine, Affine{}, {-size.x / 2, -size.y / 2, size.x, size.y}, walk);
     return walk.top;
 }
 

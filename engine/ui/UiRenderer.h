@@ -5,6 +5,8 @@
 // is the top-most).
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/ui/Affine.h"
 
@@ -24,6 +26,8 @@ public:
 
     // The top-most graphic that takes pointer events at a design-space point, or null.
     [[nodiscard]] static Graphic* Raycast(const Engine& engine, Vec2 design);
+    // Raycast at every point in one walk: `tops[i]` is the top-most graphic at `points[i]`.
+    static void RaycastEach(const Engine& engine, const std::vector<Vec2>& points, std::vector<Graphic*>& tops);
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/InputState.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/SpriteLibrary.h"
@@ -36,6 +37,7 @@ UiSystem::UiSystem(Engine& engine, std::filesystem::path assetRoot)
       input_(std::make_unique<InputState>()),
       camera_(std::make_unique<Camera>()),
       events_(std::make_unique<EventSystem>(engine, *input_, *camera_)),
+      focus_(std::make_unique<FocusNavigator>(engine, *input_, *events_)),
       sprites_(std::make_unique<SpriteLibrary>(std::move(assetRoot))),
       bitmapFont_(std::make_unique<BitmapFont>()),
       fonts_(bitmapFont_.get()) {
@@ -43,10 +45,12 @@ UiSystem::UiSystem(Engine& engine, std::filesystem::path assetRoot)
     engine_.SetService<InputState>(input_.get());
     engine_.SetService<Camera>(camera_.get());
     engine_.SetService<EventSystem>(events_.get());
+    engine_.SetService<FocusNavigator>(focus_.get());
     engine_.SetService<SpriteLibrary>(sprites_.get());
     inputHook_ = engine_.AddPhaseHook(FramePhase::Input, [this] {
         input_->BeginFrame(*camera_);
         events_->Process();
+        focus_->Process(engine_.time().unscaledDeltaTime);
     });
     layoutHook_ = engine_.AddPhaseHook(FramePhase::PreRender, [this] { RunLayout(); });
 }
@@ -59,6 +63,7 @@ UiSystem::~UiSystem() {
     engine_.SetService<InputState>(nullptr);
     engine_.SetService<Camera>(nullptr);
     engine_.SetService<EventSystem>(nullptr);
+    engine_.SetService<FocusNavigator>(nullptr);
     engine_.SetService<SpriteLibrary>(nullptr);
 }
 

@@ -1,9 +1,9 @@
 // The UI system of a running engine: input, the event system, the main camera, the sprite
-// library, the font metrics and the layout pass, installed as engine services and wired into the
+// library, the font metrics, the keys' focus and the layout pass, installed as engine services and wired into the
 // frame (Input phase: apply input and deliver pointer events; PreRender: lay out). The program
 // and the test harness each own one for the engine's lifetime.
 //
-//   engine::UiSystem ui(engine, assetRoot);   // services: UiSystem, InputState, EventSystem, Camera
+//   engine::UiSystem ui(engine, assetRoot);   // services: UiSystem, InputState, EventSystem, FocusNavigator, Camera
 //   ...  engine.RunFrame(dt);  ui.Render(device);
 #pragma once
 
@@ -20,6 +20,7 @@ class BitmapFont;
 class Camera;
 class Engine;
 class EventSystem;
+class FocusNavigator;
 class FontProvider;
 class InputState;
 class LayoutGroup;
@@ -40,6 +41,7 @@ public:
     [[nodiscard]] InputState& input() { return *input_; }
     [[nodiscard]] Camera& camera() { return *camera_; }
     [[nodiscard]] EventSystem& events() { return *events_; }
+    [[nodiscard]] FocusNavigator& focus() { return *focus_; }
     [[nodiscard]] SpriteLibrary& sprites() { return *sprites_; }
     [[nodiscard]] const FontProvider& fonts() const { return *fonts_; }
     // The backend's font metrics (not owned); null goes back to the built-in bitmap font.
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<InputState> input_;
     std::unique_ptr<Camera> camera_;
     std::unique_ptr<EventSystem> events_;
+    std::unique_ptr<FocusNavigator> focus_;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<BitmapFont> bitmapFont_;
     const FontProvider* fonts_ = nullptr;

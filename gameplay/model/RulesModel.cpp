@@ -45,6 +45,7 @@ void RulesModel::Reset(DealtBoard&& board, const RulesConfig& config, engine::Rn
     comboTween_ = 0;
     nextTweenId_ = 1;
     picks_ = 0;
+    helpsUsed_ = revivals_ = 0;
     time_ = 0;
     deltaTime_ = 0;
     frame_ = 0;
@@ -318,6 +319,7 @@ RulesModel::Result RulesModel::Undo() {
     if (!playing_) return Result::NotInPlay;
     if (performing_) return Result::HelpRunning;
     if (history_.empty()) return Result::NothingToUndo;
+    ++helpsUsed_;
     performing_ = true;
     Emit(RulesEventKind::HelpStarted, -1, -1, -1, 0);
     const int id = history_.back();
@@ -335,6 +337,7 @@ RulesModel::Result RulesModel::Undo() {
 RulesModel::Result RulesModel::Hint() {
     if (!playing_) return Result::NotInPlay;
     if (performing_) return Result::HelpRunning;
+    ++helpsUsed_;
     StartHint();
     return Result::Done;
 }
@@ -342,6 +345,7 @@ RulesModel::Result RulesModel::Hint() {
 RulesModel::Result RulesModel::Shuffle() {
     if (!playing_) return Result::NotInPlay;
     if (performing_) return Result::HelpRunning;
+    ++helpsUsed_;
     performing_ = true;
     Emit(RulesEventKind::HelpStarted, -1, -1, -1, 2);
     // A random permutation of types and question marks over the tiles still on the board.
@@ -364,6 +368,7 @@ RulesModel::Result RulesModel::Shuffle() {
 
 RulesModel::Result RulesModel::AddCell() {
     if (maxTile_ > config_.maxTile) return Result::NoCell;
+    ++helpsUsed_;
     ++maxTile_;
     Emit(RulesEventKind::CellAdded, -1, -1, -1, maxTile_);
     return Result::Done;
@@ -409,6 +414,7 @@ void RulesModel::SetPlaying(bool value) {
 }
 
 void RulesModel::Revive() {
+    ++revivals_;
     playing_ = true;
     lost_ = false;
     StartHint();

@@ -147,6 +147,10 @@ public:
     [[nodiscard]] std::int32_t maxTile() const { return maxTile_; }
     [[nodiscard]] bool full() const { return static_cast<std::int32_t>(bar_.size()) >= maxTile_; }
     [[nodiscard]] bool canUndo() const { return !history_.empty(); }
+    // Help items run this level (undo, hint, shuffle, the extra cell) and revivals after a loss:
+    // the win screen's stars.
+    [[nodiscard]] int helpsUsed() const { return helpsUsed_; }
+    [[nodiscard]] int revivals() const { return revivals_; }
     [[nodiscard]] bool playing() const { return playing_; }
     [[nodiscard]] bool performingHelpItemAction() const { return performing_; }
     [[nodiscard]] bool won() const { return won_; }
@@ -275,6 +279,8 @@ private:
     std::uint32_t comboTween_ = 0;  // id of the running combo bar's tween, 0: none
     std::uint32_t nextTweenId_ = 1;
     int picks_ = 0;
+    int helpsUsed_ = 0;
+    int revivals_ = 0;
     double time_ = 0;
     float deltaTime_ = 0;
     std::uint64_t frame_ = 0;

@@ -67,6 +67,7 @@ TEST_F(ProgramArguments, WrongArgumentsExit2WithTheirMessageAndTouchNothing) {
         {"--yes", "--yes goes with --clear-save only"},
         {"--benchmark --headless", "excludes --"},
         {"--record-sdl calls.sdltrace", "--record-sdl requires --benchmark"},
+        {"--benchmark-taps", "--benchmark-taps requires --benchmark"},
         {"--bogus", "--bogus"},
         {"Gameplay", "Gameplay"},
         {"--frames", "--frames"},

@@ -12,6 +12,7 @@
 #include "content/GameInformation.h"
 #include "data/DataDocument.h"
 #include "data/DataManager.h"
+#include "engine/testing/AllocationCounter.h"
 #include "engine/testing/Harness.h"
 #include "tests/data/StoredDocuments.h"
 
@@ -317,9 +318,9 @@ TEST_F(DataManagerTest, AValueThatIsNoStringIsKeptAsItWasWrittenAndNamedForWhatI
     }
 }
 
-// ---- saving every change at the end of its frame ----
+// ---- saving every change once its frame is presented ----
 
-TEST_F(DataManagerTest, EveryChangeIsStoredByTheEndOfItsFrameAtMostOnce) {
+TEST_F(DataManagerTest, EveryChangeIsStoredOnceItsFrameIsPresentedAtMostOnce) {
     Catalogue();
     DataManager& data = DataManager::Instance();
     harness->Step();  // the first-start values are stored by the first frame
@@ -344,6 +345,40 @@ TEST_F(DataManagerTest, EveryChangeIsStoredByTheEndOfItsFrameAtMostOnce) {
     DataManager::MarkDirty();
     harness->Step(2);
     EXPECT_EQ(harness->settings().saveCount(), saves + 2);
+}
+
+TEST_F(DataManagerTest, AChangeIsWrittenOffTheFrameByTheWriterAndAnImmediateSaveComesAfterIt) {
+    Catalogue();
+    DataManager& data = DataManager::Instance();
+    harness->Step();
+    const int saves = harness->settings().saveCount();
+    ++data.hintCount;
+    engine::Engine& e = harness->engine();
+    // The frame itself (its updates, tweens, layout) builds no document and writes no file; after
+    // its present the record is handed over without an allocation on the frame's thread.
+    e.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(harness->settings().saveCount(), saves);
+    const std::int64_t before = engine::test::ThreadAllocationCount();
+    e.RunAfterPresent();
+    EXPECT_EQ(engine::test::ThreadAllocationCount() - before, 0);
+    e.Settle();
+    EXPECT_EQ(harness->settings().saveCount(), saves + 1);
+    DataDocument::ReadResult read = DataDocument::Read(Stored());
+    ASSERT_TRUE(read.record) << read.error;
+    EXPECT_EQ(read.record->hintCount, data.hintCount);
+
+    // A change handed over, then a save at once (a pause, a quit): the store ends with the
+    // latest record, never the writer's older one after it.
+    for (int i = 0; i < 50; ++i) {
+        ++data.undoCount;
+        e.RunFrame(1.0 / 60.0);
+        e.RunAfterPresent();
+        ++data.undoCount;
+        ASSERT_TRUE(DataManager::Save());
+        read = DataDocument::Read(Stored());
+        ASSERT_TRUE(read.record) << read.error;
+        ASSERT_EQ(read.record->undoCount, data.undoCount) << i;
+    }
 }
 
 TEST_F(DataManagerTest, AKilledRunKeepsItsLastFrame) {

@@ -277,6 +277,36 @@ TEST_F(SettingsStoreTest, AnUnchangedSaveStillRestoresAFileChangedOrRemovedFromO
     EXPECT_EQ(reloaded.GetString("Data", ""), "more progress");
 }
 
+TEST_F(SettingsStoreTest, ValuesSavedAsTheyWereLoadedAreNotWrittenAgain) {
+    // Written by hand (spacing the store would not write): the file stays byte for byte.
+    const std::string hand = "{ \"Data\" : \"progress\",\n  \"Volume\": 3 }\n";
+    { std::ofstream(file) << hand; }
+    const auto before = fs::last_write_time(file);
+    {
+        JsonFileSettingsStore s(file);
+        ASSERT_TRUE(s.Save());
+        s.SetInt("Volume", 3);  // the same value again
+        ASSERT_TRUE(s.Save());
+    }
+    EXPECT_EQ(Read(file), hand);
+    EXPECT_EQ(fs::last_write_time(file), before);
+
+    // A change is written; so is the same text over a file changed from outside since the load.
+    {
+        JsonFileSettingsStore s(file);
+        s.SetInt("Volume", 4);
+        ASSERT_TRUE(s.Save());
+        EXPECT_EQ(JsonFileSettingsStore(file).GetInt("Volume"), 4);
+    }
+    {
+        JsonFileSettingsStore s(file);
+        { std::ofstream(file) << R"({"Data":"other"})"; }
+        ASSERT_TRUE(s.Save());
+        EXPECT_EQ(JsonFileSettingsStore(file).GetInt("Volume"), 4);
+        EXPECT_EQ(JsonFileSettingsStore(file).GetString("Data", ""), "progress");
+    }
+}
+
 // The cache of what can be fetched again lies in the XDG cache folder beside the usual data
 // folder, and inside a data folder the run chose itself.
 TEST(CacheDirectory, XdgCacheForTheUsualDataFolderAndTheFolderItselfOtherwise) {

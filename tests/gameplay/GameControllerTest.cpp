@@ -239,7 +239,7 @@ TEST_F(GameControllerTest, TutorialMapWinRecordsNothing) {
     EXPECT_EQ(winScreen->shows, 1);
 }
 
-TEST_F(GameControllerTest, ArrowKeysStepThroughLevelsAndStopAtTheEnds) {
+TEST_F(GameControllerTest, ControlArrowKeysStepThroughLevelsAndStopAtTheEnds) {
     struct Case {
         int chapter, level;
         engine::Key key;
@@ -259,7 +259,13 @@ TEST_F(GameControllerTest, ArrowKeysStepThroughLevelsAndStopAtTheEnds) {
         StartLevel();
         const DataManager& data = DataManager::Instance();
         const int starts = data.playCount;
+        // The plain arrow is the player's focus: it leaves the level alone.
         harness.TapKey(c.key);
+        harness.Step(2);
+        EXPECT_EQ(data.levelPlaying, c.level) << c.chapter << "/" << c.level;
+        harness.PressKey(engine::Key::LeftControl);
+        harness.TapKey(c.key);
+        harness.ReleaseKey(engine::Key::LeftControl);
         harness.Step(2);
         EXPECT_EQ(data.chapterPlaying, c.chapterAfter) << c.chapter << "/" << c.level;
         EXPECT_EQ(data.levelPlaying, c.levelAfter) << c.chapter << "/" << c.level;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/ApplicationController.h"
+#include "app/BenchmarkTaps.h"
 #include "app/SceneLoader.h"
 #include "app/scenes/GameScenes.h"
 #include "content/GameInformation.h"
@@ -114,6 +115,28 @@ protected:
 
     engine::test::Harness h;
 };
+
+// `kestrune --benchmark-taps`: its taps reach the tiles through the pointer, one every 12
+// frames, and play the level to its end.
+TEST_F(PlayLevelScenario, TheBenchmarksTapsPlayALevelToTheWin) {
+    h.engine().LoadScene("Gameplay");
+    DataManager& data = DataManager::Instance();
+    data.finishTutorialMap2 = data.showedTutorial1 = data.showedTutorial2 = true;
+    data.chapterPlaying = 0;
+    data.levelPlaying = 0;
+    h.Step(2);
+    GameController* game = Game();
+    ASSERT_NE(game, nullptr);
+    const int tiles = static_cast<int>(game->unpickedTiles.size());
+    BenchmarkTaps taps(h.ui());
+    std::int64_t frame = 0;
+    for (; frame < 40 * tiles && !game->hasWon() && !game->hasLost(); ++frame) {
+        taps.BeforeFrame(frame);
+        h.Step();
+    }
+    EXPECT_TRUE(game->hasWon()) << taps.taps() << " taps in " << frame << " frames";
+    EXPECT_EQ(taps.taps(), tiles) << "a tap that missed its tile";
+}
 
 TEST_F(PlayLevelScenario, FirstChapterLevelPlayedToTheWinThenNext) {
     h.engine().LoadScene("Gameplay");

@@ -3,6 +3,7 @@
 #include "content/LevelInfo.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/KeyFocusOff.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/UiSystem.h"
@@ -17,6 +18,8 @@ using engine::Node;
 
 void BuildArrangeLevelsScene(engine::Scene& scene) {
     Node* root = scene.root();
+    // The tool reads the arrows and Space itself: the keys' focus stays out of it.
+    root->AddComponent<engine::KeyFocusOff>();
     Node* canvas = root->AddChild("ArrangeCanvas");
     canvas->StretchToParent();
     canvas->AddComponent<engine::Image>()->color = Color::Rgba8(24, 26, 36);

@@ -8,6 +8,7 @@
 #include "content/GameInformation.h"
 #include "engine/core/Log.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/KeyFocusOff.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
@@ -38,6 +39,8 @@ constexpr float kCrowdedCaptionSize = 26;
 
 void BuildLevelEditorScene(engine::Scene& scene) {
     Node* root = scene.root();
+    // The tool reads the arrows and Space itself: the keys' focus stays out of it.
+    root->AddComponent<engine::KeyFocusOff>();
     Node* canvas = root->AddChild("EditorCanvas");
     canvas->StretchToParent();
     canvas->AddComponent<engine::Image>()->color = Color::Rgba8(24, 26, 36);

@@ -4,16 +4,14 @@
 // result comes back through the engine's main-thread queue; only the latest one is delivered.
 #pragma once
 
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 
 #include "content/ChapterInfo.h"
 #include "content/ComboInfo.h"
 #include "content/LevelInfo.h"
 #include "engine/core/MainThreadQueue.h"
+#include "tools/editor/BackgroundJob.h"
 
 namespace kestrune::editor {
 
@@ -31,26 +29,15 @@ public:
         [[nodiscard]] bool ok() const { return error.empty(); }
     };
 
-    LiveDifficulty() = default;
-    ~LiveDifficulty();
-    LiveDifficulty(const LiveDifficulty&) = delete;
-    LiveDifficulty& operator=(const LiveDifficulty&) = delete;
-
     // Measures `level` dealt with `chapter`'s tile types; `done` runs on the main thread through
     // `queue`, unless a later Measure or Cancel came first.
     void Measure(LevelInfo level, const ChapterInfo& chapter, const ComboInfo& combo, const Settings& settings,
                  engine::MainThreadQueue& queue, std::function<void(Result)> done);
-    void Cancel();
-    [[nodiscard]] bool running() const { return running_->load(); }
+    void Cancel() { job_.Cancel(); }
+    [[nodiscard]] bool running() const { return job_.running(); }
 
 private:
-    void Stop();
-
-    std::thread worker_;
-    std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<std::atomic<bool>> running_ = std::make_shared<std::atomic<bool>>(false);
-    // Shared with the posted results, which may run after this object is gone.
-    std::shared_ptr<std::atomic<unsigned>> generation_ = std::make_shared<std::atomic<unsigned>>(0);
+    BackgroundJob job_;
 };
 
 }  // namespace kestrune::editor

@@ -2,7 +2,89 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/core/Log.h"
+
 namespace engine {
+namespace {
+// The stick leans once past half way and is back once inside a third: no flutter at the edge.
+constexpr int kLeanIn = 16384, kLeanOut = 10923;
+}  // namespace
+
+SdlEventTranslator::~SdlEventTranslator() { ClosePads(); }
+
+void SdlEventTranslator::ClosePads() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    pads_.clear();
+    padNames_.clear();
+    lean_.clear();
+}
+
+void SdlEventTranslator::OpenPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        Log::Warning("A game pad could not be opened: {}", SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (pads_.count(id)) {
+        SDL_GameControllerClose(pad);  // announced twice (at start and as plugged in): one is enough
+        return;
+    }
+    const char* name = SDL_GameControllerName(pad);
+    pads_[id] = pad;
+    padNames_[id] = name ? name : "game pad";
+    Log::Info("Game pad connected: {}", padNames_[id]);
+}
+
+void SdlEventTranslator::ClosePad(std::int32_t instance) {
+    auto it = pads_.find(instance);
+    if (it == pads_.end()) return;
+    Log::Info("Game pad disconnected: {}", padNames_[instance]);
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+    pads_.erase(it);
+    padNames_.erase(instance);
+    lean_.erase(instance);
+}
+
+Key SdlEventTranslator::PadKeyOf(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::UpArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::DownArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::LeftArrow;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::RightArrow;
+        case SDL_CONTROLLER_BUTTON_A: return Key::Return;
+        case SDL_CONTROLLER_BUTTON_B: return Key::Escape;
+        case SDL_CONTROLLER_BUTTON_X: return Key::U;
+        case SDL_CONTROLLER_BUTTON_Y: return Key::H;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::S;
+        case SDL_CONTROLLER_BUTTON_START: return Key::P;
+        default: return Key::None;
+    }
+}
+
+std::optional<InputEvent> SdlEventTranslator::StickMoved(std::int32_t instance, int axis, int value) {
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return std::nullopt;
+    const size_t a = axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1;
+    int& lean = lean_[instance][a];
+    const int now = value >= kLeanIn ? 1 : value <= -kLeanIn ? -1 : (lean != 0 && value * lean > kLeanOut) ? lean : 0;
+    if (now == lean) return std::nullopt;
+    // SDL's y grows downwards. A swing from one side to the other lets go first; the stick's
+    // next report (it reports while it moves) leans the other way.
+    const int was = lean;
+    InputEvent out;
+    if (was != 0) {
+        lean = 0;
+        out.type = InputEvent::Type::KeyUp;
+        out.key = a == 0 ? (was > 0 ? Key::RightArrow : Key::LeftArrow) : (was > 0 ? Key::DownArrow : Key::UpArrow);
+        return out;
+    }
+    lean = now;
+    out.type = InputEvent::Type::KeyDown;
+    out.key = a == 0 ? (now > 0 ? Key::RightArrow : Key::LeftArrow) : (now > 0 ? Key::DownArrow : Key::UpArrow);
+    return out;
+}
 
 void SdlEventTranslator::SetSizes(int windowW, int windowH, int pixelW, int pixelH) {
     windowW_ = std::max(1, windowW);
@@ -127,6 +209,15 @@ std::optional<InputEvent> SdlEventTranslator::Translate(const SDL_Event& e) {
             out.repeat = e.key.repeat != 0;
             if (out.key == Key::None) return std::nullopt;
             return out;
+        case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); return std::nullopt;
+        case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); return std::nullopt;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            out.type = e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+            out.key = PadKeyOf(e.cbutton.button);
+            if (out.key == Key::None) return std::nullopt;
+            return out;
+        case SDL_CONTROLLERAXISMOTION: return StickMoved(e.caxis.which, e.caxis.axis, e.caxis.value);
         case SDL_TEXTINPUT:
             out.type = InputEvent::Type::Text;
             out.text = e.text.text;

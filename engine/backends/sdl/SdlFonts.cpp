@@ -132,6 +132,10 @@ float SdlFonts::MeasureWidth(const std::string& font, std::string_view utf8, flo
     return static_cast<float>(w) * size / static_cast<float>(px);
 }
 
+void SdlFonts::OpenAhead(const std::vector<FontSize>& sizes) const {
+    for (const FontSize& s : sizes) (void)Get(s.font, s.pixels, s.bold);
+}
+
 float SdlFonts::LineHeight(const std::string& font, float size) const {
     int px = static_cast<int>(std::lround(size));
     TTF_Font* f = Get(font, px, false);

@@ -39,6 +39,10 @@ public:
     [[nodiscard]] float MeasureWidth(const std::string& font, std::string_view utf8, float size,
                                      bool bold) const override;
     [[nodiscard]] float LineHeight(const std::string& font, float size) const override;
+    void OpenAhead(const std::vector<FontSize>& sizes) const override;
+    // How many faces were opened (each font at each size once), for the frame benchmark's check
+    // that a moving frame opens none.
+    [[nodiscard]] std::size_t opened() const { return open_.size(); }
 
     // The font for a name at a pixel size (null: fall back to the bitmap font).
     [[nodiscard]] TTF_Font* Get(std::string_view font, int size, bool bold) const;

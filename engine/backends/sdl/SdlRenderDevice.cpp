@@ -44,12 +44,14 @@ SDL_Color ToSdl(Color c) { return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)}; }
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, const SdlFonts& fonts) : renderer_(renderer), fonts_(fonts) {
     SDL_RendererInfo info;
-    singleProgram_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    singleProgram_ = known && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    snapToPixels_ = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
     for (auto& [id, t] : sprites_) SDL_DestroyTexture(t.texture);
-    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    texts_.ForEachTexture([](SDL_Texture* t) { SDL_DestroyTexture(t); });
     for (auto& [key, surface] : prerendered_) SDL_FreeSurface(surface);
     if (white_) SDL_DestroyTexture(white_);
 }
@@ -171,6 +173,14 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& d) {
         float x0 = std::min(q.origin.x, q.origin.x + q.axisX.x), x1 = std::max(q.origin.x, q.origin.x + q.axisX.x);
         float y0 = std::min(q.origin.y, q.origin.y + q.axisY.y), y1 = std::max(q.origin.y, q.origin.y + q.axisY.y);
         SDL_FRect dst{x0, static_cast<float>(height_) - y1, x1 - x0, y1 - y0};
+        if (snapToPixels_) {
+            // SDL's software renderer cuts a rectangle's place and size to whole pixels each on
+            // its own, so two parts that meet (a sliced panel's nine) open a pixel's gap between
+            // them. Edges rounded to pixels meet wherever their parts are drawn.
+            const float left = std::round(dst.x), top = std::round(dst.y);
+            dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
+            if (dst.w <= 0 || dst.h <= 0) return;
+        }
         if (!tex) {
             FillRect(dst, c);
             return;
@@ -250,39 +260,46 @@ void SdlRenderDevice::DrawText(const TextDraw& d) {
         return;
     }
     const SdlTextQuery query{d.font, px, d.bold, d.text};
-    auto it = texts_.find(query);
-    if (it == texts_.end()) {
-        SdlTextKey key{std::string(d.font), px, d.bold, std::string(d.text)};
-        TextTexture t;
+    SdlTextCache::Entry* entry = texts_.Find(query);
+    if (!entry) {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
         SDL_Surface* s = nullptr;
         if (auto ahead = prerendered_.find(query); ahead != prerendered_.end()) {
             s = ahead->second;
             prerendered_.erase(ahead);
-        } else {
-            s = RenderTextSurface(fonts_, font, key.text);
         }
+        SDL_Texture* evicted = nullptr;
+        SdlTextCache::Entry& fresh = texts_.Insert(query, evicted);
+        if (evicted) SDL_DestroyTexture(evicted);
+        // SDL_ttf wants a terminated string: the entry's own key is one, so none is built.
+        if (!s) s = RenderTextSurface(fonts_, font, texts_.TextOf(fresh));
         if (s) {
             // Surfaces come in the pictures' format (RenderTextSurface); SDL's software renderer
             // gets them converted to its own.
             bool fromSurface = false;
             if (singleProgram_ && s->format->format == SDL_PIXELFORMAT_RGBA32) {
-                t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
-                if (t.texture) SDL_UpdateTexture(t.texture, nullptr, s->pixels, s->pitch);
+                texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+                if (texture) SDL_UpdateTexture(texture, nullptr, s->pixels, s->pitch);
             }
-            if (!t.texture) t.texture = SDL_CreateTextureFromSurface(renderer_, s), fromSurface = true;
-            if (trace_) trace_->Made(t.texture, s->pixels, s->pitch, s->format->format, s->w, s->h, fromSurface);
-            t.width = s->w;
-            t.height = s->h;
+            if (!texture) texture = SDL_CreateTextureFromSurface(renderer_, s), fromSurface = true;
+            if (trace_) trace_->Made(texture, s->pixels, s->pitch, s->format->format, s->w, s->h, fromSurface);
+            width = s->w;
+            height = s->h;
             SDL_FreeSurface(s);
         }
-        if (!t.texture) {
+        if (!texture) {
+            texts_.Forget(fresh);
             DrawBitmapText(d);
             return;
         }
-        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-        it = texts_.emplace(std::move(key), t).first;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        fresh.texture = texture;
+        fresh.width = width;
+        fresh.height = height;
+        entry = &fresh;
     }
-    TextTexture& t = it->second;
+    SdlTextCache::Entry& t = *entry;
     t.lastUsed = frame_;
     float k = d.size / static_cast<float>(px);
     float w = d.width > 0 ? d.width : static_cast<float>(t.width) * k;
@@ -329,14 +346,7 @@ void SdlRenderDevice::EndFrame() {
             ++it;
         }
     }
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    texts_.DropUnusedSince(frame_ - kEvictAfterFrames, [](SDL_Texture* t) { SDL_DestroyTexture(t); });
 }
 
 Picture SdlRenderDevice::ReadPixels() const {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "engine/backends/sdl/SdlTextCache.h"
 #include "engine/picture/Picture.h"
 #include "engine/ui/RenderDevice.h"
 
@@ -24,19 +25,13 @@ namespace engine {
 class SdlCallTrace;
 class SdlFonts;
 
-// A text run's cache key: (font, pixel size, bold, text). Looked up by SdlTextQuery, the draw's
-// own views, without building a key.
+// A text run's key in the texts rendered ahead of the first frame: (font, pixel size, bold, text).
+// Looked up by SdlTextQuery, the draw's own views, without building a key.
 struct SdlTextKey {
     std::string font;
     int size;
     bool bold;
     std::string text;
-};
-struct SdlTextQuery {
-    std::string_view font;
-    int size;
-    bool bold;
-    std::string_view text;
 };
 struct SdlTextLess {
     using is_transparent = void;
@@ -98,16 +93,12 @@ public:
     // The frame drawn so far (call before presenting), as a Picture.
     [[nodiscard]] Picture ReadPixels() const;
     [[nodiscard]] size_t cachedTextures() const { return sprites_.size() + texts_.size(); }
+    [[nodiscard]] const SdlTextCache& texts() const { return texts_; }
 
 private:
     struct SpriteTexture {
         SDL_Texture* texture = nullptr;
         std::uint32_t revision = 0;
-        int width = 0, height = 0;
-        std::int64_t lastUsed = 0;
-    };
-    struct TextTexture {
-        SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         std::int64_t lastUsed = 0;
     };
@@ -125,13 +116,14 @@ private:
     // frame). SDL's own software renderer keeps real fills and the window's format, which it
     // draws several times faster.
     bool singleProgram_ = false;
+    bool snapToPixels_ = false;  // SDL's own software renderer (see DrawSprite)
     SDL_Texture* white_ = nullptr;
     int width_ = 0, height_ = 0;
     std::int64_t frame_ = 0;
     std::map<std::uint64_t, SpriteTexture> sprites_;
-    // Text textures by (font, pixel size, bold, text), found from the draw's views without
-    // building a key, so drawing a label that did not change allocates nothing.
-    std::map<SdlTextKey, TextTexture, SdlTextLess> texts_;
+    // Text textures by (font, pixel size, bold, text), found from the draw's views; a run never
+    // drawn before takes an entry made with the device, so neither allocates.
+    SdlTextCache texts_;
     // Texts rendered ahead (SdlFramePrerender), taken on their first draw.
     std::map<SdlTextKey, SDL_Surface*, SdlTextLess> prerendered_;
 };

@@ -36,6 +36,8 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/FocusNavigator.h"
+#include "engine/ui/FontSizesInUse.h"
 #include "engine/ui/InputState.h"
 #include "engine/ui/UiSystem.h"
 
@@ -55,6 +57,9 @@ bool InitVideo() {
     // level is played (ScreenSaver).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // Pads are welcome, not needed: a system without the joystick subsystem plays on.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning("Game pads are not available: {}", SDL_GetError());
     // SDL's software renderer draws into the window's surface, which SDL on X11 otherwise keeps
     // as a texture of an OpenGL renderer made for the purpose: every present uploaded the whole
     // frame and drew it again through the GL driver (on Mesa's llvmpipe, fifteen threads
@@ -172,9 +177,11 @@ public:
         // A window destroyed from outside cannot be destroyed again: X would answer BadWindow
         // and Xlib end the process with an error. The process is ending; it takes both along.
         if (SdlWindowGuard::WindowLost()) return;
+        if (cursorHidden_) (void)SDL_ShowCursor(SDL_ENABLE);  // the next window of this process
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        translator_.ClosePads();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -195,6 +202,8 @@ private:
     bool FinishBenchmark();
     void SetIcon();
     void ApplyScreenSaver();
+    void OpenFontsAhead();
+    void ShowPointerOrFocus();
 
     Engine& engine_;
     UiSystem& ui_;
@@ -229,6 +238,10 @@ private:
     double cpuAtFirstCounted_ = 0;
     ScreenSaver screenSaver_;
     bool screenSaverHeldOff_ = false;  // what SDL was last told
+    // The screen whose fonts were opened ahead: its scene and the canvas's scale then.
+    const Scene* fontsOpenedFor_ = nullptr;
+    float fontsOpenedAtScale_ = 0, fontsOpenedAtTextScale_ = 0;
+    bool cursorHidden_ = false;  // likewise: the keys' focus shows instead of the pointer
 };
 
 bool Session::Open() {
@@ -343,6 +356,14 @@ void Session::ApplyScreenSaver() {
     screenSaverHeldOff_ = want;
     if (want) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
+}
+
+void Session::ShowPointerOrFocus() {
+    // The device used last is the one shown: the keys' (or the pad's) ring, or the pointer.
+    const bool hide = ui_.focus().showing();
+    if (hide == cursorHidden_) return;
+    cursorHidden_ = hide;
+    (void)SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 
 void Session::UpdateSizes() {
@@ -519,7 +540,9 @@ bool Session::Frame() {
     last_ = now;
     // The first frame was run and recorded while the renderer was being made.
     const bool prepared = std::exchange(firstFrameReady_, false);
+    if (options_.benchmark && options_.benchmarkInput) options_.benchmarkInput(frame_);
     if (!prepared) engine_.RunFrame(dt);
+    ShowPointerOrFocus();
     if (audio_) audio_->Pump();
     ApplyScreenSaver();
     SdlPlatform::AfterFrame(engine_);
@@ -550,6 +573,9 @@ bool Session::Frame() {
             }
         }
     }
+    // After the present: what the frame left to do (the player's record written when it
+    // changed) does not hold the frame back from the screen.
+    engine_.RunAfterPresent();
     ++frame_;
     if (counted) {
         const std::int64_t allocations =
@@ -557,12 +583,30 @@ bool Session::Frame() {
         figures_.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(), allocations);
     }
     if ((options_.frames >= 0 && frame_ >= options_.frames) || engine_.quitRequested()) return false;
+    OpenFontsAhead();
     if (drewLast_ && !options_.benchmark && !SdlPlatform::PacesFrames()) {
         // Where vsync does not hold (software renderers, some X servers) keep to the refresh rate.
         double spent = std::chrono::duration<double>(Clock::now() - now).count();
         if (spent < interval_ * 0.9) SDL_Delay(static_cast<Uint32>((interval_ - spent) * 1000));
     }
     return true;
+}
+
+// Once a screen is shown (a new scene, the window at another scale, another text scale), every font face its
+// texts may be drawn or measured with is opened at every size they may ask for, hidden popups
+// and zooming steps included, so the frames of play open none. After the present, and only
+// when the run goes on: the first frame, and a run of one frame, do not wait for it.
+void Session::OpenFontsAhead() {
+    const Scene* scene = engine_.activeScene();
+    const float scale = ui_.camera().canvasScale(), textScale = ui_.textScale();
+    if (!fonts_ || (scene == fontsOpenedFor_ && scale == fontsOpenedAtScale_ && textScale == fontsOpenedAtTextScale_))
+        return;
+    fontsOpenedFor_ = scene;
+    fontsOpenedAtScale_ = scale;
+    fontsOpenedAtTextScale_ = textScale;
+    FontSizesInUse sizes;
+    sizes.AddScene(engine_, scale, textScale);
+    fonts_->OpenAhead(sizes.sizes());
 }
 
 bool Session::FinishBenchmark() {

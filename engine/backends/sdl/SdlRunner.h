@@ -45,6 +45,9 @@ struct SdlRunOptions {
     // With `benchmark`: the SDL calls of the counted frames and every texture they draw are
     // written to this file (SdlCallTrace), for bare_sdl_replay.
     std::filesystem::path recordCalls;
+    // With `benchmark`: called with the frame's number before each engine frame (the game's
+    // `--benchmark-taps` posts its taps from here); null: nothing.
+    std::function<void(std::int64_t frame)> benchmarkInput;
     // The calling thread's heap allocations so far, where the program counts them (null: not
     // counted).
     std::int64_t (*threadAllocations)() = nullptr;

@@ -5,12 +5,14 @@
 // a run rendered ahead but never drawn, a run drawn but not rendered ahead).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/backends/sdl/SdlFonts.h"
 #include "engine/backends/sdl/SdlOffscreen.h"
 #include "engine/backends/sdl/SdlRenderDevice.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine::test {
 namespace {
@@ -82,6 +84,28 @@ TEST(SdlText, RunsTooSmallToReadAreNotDrawn) {
         EXPECT_EQ(lit > 0, c.drawn) << "size " << c.size;
         EXPECT_EQ(d.cachedTextures() > before, c.drawn) << "size " << c.size;
     }
+}
+
+// Parts of a picture that meet at an edge between pixels (a sliced panel's nine, drawn at a
+// scale) meet on screen too: SDL's software renderer cuts each rectangle's place and size to
+// whole pixels on their own, which opened a pixel's gap of background between the parts.
+TEST(SdlSprites, PartsThatMeetBetweenPixelsLeaveNoGap) {
+    SdlOffscreen screen(kWidth, kHeight, KESTRUNE_SOURCE_DIR);
+    ASSERT_TRUE(screen.ok());
+    const Sprite white = Sprite::FromPicture(std::make_shared<Picture>(4, 4, Rgba8{255, 255, 255, 255}));
+    SdlRenderDevice& d = screen.device();
+    d.BeginFrame(kWidth, kHeight, kClear);
+    const float edges[] = {10.6f, 50.3f, 90.7f, 131.45f, 170.2f};
+    for (int i = 0; i + 1 < 5; ++i) {
+        SpriteDraw s;
+        s.sprite = &white;
+        s.quad = {{edges[i], 20.4f}, {edges[i + 1] - edges[i], 0}, {0, 100.7f}};
+        d.DrawSprite(s);
+    }
+    d.EndFrame();
+    const Picture shot = d.ReadPixels();
+    for (int y : {40, 80, 110})
+        for (int x = 12; x < 169; ++x) ASSERT_GT(shot.GetPixel(x, y).r, 200) << "a gap at x " << x << ", y " << y;
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ void ExpectVec(Vec2 v, float x, float y) {
 struct ScreenCase {
     const char* name;
     int w, h;
-    Rect canvas;  // expected pixelRect
+    Rect canvas;        // expected pixelRect
+    float canvasWidth;  // design pixels: 1080, wider in a landscape window
 };
 
 class Letterbox : public ::testing::TestWithParam<ScreenCase> {};
@@ -29,17 +30,25 @@ TEST_P(Letterbox, FitsTheCanvasAndCentresIt) {
     EXPECT_NEAR(r.width, e.width, 1e-3);
     EXPECT_NEAR(r.height, e.height, 1e-3);
     // The canvas corners land on the corners of that rect, whatever the window.
-    ExpectVec(cam.DesignToScreen({-540, -960}), e.x, e.y);
-    ExpectVec(cam.DesignToScreen({540, 960}), e.xMax(), e.yMax());
+    const Vec2 half = cam.canvasSize() / 2;
+    ExpectVec(cam.DesignToScreen({-half.x, -half.y}), e.x, e.y);
+    ExpectVec(cam.DesignToScreen({half.x, half.y}), e.xMax(), e.yMax());
+    EXPECT_NEAR(cam.canvasSize().x, GetParam().canvasWidth, 1e-2);
+    EXPECT_FLOAT_EQ(cam.canvasSize().y, 1920);
     ExpectVec(cam.ScreenToDesign(cam.DesignToScreen({123, -456})), 123, -456);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Letterbox,
-                         ::testing::Values(ScreenCase{"Exact", 1080, 1920, {0, 0, 1080, 1920}},
-                                           ScreenCase{"Half", 540, 960, {0, 0, 540, 960}},
-                                           ScreenCase{"WideBarsOnTheSides", 1920, 1080, {656.25f, 0, 607.5f, 1080}},
-                                           ScreenCase{"TallBarsAboveAndBelow", 1080, 2340, {0, 210, 1080, 1920}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Letterbox,
+    ::testing::Values(ScreenCase{"Exact", 1080, 1920, {0, 0, 1080, 1920}, 1080},
+                      ScreenCase{"Half", 540, 960, {0, 0, 540, 960}, 1080},
+                      // Wider than tall, but too narrow for the sides' controls.
+                      ScreenCase{"SquarishBarsOnTheSides", 1100, 1000, {268.75f, 0, 562.5f, 1000}, 1080},
+                      // Landscape: the canvas widens to the window's shape, no bars.
+                      ScreenCase{"LandscapeFillsTheWindow", 1920, 1080, {0, 0, 1920, 1080}, 3413.33f},
+                      ScreenCase{"FourByThree", 800, 600, {0, 0, 800, 600}, 2560},
+                      ScreenCase{"TallBarsAboveAndBelow", 1080, 2340, {0, 210, 1080, 1920}, 1080}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Camera, WorldUnitsAreAHundredDesignPixels) {
     Camera cam;
@@ -54,9 +63,9 @@ TEST(Camera, WorldUnitsAreAHundredDesignPixels) {
 
 TEST(Camera, ViewportIsTheCanvasAreaNotTheWindow) {
     Camera cam;
-    cam.SetScreenSize(1920, 1080);
-    ExpectVec(cam.ScreenToViewportPoint({656.25f, 0}), 0, 0);
-    ExpectVec(cam.ViewportToScreenPoint({1, 1}), 656.25f + 607.5f, 1080);
+    cam.SetScreenSize(1100, 1000);
+    ExpectVec(cam.ScreenToViewportPoint({268.75f, 0}), 0, 0);
+    ExpectVec(cam.ViewportToScreenPoint({1, 1}), 268.75f + 562.5f, 1000);
 }
 
 TEST(Camera, SafeAreaIsTheScreenUnlessSet) {

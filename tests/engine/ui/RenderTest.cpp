@@ -188,12 +188,16 @@ TEST(Render, MasksClipAndBarsStayClear) {
     Picture p = h.RenderToPicture(540, 960);
     ExpectColor(At(p, {90, 0}), {255, 255, 255, 255});
     ExpectColor(At(p, {110, 0}), {0, 0, 0, 255});
-    // A wide window: the canvas is letterboxed, nothing drawn in the side bars.
+    // A squarish window: the canvas is letterboxed, nothing drawn in the side bars.
     h.BuildScene("U", [&](Scene& s) { AddImage(s.root(), "All", {0, 0}, {4000, 4000}, Color::White()); });
-    Picture wide = h.RenderToPicture(960, 540, Color::Rgba8(10, 20, 30));
-    ExpectColor(wide.GetPixel(480, 270), {255, 255, 255, 255});
-    ExpectColor(wide.GetPixel(10, 270), {10, 20, 30, 255});
-    ExpectColor(wide.GetPixel(950, 270), {10, 20, 30, 255});
+    Picture wide = h.RenderToPicture(640, 600, Color::Rgba8(10, 20, 30));
+    ExpectColor(wide.GetPixel(320, 300), {255, 255, 255, 255});
+    ExpectColor(wide.GetPixel(10, 300), {10, 20, 30, 255});
+    ExpectColor(wide.GetPixel(630, 300), {10, 20, 30, 255});
+    // A landscape window: the canvas is as wide as the window, drawn to its edges.
+    Picture landscape = h.RenderToPicture(960, 540, Color::Rgba8(10, 20, 30));
+    ExpectColor(landscape.GetPixel(2, 270), {255, 255, 255, 255});
+    ExpectColor(landscape.GetPixel(957, 270), {255, 255, 255, 255});
 }
 
 TEST(Render, TextIsDrawnInItsColourAndRichRunsInTheirs) {
@@ -288,6 +292,11 @@ TEST(Render, AGrowingLabelIsDrawnFromAFewStepSizes) {
     }
     // 6 px to 30 px: 41 sizes on screen, from a handful of steps.
     EXPECT_LE(asked.size(), 22u);
+    // One draw at the same size is a zoom's turn (an overshoot's peak): still a step, so no face
+    // is opened at a size that is neither a step nor the label's own.
+    h.ui().Render(device);
+    ASSERT_EQ(device.texts.size(), 1u);
+    EXPECT_EQ(device.texts[0].pixels, TextDraw::StepPixels(30.f));
     h.ui().Render(device);  // the same size again: at rest
     ASSERT_EQ(device.texts.size(), 1u);
     EXPECT_EQ(device.texts[0].pixels, 0);
