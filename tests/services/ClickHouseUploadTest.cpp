@@ -18,26 +18,15 @@
 #include "services/AnalyticsUpload.h"
 #include "services/JsonLinesAnalytics.h"
 #include "tests/services/ClickHouseFixture.h"
+#include "tests/services/FastUpload.h"
 
 namespace kestrune::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// An upload that tries often, so the tests wait for the server and not for back-off.
 AnalyticsUpload::Options Fast(const std::string& url, const fs::path& file) {
-    AnalyticsUpload::Options o;
-    o.url = url;
-    o.file = file;
-    o.version = "0.1.0-test";
-    o.installId = "test-install";
-    o.batchEvents = 20;
-    o.interval = std::chrono::milliseconds(10);
-    o.firstDelay = std::chrono::milliseconds(0);
-    o.retryFirst = std::chrono::milliseconds(20);
-    o.retryMax = std::chrono::milliseconds(100);
-    o.requestTimeoutSeconds = 5;
-    return o;
+    return FastUpload(url, file, "test-install", 20);
 }
 
 void LogEvents(JsonLinesAnalytics& log, int first, int count) {
@@ -292,12 +281,9 @@ TEST_F(ClickHouseUpload, SharingOffSendsNothingAndDropsTheQueue) {
     AnalyticsUpload upload(Fast(server.url(), file));
     upload.SetSharing(false);
     upload.Start();
-    const AnalyticsStream stream(file);
     auto cursorAtEnd = [&] {
-        AnalyticsStream::Cursor end;
-        std::string error, warning;
-        return stream.End({}, end, error) &&
-               AnalyticsStream::LoadCursor(AnalyticsStream::CursorFileOf(file), warning) == end;
+        std::string error;
+        return UploadCursorAtEnd(file, error);
     };
     ASSERT_TRUE(WaitFor(cursorAtEnd));
     LogEvents(log, 15, 5);

@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
-#include "services/AnalyticsStream.h"
 #include "services/AnalyticsUpload.h"
 #include "services/JsonLinesAnalytics.h"
+#include "tests/services/FastUpload.h"
 
 int main(int argc, char** argv) {
     using namespace kestrune;
@@ -32,16 +32,7 @@ int main(int argc, char** argv) {
     const int hangAfter = argc >= 7 && std::string(argv[5]) == "--hang-after" ? std::atoi(argv[6]) : 0;
     const std::filesystem::path file = dir / "analytics-mobile.jsonl";
 
-    AnalyticsUpload::Options o;
-    o.url = argv[2];
-    o.file = file;
-    o.version = "0.1.0-test";
-    o.installId = "child";
-    o.batchEvents = 25;
-    o.interval = std::chrono::milliseconds(5);
-    o.firstDelay = std::chrono::milliseconds(0);
-    o.retryFirst = std::chrono::milliseconds(20);
-    o.retryMax = std::chrono::milliseconds(200);
+    AnalyticsUpload::Options o = test::FastUpload(argv[2], file, "child", 25);
     int accepted = 0;
     if (hangAfter > 0)
         o.afterAccepted = [&accepted, hangAfter, dir] {
@@ -64,15 +55,13 @@ int main(int argc, char** argv) {
     upload.Start();
 
     // Done when the stored cursor is at the end of what is written.
-    const AnalyticsStream stream(file);
     for (;;) {
-        AnalyticsStream::Cursor end;
-        std::string error, warning;
-        if (!stream.End({}, end, error)) {
+        std::string error;
+        if (test::UploadCursorAtEnd(file, error)) return 0;
+        if (!error.empty()) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
-        if (AnalyticsStream::LoadCursor(AnalyticsStream::CursorFileOf(file), warning) == end) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
