@@ -176,7 +176,9 @@ TEST_P(LabelFit, EveryLabelHoldsItsText) {
 // text is the table's, and holds its label, for an interstitial and for a rewarded video before
 // and after its countdown.
 TEST_P(LabelFit, TheHouseAdPanelsSpeakTheLanguageAndHoldTheirTexts) {
-    const auto& [code, larger] = GetParam();
+    // Named copies, not a structured binding: the lambdas below capture them.
+    const std::string code = std::get<0>(GetParam());
+    const bool larger = std::get<1>(GetParam());
     engine::SdlFonts fonts(KESTRUNE_SOURCE_DIR);
     ASSERT_TRUE(fonts.ok());
     engine::test::Harness h;
