@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -26,7 +27,10 @@ struct FontSize {
     int pixels = 0;
     bool bold = false;
     bool operator==(const FontSize&) const = default;
-    auto operator<=>(const FontSize&) const = default;
+    // Spelled out: the browser build's standard library has no <=> for strings.
+    bool operator<(const FontSize& o) const {
+        return std::tie(font, pixels, bold) < std::tie(o.font, o.pixels, o.bold);
+    }
 };
 
 class FontSizesInUse {
