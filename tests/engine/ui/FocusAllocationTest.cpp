@@ -4,6 +4,7 @@
 // counter this program links.
 #include <gtest/gtest.h>
 
+#include "engine/core/SmallBlocks.h"
 #include "engine/testing/AllocationCounter.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/FocusNavigator.h"
@@ -15,6 +16,8 @@ namespace engine::test {
 namespace {
 
 TEST(FocusAllocations, ShowingMovingAndWaitingAllocateNothingOnceWarm) {
+    // The focus holds handles, whose shared anchors come from the small-block pool.
+    if (!SmallBlocks::pooled()) GTEST_SKIP() << "this build gives every node, component and anchor to the sanitizer";
     Harness h;
     int clicks = 0;
     Node* board = nullptr;
