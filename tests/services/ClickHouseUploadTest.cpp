@@ -4,6 +4,8 @@
 // once in the queries, and the server's summary equal to the files'.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,9 +124,13 @@ TEST_F(ClickHouseUpload, AServerThatIsDownThenBackGetsEveryEventOnce) {
     EXPECT_EQ(upload.stats().events, 250u) << "nothing was sent twice";
     EXPECT_GT(StreamFiles(file).size(), 10u) << "the files rotated";
     ExpectServerHoldsTheFiles();
-    // Said once when the server went, once when it came back; not at every retry.
-    EXPECT_EQ(capture.sink().Count("the events wait in the files", engine::LogLevel::Warning), 1);
-    EXPECT_EQ(capture.sink().Count("takes the events again", engine::LogLevel::Info), 1);
+    // Said when the server went and when it came back, not at every retry. A server that is
+    // starting may refuse one more request after its port opens: that is a second going.
+    const int went = capture.sink().Count("the events wait in the files", engine::LogLevel::Warning);
+    EXPECT_GE(went, 1);
+    EXPECT_LE(went, 2);
+    EXPECT_LT(static_cast<std::uint64_t>(went), upload.stats().failures) << "said at every retry";
+    EXPECT_EQ(capture.sink().Count("takes the events again", engine::LogLevel::Info), went);
 }
 
 // kill -9 of the uploading process twice: once between the server's yes and the cursor's save
