@@ -64,6 +64,21 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
+// What a node's children are placed and clipped in: its own space, and a mask's rectangle
+// within the clip it is under (every walk of the tree, drawing or hit-testing, cuts alike).
+Frame ChildFrame(const Frame& f, const NodeGeometry& g, const Node& n, bool mask) {
+    Frame child = f;
+    child.toTarget = g.toTarget;
+    child.parentSize = g.size;
+    child.parentPivot = n.pivot;
+    if (mask) {
+        Rect b = Bounds(g.toTarget, g.localRect);
+        child.clip = f.clipped ? Intersect(f.clip, b) : b;
+        child.clipped = true;
+    }
+    return child;
+}
+
 // Applies the node's groups to the frame; returns whether it has a mask.
 bool ApplyGroups(const Node& n, Frame& f) {
     bool mask = false;
@@ -125,16 +140,8 @@ struct DrawWalk {
             }
         }
         if (n.children().empty()) return;
-        Frame child = f;
-        child.toTarget = g.toTarget;
-        child.parentSize = g.size;
-        child.parentPivot = n.pivot;
-        if (mask) {
-            Rect b = Bounds(g.toTarget, g.localRect);
-            child.clip = f.clipped ? Intersect(f.clip, b) : b;
-            child.clipped = true;
-            device.SetClip(&child.clip);
-        }
+        const Frame child = ChildFrame(f, g, n, mask);
+        if (mask) device.SetClip(&child.clip);
         for (auto& ch : n.children()) Visit(*ch, child);
         if (mask) device.SetClip(&f.clip);
     }
@@ -165,16 +172,8 @@ struct HitWalk {
             }
         }
         if (n.children().empty()) return;
-        Frame child = f;
-        child.toTarget = g.toTarget;
-        child.parentSize = g.size;
-        child.parentPivot = n.pivot;
-        if (mask) {
-            Rect b = Bounds(g.toTarget, g.localRect);
-            child.clip = f.clipped ? Intersect(f.clip, b) : b;
-            child.clipped = true;
-            if (!child.clip.Contains(point)) return;  // nothing below can be hit
-        }
+        const Frame child = ChildFrame(f, g, n, mask);
+        if (mask && !child.clip.Contains(point)) return;  // nothing below can be hit
         for (auto& ch : n.children()) Visit(*ch, child);
     }
 };
@@ -208,15 +207,7 @@ struct ManyHitWalk {
             }
         }
         if (n.children().empty()) return;
-        Frame child = f;
-        child.toTarget = g.toTarget;
-        child.parentSize = g.size;
-        child.parentPivot = n.pivot;
-        if (mask) {
-            Rect b = Bounds(g.toTarget, g.localRect);
-            child.clip = f.clipped ? Intersect(f.clip, b) : b;
-            child.clipped = true;
-        }
+        const Frame child = ChildFrame(f, g, n, mask);
         for (auto& ch : n.children()) Visit(*ch, child);
     }
 };
